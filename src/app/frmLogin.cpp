@@ -1,0 +1,130 @@
+#include "app/frmLogin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/adminstore.h"
+#include "app/frmMain.h"
+#include "app/skin.h"
+#include "app/startup.h"
+#include "core/appdb.h"
+#include "core/password.h"
+#include "core/session.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("澄峦会员管理系统 - 管理员登陆"));
+    setWindowIcon(QApplication::windowIcon());
+
+    auto* banner = new QLabel(QStringLiteral("澄峦会员管理系统"), this);
+    banner->setObjectName(QStringLiteral("lblBanner"));
+    banner->setAlignment(Qt::AlignCenter);
+    QFont f = banner->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    banner->setFont(f);
+
+    lblAdminID = new QLabel(QStringLiteral("管理员账号:"), this);
+    lblAdminID->setObjectName(QStringLiteral("lblAdminID"));
+    comAdminID = new QComboBox(this);
+    comAdminID->setObjectName(QStringLiteral("comAdminID"));
+    comAdminID->setEditable(true);
+    comAdminID->setInsertPolicy(QComboBox::NoInsert);
+    comAdminID->setMinimumWidth(200);
+    lblAdminPWD = new QLabel(QStringLiteral("管理员密码:"), this);
+    lblAdminPWD->setObjectName(QStringLiteral("lblAdminPWD"));
+    txtAdminPWD = new QLineEdit(this);
+    txtAdminPWD->setObjectName(QStringLiteral("txtAdminPWD"));
+    txtAdminPWD->setEchoMode(QLineEdit::Password);
+    txtAdminPWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    lblAdminID->setBuddy(comAdminID);
+    lblAdminPWD->setBuddy(txtAdminPWD);
+
+    cmdLogin = new QPushButton(QStringLiteral("登陆(&L)"), this);
+    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
+    cmdLogin->setDefault(true);
+    cmdLogin->setAutoDefault(true);
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(lblAdminID, comAdminID);
+    form->addRow(lblAdminPWD, txtAdminPWD);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdLogin);
+    buttons->addWidget(cmdExit);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(banner);
+    top->addSpacing(8);
+    top->addLayout(form);
+    top->addSpacing(8);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(comAdminID, txtAdminPWD);
+    setTabOrder(txtAdminPWD, cmdLogin);
+    setTabOrder(cmdLogin, cmdExit);
+
+    connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogin_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
+    // Enter in the name box logs in as well.
+    connect(comAdminID->lineEdit(), &QLineEdit::returnPressed, this, &frmLogin::cmdLogin_Click);
+}
+
+bool frmLogin::Form_Load() {
+    QString error;
+    const auto data = startup::load(&error);
+    if (!data) {
+        prompt::error(this, error);
+        return false;
+    }
+    comAdminID->clear();
+    comAdminID->addItems(data->adminNames);
+    comAdminID->setEditText(QStringLiteral("admin"));
+    txtAdminPWD->clear();
+    Session& s = session();
+    s.UiIndex = data->uiIndex;
+    s.AeroOn = data->aeroOn;
+    SetSkin();
+    comAdminID->setFocus();
+    return true;
+}
+
+void frmLogin::cmdLogin_Click() {
+    const QString name = comAdminID->currentText();
+    const auto row = adminstore::find(appdb::conn(), name);
+    if (!row || !password::adminAccepts(txtAdminPWD->text(), row->pwd)) {
+        LoginFail();
+        return;
+    }
+    Session& s = session();
+    s.AdminName = name;
+    s.AdminPer = row->per;
+    s.LoginTime = clk::now();
+    hide();
+    main_ = new frmMain();
+    main_->show();
+}
+
+void frmLogin::LoginFail() {
+    prompt::warn(this, QStringLiteral("您输入的管理员账号或密码有误！"));
+    txtAdminPWD->clear();
+    txtAdminPWD->setFocus();
+}
+
+void frmLogin::cmdExit_Click() {
+    hide();
+    if (!main_) QCoreApplication::quit();
+}
+
+void frmLogin::reject() { cmdExit_Click(); }

@@ -1,0 +1,56 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "app/frmLogin.h"
+#include "core/paths.h"
+#include "platform/prompt.h"
+#include "platform/singleinstance.h"
+
+namespace {
+
+void setUpLook(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString family = QStringLiteral("WenQuanYi Micro Hei");
+    if (QFontDatabase::families().contains(family)) {
+        QFont f(family);
+        f.setPointSize(10);
+        app.setFont(f);
+    }
+    // Qt's own buttons (Yes/No/Cancel) in Chinese.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qt->load(QStringLiteral("qtbase_zh_CN"), paths::shipFolder() + QStringLiteral("/translations")))
+        app.installTranslator(qt);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    setUpLook(app);
+
+    // One running copy per program folder.
+    const QByteArray id =
+        QCryptographicHash::hash(paths::programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
+    SingleInstance instance(QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
+    if (!instance.acquire()) {
+        prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
+        return 0;
+    }
+
+    frmLogin login;
+    if (!login.Form_Load()) return 1;
+    login.show();
+    return app.exec();
+}

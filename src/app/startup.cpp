@@ -1,0 +1,42 @@
+#include "app/startup.h"
+
+#include <cmath>
+
+#include "app/adminstore.h"
+#include "core/appdb.h"
+#include "core/sysinfo.h"
+#include "platform/numbers.h"
+
+namespace startup {
+
+std::optional<int> parseUi(const QString& text) {
+    const QString t = text.trimmed();
+    if (!num::isNumber(t, true)) return std::nullopt;
+    const double v = std::floor(t.toDouble());
+    if (v < 0 || v > 19) return 19;
+    return static_cast<int>(v);
+}
+
+std::optional<StartupData> load(QString* error) {
+    db::Database& d = appdb::conn();
+    if (!d.isOpen() && !appdb::open(error)) return std::nullopt;
+    StartupData data;
+    data.adminNames = adminstore::names(d);
+    const auto ui = sysinfo::read(d, QStringLiteral("ui"));
+    const auto aero = sysinfo::read(d, QStringLiteral("aero"));
+    if (!ui || !aero) {
+        *error = QStringLiteral("数据库中缺少设置项“%1”，程序无法启动。")
+                     .arg(!ui ? QStringLiteral("ui") : QStringLiteral("aero"));
+        return std::nullopt;
+    }
+    const auto index = parseUi(*ui);
+    if (!index) {
+        *error = QStringLiteral("数据库中的设置项“ui”不是数字（%1），程序无法启动。").arg(*ui);
+        return std::nullopt;
+    }
+    data.uiIndex = *index;
+    data.aeroOn = *aero == QStringLiteral("yes");
+    return data;
+}
+
+}  // namespace startup

@@ -1,0 +1,14 @@
+#pragma once
+// Settings of the installation that do not live in the shop database, read from "quorix.ini" in
+// the program folder. Missing values fall back to the defaults below.
+
+#include <QString>
+
+namespace install {
+
+QString siteUrl();       // [links] site
+QString supportEmail();  // [links] email
+QString smsBaseUrl();    // [sms] base
+QString version();       // the build's version
+
+}  // namespace install

@@ -1,0 +1,55 @@
+#include "core/shared.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "core/appdb.h"
+#include "core/session.h"
+#include "platform/desktop.h"
+#include "platform/picker.h"
+#include "platform/prompt.h"
+
+double Round2(double amount) { return std::floor(amount * 100 + 0.5) / 100; }
+
+QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points) {
+    for (const MemberLevel& lv : levels)
+        if (lv.lower <= points && points <= lv.upper) return lv.name;
+    return QString();
+}
+
+QString GetLvName(qint64 points) { return GetLvName(loadLevels(appdb::conn()), points); }
+
+QString GetFaName(const QString& item) {
+    if (item.size() < 6) return QString();
+    return item.mid(5, item.size() - 6);
+}
+
+QString GetLbID(const QString& item) {
+    const QStringList parts = item.split(QLatin1Char('|'));
+    return parts.size() >= 2 ? parts.first() : QString();
+}
+
+double GetJhdj(const QString& id) {
+    db::Query q = appdb::conn().select(QStringLiteral("SELECT jhdj FROM sptb WHERE id = ?"), id);
+    return q.next() ? q.toDouble("jhdj") : 0;
+}
+
+bool HasPer(const QString& per, int n) { return !(n >= 1 && n <= per.size() && per[n - 1] == u'0'); }
+
+bool HasPer(int n) { return HasPer(session().AdminPer, n); }
+
+void NoPer(QWidget* parent) { prompt::warn(parent, QStringLiteral("您没有权限执行此操作。")); }
+
+void OpenUrl(const QString& target) { desktop::openUrl(target); }
+
+bool BackupDb(QString& folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const QString dir = QDir::cleanPath(folder);
+    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return false;
+    return appdb::conn().backupTo(dir + QStringLiteral("/quorix.zdb"), appdb::key());
+}
+
+QString BrowseFolder(QWidget* owner, const QString& prompt) {
+    return picker::browseFolder(owner, prompt);
+}

@@ -1,0 +1,19 @@
+#include "core/sysinfo.h"
+
+#include "platform/db.h"
+
+namespace sysinfo {
+
+std::optional<QString> read(db::Database& d, const QString& key) {
+    db::Query q = d.select(QStringLiteral("SELECT keyvalue FROM sysinfo WHERE infokey = ?"), key);
+    if (!q.next()) return std::nullopt;
+    return q.text("keyvalue");
+}
+
+bool write(db::Database& d, const QString& key, const QString& value) {
+    if (!d.exec(QStringLiteral("UPDATE sysinfo SET keyvalue = ? WHERE infokey = ?"), value, key))
+        return false;
+    return d.changes() > 0;
+}
+
+}  // namespace sysinfo

@@ -1,0 +1,166 @@
+#pragma once
+// The one database engine of the program: SQLCipher through its C API.
+// Statements always bind what comes from outside; rows are read by column name, NULL reading as
+// empty text or 0.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Database;
+
+// Date-times are stored as local-time text "yyyy-MM-dd HH:mm:ss", cut to the second.
+QString toText(const QDateTime& dt);
+QString toText(const QDate& d);  // midnight of that day
+QDateTime fromText(const QString& text);  // invalid when the text is not a date-time
+
+class Query {
+public:
+    Query() = default;
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query();
+
+    bool prepared() const { return stmt_ != nullptr; }
+
+    // Positional binding, in the order of the "?" marks.
+    Query& bind(const QString& v);
+    Query& bind(const char* v) { return bind(QString::fromUtf8(v)); }
+    Query& bind(qint64 v);
+    Query& bind(int v) { return bind(static_cast<qint64>(v)); }
+    Query& bind(bool v) { return bind(static_cast<qint64>(v ? 1 : 0)); }
+    Query& bind(double v);
+    Query& bind(const QDateTime& v) { return bind(toText(v)); }
+    Query& bind(const QDate& v) { return bind(toText(v)); }
+    Query& bindNull();
+
+    // Runs a statement that returns no rows. False on any error (see Database::lastError).
+    bool exec();
+    // Steps to the next row; false at the end or on an error (ok() tells which).
+    bool next();
+    bool ok() const { return ok_; }
+
+    QString text(const char* column) const;
+    qint64 toInt64(const char* column) const;
+    double toDouble(const char* column) const;
+    bool toBool(const char* column) const { return toInt64(column) != 0; }
+    bool isNull(const char* column) const;
+    QDateTime dateTime(const char* column) const { return fromText(text(column)); }
+
+    // By position, for aggregates such as SELECT count(*).
+    QString textAt(int i) const;
+    qint64 int64At(int i) const;
+    double doubleAt(int i) const;
+    bool isNullAt(int i) const;
+    int columnCount() const;
+
+private:
+    friend class Database;
+    Query(Database* owner, sqlite3_stmt* stmt);
+    int column(const char* name) const;
+    void fail();
+
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    int nextParam_ = 1;
+    bool ok_ = true;
+    mutable QHash<QByteArray, int> columns_;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing keyed database. Fails (and leaves the file untouched) when the file is
+    // missing, is not a database, or was written with another key.
+    bool open(const QString& path, const QByteArray& key);
+    // Creates a new keyed database; the file must not exist yet.
+    bool create(const QString& path, const QByteArray& key);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    QString path() const { return path_; }
+
+    // Several statements, no parameters (schema scripts, pragmas).
+    bool execScript(const QString& sql);
+    Query prepare(const QString& sql);
+
+    // Prepare, bind every argument in order, and run a statement that returns no rows.
+    template <typename... Args>
+    bool exec(const QString& sql, const Args&... args) {
+        Query q = prepare(sql);
+        (q.bind(args), ...);
+        return q.exec();
+    }
+    // Prepare and bind for reading; call next() on the result.
+    template <typename... Args>
+    Query select(const QString& sql, const Args&... args) {
+        Query q = prepare(sql);
+        (q.bind(args), ...);
+        return q;
+    }
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    QString lastError() const { return lastError_; }
+    bool inTransaction() const;
+
+    // Whole-database copy through SQLite's online backup into a new file keyed with `key`. The copy
+    // is written beside `destPath` and renamed over it only when complete.
+    bool backupTo(const QString& destPath, const QByteArray& key);
+
+    // Whether a file opens with the key and holds every named table.
+    static bool checkFile(const QString& path, const QByteArray& key, const QStringList& tables,
+                          QString* error);
+
+    // Every open transaction of every connection in the process (prompts and modal windows refuse
+    // to run while one is open).
+    static int openTransactions();
+
+    sqlite3* handle() const { return handle_; }
+
+private:
+    friend class Query;
+    friend class Transaction;
+    bool openWith(const QString& path, const QByteArray& key, int flags);
+    void setError(const QString& what);
+
+    sqlite3* handle_ = nullptr;
+    QString path_;
+    QString lastError_;
+    int depth_ = 0;
+};
+
+// Runs the enclosed writes as one unit: rolls back unless commit() succeeded. Nested guards become
+// savepoints of the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool ok() const { return started_; }
+    bool commit();
+
+private:
+    Database& db_;
+    bool started_ = false;
+    bool done_ = false;
+    int level_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,50 @@
+#include "platform/keyfilter.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+KeyFilter::KeyFilter(Kind kind, QObject* parent) : QObject(parent), kind_(kind) {}
+
+bool KeyFilter::admits(QChar c) const {
+    if (c >= u'0' && c <= u'9') return true;
+    return kind_ == Kind::Decimal && c == u'.';
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Keys that type nothing (arrows, Delete, Enter, Tab, Esc, shortcuts) pass.
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar c = text.at(0);
+        if (c == u'\b' || c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(27)) return false;
+        for (QChar ch : text) {
+            if (!admits(ch)) {
+                QApplication::beep();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        for (QChar ch : im->commitString()) {
+            if (!admits(ch)) {
+                QApplication::beep();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DigitKeyFilter(QLineEdit* box) {
+    box->installEventFilter(new KeyFilter(KeyFilter::Kind::Digits, box));
+}
+
+void DecimalKeyFilter(QLineEdit* box) {
+    box->installEventFilter(new KeyFilter(KeyFilter::Kind::Decimal, box));
+}

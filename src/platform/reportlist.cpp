@@ -1,0 +1,172 @@
+#include "platform/reportlist.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+
+int ReportModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ReportModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : headers_.size();
+}
+
+QVariant ReportModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    const QStringList& r = rows_[index.row()];
+    return index.column() < r.size() ? r[index.column()] : QString();
+}
+
+QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < headers_.size())
+        return headers_[section];
+    return {};
+}
+
+void ReportModel::setHeaders(const QStringList& headers) {
+    beginResetModel();
+    headers_ = headers;
+    for (auto& r : rows_) r = fit(r);
+    endResetModel();
+}
+
+QStringList ReportModel::fit(QStringList cells) const {
+    while (cells.size() < headers_.size()) cells.append(QString());
+    return cells;
+}
+
+void ReportModel::setRows(std::vector<QStringList> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    for (auto& r : rows_)
+        if (r.size() < headers_.size()) r = fit(r);
+    endResetModel();
+}
+
+int ReportModel::addRow(const QStringList& cells) {
+    const int n = static_cast<int>(rows_.size());
+    insertRowAt(n, cells);
+    return n;
+}
+
+void ReportModel::insertRowAt(int row, const QStringList& cells) {
+    row = std::clamp(row, 0, static_cast<int>(rows_.size()));
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.insert(rows_.begin() + row, fit(cells));
+    endInsertRows();
+}
+
+void ReportModel::removeRowAt(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+void ReportModel::clearRows() { setRows({}); }
+
+QString ReportModel::cell(int row, int col) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    const QStringList& r = rows_[row];
+    return col >= 0 && col < r.size() ? r[col] : QString();
+}
+
+void ReportModel::setCell(int row, int col, const QString& text) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || col < 0) return;
+    QStringList& r = rows_[row];
+    while (r.size() <= col) r.append(QString());
+    r[col] = text;
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportModel(this)) {
+    setModel(model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(true);
+    header()->setSectionsMovable(false);
+    connect(this, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { emit selectedRowChanged(cur.isValid() ? cur.row() : -1); });
+}
+
+void ReportList::setColumns(const QStringList& headers, const QList<int>& widths) {
+    model_->setHeaders(headers);
+    for (int i = 0; i < widths.size() && i < headers.size(); ++i) setColumnWidth(i, widths[i]);
+}
+
+int ReportList::columnCount() const { return model_->columnCount(); }
+int ReportList::rowCount() const { return model_->rowCount(); }
+
+void ReportList::setRows(std::vector<QStringList> rows) {
+    model_->setRows(std::move(rows));
+    if (rowCount() > 0) selectRow(0);
+}
+
+int ReportList::addRow(const QStringList& cells) { return model_->addRow(cells); }
+void ReportList::insertRow(int row, const QStringList& cells) { model_->insertRowAt(row, cells); }
+void ReportList::removeRow(int row) { model_->removeRowAt(row); }
+void ReportList::clear() { model_->clearRows(); }
+
+QString ReportList::text(int row, int col) const { return model_->cell(row, col); }
+void ReportList::setText(int row, int col, const QString& text) { model_->setCell(row, col, text); }
+
+QStringList ReportList::rowCells(int row) const {
+    return row >= 0 && row < rowCount() ? model_->rowAt(row) : QStringList();
+}
+
+void ReportList::setRowCells(int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) model_->setCell(row, c, cells[c]);
+}
+
+int ReportList::findRow(const QString& key, int col) const {
+    const int n = rowCount();
+    for (int r = 0; r < n; ++r)
+        if (model_->cell(r, col) == key) return r;
+    return -1;
+}
+
+int ReportList::selectedRow() const {
+    const QModelIndexList sel = selectionModel()->selectedRows();
+    return sel.isEmpty() ? -1 : sel.first().row();
+}
+
+void ReportList::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(
+        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    // Enter chooses the selected row where the window listens for it; otherwise it reaches the
+    // window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedRow() >= 0 &&
+        isSignalConnected(QMetaMethod::fromSignal(&ReportList::rowActivated))) {
+        emit rowActivated(selectedRow());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ReportList::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex i = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (i.isValid()) selectRow(i.row());
+    emit rowRightClicked(i.isValid() ? i.row() : -1, event->globalPos());
+}

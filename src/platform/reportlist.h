@@ -1,0 +1,76 @@
+#pragma once
+// The report-style list of the program: a tree view over a light table of strings. Column 0 holds
+// the record's key. Filling 100,000 rows is one model reset.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTreeView>
+#include <vector>
+
+class ReportModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    void setHeaders(const QStringList& headers);
+    void setRows(std::vector<QStringList> rows);
+    int addRow(const QStringList& cells);
+    void insertRowAt(int row, const QStringList& cells);
+    void removeRowAt(int row);
+    void clearRows();
+    const QStringList& rowAt(int row) const { return rows_[row]; }
+    QString cell(int row, int col) const;
+    void setCell(int row, int col, const QString& text);
+
+private:
+    QStringList fit(QStringList cells) const;
+    QStringList headers_;
+    std::vector<QStringList> rows_;
+};
+
+class ReportList : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ReportList(QWidget* parent = nullptr);
+
+    void setColumns(const QStringList& headers, const QList<int>& widths = {});
+    int columnCount() const;
+    int rowCount() const;
+
+    // Replaces every row at once and selects the first one.
+    void setRows(std::vector<QStringList> rows);
+    int addRow(const QStringList& cells);
+    void insertRow(int row, const QStringList& cells);
+    void removeRow(int row);
+    void clear();
+
+    QString text(int row, int col = 0) const;
+    void setText(int row, int col, const QString& text);
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList& cells);
+
+    // The first row whose cell in `col` equals `key` exactly, or -1.
+    int findRow(const QString& key, int col = 0) const;
+    int selectedRow() const;  // -1 when none
+    void selectRow(int row);
+
+    ReportModel* reportModel() const { return model_; }
+
+signals:
+    void rowDoubleClicked(int row);
+    void rowActivated(int row);  // Enter on the selected row
+    void selectedRowChanged(int row);
+    void rowRightClicked(int row, const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    ReportModel* model_;
+};

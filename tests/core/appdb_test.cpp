@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/appdb.h"
+#include "core/paths.h"
+#include "core/sysinfo.h"
+#include "support/testenv.h"
+
+namespace {
+
+qint64 count(const QString& sql) {
+    db::Query q = appdb::conn().select(sql);
+    return q.next() ? q.int64At(0) : -1;
+}
+
+class AppDbTest : public ShopTest {};
+
+TEST_F(AppDbTest, EmptyShopHoldsEveryTableAndTheBuiltInRows) {
+    for (const QString& t : appdb::tableNames())
+        EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + t + "'"), 1)
+            << t.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'"), 19);
+    EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
+
+    db::Query admin = appdb::conn().select("SELECT adminpwd, adminper FROM admintb WHERE adminname = 'admin'");
+    ASSERT_TRUE(admin.next());
+    EXPECT_EQ(admin.text("adminpwd"), QString("*nopwd*"));
+    EXPECT_EQ(admin.text("adminper"), QString("1111111111"));
+
+    db::Query m = appdb::conn().select("SELECT * FROM mber WHERE id = '0000'");
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.toInt64("tp"), 0);
+    EXPECT_EQ(m.text("name"), QString("无卡用户"));
+    EXPECT_TRUE(m.toBool("state"));
+    EXPECT_FALSE(m.toBool("chguoqi"));
+    EXPECT_EQ(m.text("tel"), QString());
+
+    db::Query lv = appdb::conn().select("SELECT lvname, lvup, lvdown, zkl FROM mberlv ORDER BY rowid");
+    ASSERT_TRUE(lv.next());
+    EXPECT_EQ(lv.text("lvname"), QString("无卡用户"));
+    EXPECT_EQ(lv.toInt64("lvdown"), 0);
+
+    EXPECT_EQ(sysinfo::read(appdb::conn(), "UI").value(), QString("19"));
+    EXPECT_FALSE(sysinfo::read(appdb::conn(), "nokey").has_value());
+    EXPECT_FALSE(sysinfo::write(appdb::conn(), "nokey", "x"));
+    EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
+}
+
+TEST_F(AppDbTest, JournalTimeDefaultsToNowAndCardNumbersIgnoreCase) {
+    ASSERT_TRUE(appdb::conn().exec("INSERT INTO jttb (spid, jt, jtnum, num, theadmin) VALUES ('a', 1, 2, 2, 'admin')"));
+    db::Query q = appdb::conn().select("SELECT createtime FROM jttb");
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(db::fromText(q.text("createtime")).isValid());
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = '0000'"), 1);
+    ASSERT_TRUE(appdb::conn().exec("INSERT INTO mber (id, tp, createtime) VALUES ('Ab', 0, '2024-01-01 00:00:00')"));
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'aB'"), 1);
+    EXPECT_FALSE(appdb::conn().exec("INSERT INTO mber (id, tp, createtime) VALUES ('AB', 0, '2024-01-01 00:00:00')"));
+}
+
+TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
+    appdb::conn().close();
+    QTemporaryDir fresh;
+    qputenv("QUORIX_HOME", fresh.path().toUtf8());
+    const QByteArray testKey = qgetenv("QUORIX_DB_KEY");
+    qunsetenv("QUORIX_DB_KEY");
+    QString error;
+    const bool ok = appdb::open(&error);
+    qputenv("QUORIX_DB_KEY", testKey);
+    ASSERT_TRUE(ok) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(paths::templateFile()));
+    EXPECT_TRUE(QFile::exists(paths::dbFile()));
+    const QFileInfo keyInfo(paths::keyFile());
+    ASSERT_TRUE(keyInfo.exists());
+    EXPECT_EQ(keyInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
+
+    // The key is the file's, and both files are keyed with it.
+    QFile kf(paths::keyFile());
+    ASSERT_TRUE(kf.open(QIODevice::ReadOnly));
+    const QByteArray k = kf.readAll().trimmed();
+    db::Database t;
+    EXPECT_TRUE(t.open(paths::templateFile(), k));
+    EXPECT_FALSE(t.open(paths::templateFile(), testKey));
+}
+
+TEST_F(AppDbTest, MissingDatabaseWithATemplateIsAnErrorNotANewShop) {
+    appdb::conn().close();
+    ASSERT_TRUE(QFile::remove(paths::dbFile()));
+    ASSERT_TRUE(QFile::exists(paths::templateFile()));
+    QString error;
+    EXPECT_FALSE(appdb::open(&error));
+    EXPECT_TRUE(error.contains("quorix.zdb"));
+    EXPECT_FALSE(QFile::exists(paths::dbFile()));
+}
+
+TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
+    ASSERT_TRUE(appdb::conn().backupTo(home() + "/copy.zdb", appdb::key()));
+    ASSERT_TRUE(appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
+    QString error;
+    ASSERT_TRUE(appdb::replaceLive(home() + "/copy.zdb", &error)) << error.toStdString();
+    EXPECT_TRUE(appdb::conn().isOpen());
+    EXPECT_EQ(sysinfo::read(appdb::conn(), "shopname").value(), QString("noname"));
+    // A write after the swap lands in the live file.
+    ASSERT_TRUE(sysinfo::write(appdb::conn(), "shopname", "new"));
+    appdb::conn().close();
+    db::Database live;
+    ASSERT_TRUE(live.open(paths::dbFile(), appdb::key()));
+    EXPECT_EQ(sysinfo::read(live, "shopname").value(), QString("new"));
+    EXPECT_FALSE(QFile::exists(paths::dbFile() + ".new"));
+}
+
+}  // namespace

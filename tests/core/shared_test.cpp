@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/appdb.h"
+#include "core/session.h"
+#include "core/shared.h"
+#include "support/testenv.h"
+
+TEST(Round2Test, HalvesUpwardInPlainDoubles) {
+    struct Case {
+        double in, want;
+    } cases[] = {
+        {1.234, 1.23}, {1.236, 1.24}, {-1.234, -1.23}, {-1.236, -1.24}, {0.125, 0.13},
+        {-0.125, -0.12},  // halves go up, also below zero
+        {1.005, 1.0},     // its double lies just below the half
+        {2.675, 2.68},
+        {0, 0},        {100, 100},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Round2(c.in), c.want) << c.in;
+}
+
+TEST(HasPerTest, OnlyAZeroRefuses) {
+    struct Case {
+        const char* per;
+        int n;
+        bool want;
+    } cases[] = {
+        {"1111111111", 3, true}, {"1101111111", 3, false}, {"11", 3, true}, {"", 1, true},
+        {"x0", 1, true},         {"x0", 2, false},         {"1111111110", 10, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HasPer(c.per, c.n), c.want) << c.per << " " << c.n;
+}
+
+TEST(GetLvNameTest, FirstMatchingRowInListOrder) {
+    const std::vector<MemberLevel> levels = {
+        {"无卡用户", 0, 0, 100}, {"普通", 0, 99, 100}, {"银卡", 100, 499, 95}, {"重叠", 50, 150, 90}};
+    EXPECT_EQ(GetLvName(levels, 0), QString("无卡用户"));
+    EXPECT_EQ(GetLvName(levels, 99), QString("普通"));
+    EXPECT_EQ(GetLvName(levels, 100), QString("银卡"));
+    EXPECT_EQ(GetLvName(levels, 120), QString("银卡"));
+    EXPECT_EQ(GetLvName(levels, 500), QString());
+    EXPECT_EQ(GetLvName(levels, -1), QString());
+}
+
+TEST(ItemTextTest, SchemeNameAndCategoryId) {
+    EXPECT_EQ(GetFaName("|储值卡|金卡|"), QString("金卡"));
+    EXPECT_EQ(GetFaName("|计次卡|洗车10次|"), QString("洗车10次"));
+    EXPECT_EQ(GetFaName("|储值卡"), QString());
+    EXPECT_EQ(GetFaName(""), QString());
+    EXPECT_EQ(GetLbID("A01|饮料"), QString("A01"));
+    EXPECT_EQ(GetLbID("A01|饮料|x"), QString("A01"));
+    EXPECT_EQ(GetLbID("A01"), QString());
+    EXPECT_EQ(GetLbID("|饮料"), QString());
+    EXPECT_EQ(GetLbID(""), QString());
+}
+
+class SharedDbTest : public ShopTest {};
+
+TEST_F(SharedDbTest, GetLvNameReadsTheShopLevels) {
+    EXPECT_EQ(GetLvName(0), QString("无卡用户"));
+    EXPECT_EQ(GetLvName(1), QString());
+}
+
+TEST_F(SharedDbTest, GetJhdjByIdIgnoringCase) {
+    ASSERT_TRUE(appdb::conn().exec(
+        "INSERT INTO sptb (id, name, xsdj, jhdj, kc, zdzk, lb) VALUES ('Ab1', '可乐', 3, 1.75, 0, 0, 'A')"));
+    EXPECT_DOUBLE_EQ(GetJhdj("ab1"), 1.75);
+    EXPECT_DOUBLE_EQ(GetJhdj("none"), 0);
+}
+
+TEST_F(SharedDbTest, NoPerShowsTheRefusal) {
+    NoPer(nullptr);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning);
+    EXPECT_EQ(prompts.shown[0].title, QString("提示"));
+    EXPECT_EQ(prompts.shown[0].text, QString("您没有权限执行此操作。"));
+}
+
+TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    EXPECT_EQ(folder, home() + "/bak/");
+    const QString copy = home() + "/bak/quorix.zdb";
+    ASSERT_TRUE(QFile::exists(copy));
+
+    ASSERT_TRUE(appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'second' WHERE infokey = 'shopname'"));
+    ASSERT_TRUE(BackupDb(folder));  // the caller's text already ends with "/"
+    EXPECT_EQ(folder, home() + "/bak/");
+    db::Database c;
+    EXPECT_FALSE(c.open(copy, QByteArray()));
+    ASSERT_TRUE(c.open(copy, appdb::key()));
+    db::Query q = c.select("SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("keyvalue"), QString("second"));
+
+    QString deep = home() + "/missing/bak";
+    EXPECT_FALSE(BackupDb(deep));
+    EXPECT_EQ(deep, home() + "/missing/bak/");
+    EXPECT_FALSE(QDir(home() + "/missing").exists());
+}
+
+TEST_F(SharedDbTest, BrowseFolderAndOpenUrlGoThroughTheirLayers) {
+    pickerAnswers.push_back(home() + "/x/");
+    EXPECT_EQ(BrowseFolder(nullptr, ""), home() + "/x");
+    pickerAnswers.push_back("");
+    EXPECT_EQ(BrowseFolder(nullptr, "请选择"), QString());
+    OpenUrl("mailto:a@b.example");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QString("mailto:a@b.example"));
+}

@@ -1,0 +1,112 @@
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/appdb.h"
+#include "core/session.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/desktop.h"
+#include "platform/modal.h"
+#include "platform/picker.h"
+
+void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title, const QString& text) {
+    if (db::Database::openTransactions() > 0) ++shownInTransaction;
+    shown.push_back({icon, title, text});
+}
+
+bool ScriptedPrompt::ask(QWidget*, const QString& title, const QString& text, bool defaultYes) {
+    if (db::Database::openTransactions() > 0) ++shownInTransaction;
+    shown.push_back({prompt::Icon::Question, title, text});
+    askDefaults.push_back(defaultYes);
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+QString ScriptedPrompt::input(QWidget*, const QString& title, const QString& text, const QString&) {
+    if (db::Database::openTransactions() > 0) ++shownInTransaction;
+    shown.push_back({prompt::Icon::Question, title, text});
+    if (inputs.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << text.toStdString();
+        return QString();
+    }
+    const QString a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+bool ScriptedPrompt::saw(const QString& text) const {
+    for (const Shown& s : shown)
+        if (s.text == text) return true;
+    return false;
+}
+
+void ShopTest::SetUp() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    qputenv("QUORIX_HOME", dir_->path().toUtf8());
+    clk::unpin();
+    session() = Session();
+    prompt::setHandler(&prompts);
+    picker::setHook([this](const QString&, const QString&) {
+        if (pickerAnswers.empty()) {
+            ADD_FAILURE() << "unexpected picker";
+            return QString();
+        }
+        QString a = pickerAnswers.front();
+        pickerAnswers.pop_front();
+        return a;
+    });
+    desktop::setHook([this](const QString& t) { opened.push_back(t); });
+    modal::setHook([this](QDialog* d) {
+        modalsSeen.push_back(d->objectName());
+        if (modals_.empty()) {
+            ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
+            d->reject();
+            return;
+        }
+        auto script = std::move(modals_.front());
+        modals_.pop_front();
+        script(d);
+    });
+    QString error;
+    ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+}
+
+void ShopTest::TearDown() {
+    EXPECT_EQ(prompts.shownInTransaction, 0) << "a message was shown while a transaction was open";
+    EXPECT_EQ(db::Database::openTransactions(), 0) << "a transaction was left open";
+    EXPECT_TRUE(modals_.empty()) << "scripted modal windows were never shown";
+    EXPECT_TRUE(prompts.answers.empty()) << "scripted answers were never asked for";
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    QApplication::processEvents();
+    appdb::conn().close();
+    prompt::setHandler(nullptr);
+    picker::setHook({});
+    desktop::setHook({});
+    modal::setHook({});
+    clk::unpin();
+    dir_.reset();
+}
+
+void typeInto(QWidget* box, const QString& text) {
+    box->setFocus();
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, c.toLatin1());
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(QString(c));
+            QApplication::sendEvent(box, &e);
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The fixture of every test that touches the shop: a fresh program folder with a fresh database
+// from the schema, scripted prompts, pickers, URL opener and modal windows, and a free clock.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/prompt.h"
+
+class QDialog;
+class QWidget;
+
+struct Shown {
+    prompt::Icon icon;
+    QString title;
+    QString text;
+};
+
+// Records every message and answers questions and input boxes from a script.
+class ScriptedPrompt : public prompt::Handler {
+public:
+    std::vector<Shown> shown;
+    std::deque<bool> answers;      // for ask()
+    std::deque<QString> inputs;    // for input()
+    std::vector<bool> askDefaults; // the default button of each question (true = Yes)
+    int shownInTransaction = 0;
+
+    void message(QWidget*, prompt::Icon icon, const QString& title, const QString& text) override;
+    bool ask(QWidget*, const QString& title, const QString& text, bool defaultYes) override;
+    QString input(QWidget*, const QString& title, const QString& text, const QString& initial) override;
+
+    QString last() const { return shown.empty() ? QString() : shown.back().text; }
+    bool saw(const QString& text) const;
+    void clear() { shown.clear(); }
+};
+
+// A fresh shop for each test.
+class ShopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Queue the script for the next modal dialog; a modal dialog with no script fails the test.
+    void onModal(std::function<void(QDialog*)> script) { modals_.push_back(std::move(script)); }
+    int pendingModals() const { return static_cast<int>(modals_.size()); }
+
+    QString home() const { return dir_->path(); }
+
+    ScriptedPrompt prompts;
+    std::deque<QString> pickerAnswers;  // folder and file pickers, in order
+    std::vector<QString> opened;        // URLs and files handed to the system
+    std::vector<QString> modalsSeen;    // object names of the modal dialogs shown
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::deque<std::function<void(QDialog*)>> modals_;
+};
+
+// Typing into a box the way a person does, Chinese included (committed through the input method).
+void typeInto(QWidget* box, const QString& text);
+
+// Finds a child by object name, failing the test when it is missing.
+template <typename T>
+T* child(QObject* parent, const char* name) {
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << "no child named " << name;
+    return w;
+}
