@@ -14,9 +14,17 @@ QString value(const char* key, const char* fallback) {
 }
 }  // namespace
 
-QString siteUrl() { return value("links/site", "https://www.quorix.example"); }
-QString supportEmail() { return value("links/email", "support@quorix.example"); }
-QString smsBaseUrl() { return value("sms/base", "http://sms.quorix.example"); }
-QString version() { return QStringLiteral(QUORIX_VERSION); }
+QString siteUrl() {
+    return value("links/site", "https://www.quorix.example");
+}
+QString supportEmail() {
+    return value("links/email", "support@quorix.example");
+}
+QString smsBaseUrl() {
+    return value("sms/base", "http://sms.quorix.example");
+}
+QString version() {
+    return QStringLiteral(QUORIX_VERSION);
+}
 
 }  // namespace install

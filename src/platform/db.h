@@ -20,7 +20,7 @@ class Database;
 
 // Date-times are stored as local-time text "yyyy-MM-dd HH:mm:ss", cut to the second.
 QString toText(const QDateTime& dt);
-QString toText(const QDate& d);  // midnight of that day
+QString toText(const QDate& d);           // midnight of that day
 QDateTime fromText(const QString& text);  // invalid when the text is not a date-time
 
 class Query {
