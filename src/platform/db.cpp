@@ -104,6 +104,14 @@ bool Query::exec() {
     return true;
 }
 
+void Query::reset() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    nextParam_ = 1;
+    ok_ = true;
+}
+
 bool Query::next() {
     if (!stmt_ || !ok_) {
         ok_ = false;

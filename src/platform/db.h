@@ -50,6 +50,8 @@ public:
     // Steps to the next row; false at the end or on an error (ok() tells which).
     bool next();
     bool ok() const { return ok_; }
+    // Makes a prepared statement ready to be bound and run again.
+    void reset();
 
     QString text(const char* column) const;
     qint64 toInt64(const char* column) const;
