@@ -1,0 +1,27 @@
+#include "app/frmBkdb.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/shared.h"
+#include "platform/prompt.h"
+
+frmBkdb::frmBkdb(QWidget* parent)
+    : FolderDialog(parent, QStringLiteral("备份数据库"), QStringLiteral("数据库备份路径："),
+                   QStringLiteral("请选择数据库备份文件夹："), QStringLiteral("cmdBk"),
+                   QStringLiteral("立即备份(&B)")),
+      cmdBk(action_) {
+    setObjectName(QStringLiteral("frmBkdb"));
+    connect(cmdBk, &QPushButton::clicked, this, &frmBkdb::cmdBk_Click);
+}
+
+void frmBkdb::cmdBk_Click() {
+    // The chosen folder serves this window only: BakPath and the setting stay as they are.
+    QString folder = lblBkPath->text();
+    if (BackupDb(folder)) {
+        prompt::info(this, QStringLiteral("数据库备份成功！"));
+        accept();
+    } else {
+        prompt::error(this, QStringLiteral("数据库备份时出现错误！"));
+    }
+}

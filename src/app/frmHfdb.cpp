@@ -1,0 +1,41 @@
+#include "app/frmHfdb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/backup.h"
+#include "platform/prompt.h"
+
+frmHfdb::frmHfdb(QWidget* parent)
+    : FolderDialog(parent, QStringLiteral("恢复还原数据库"), QStringLiteral("数据库所在文件夹："),
+                   QStringLiteral("请选择数据库所在文件夹："), QStringLiteral("cmdHy"),
+                   QStringLiteral("立即还原(&R)")),
+      cmdHy(action_) {
+    setObjectName(QStringLiteral("frmHfdb"));
+    connect(cmdHy, &QPushButton::clicked, this, &frmHfdb::cmdHy_Click);
+}
+
+void frmHfdb::cmdHy_Click() {
+    const QString source = QDir(lblBkPath->text()).filePath(QStringLiteral("quorix.zdb"));
+    if (lblBkPath->text().isEmpty() || !QFileInfo(source).isFile()) {
+        prompt::warn(this, QStringLiteral("该文件夹不存在本软件的数据库！"));
+        return;
+    }
+    // Checked before anything is asked or replaced: a file that is not ours never becomes the shop.
+    QString error;
+    if (!backup::checkSource(source, &error)) {
+        prompt::warn(this, error);
+        return;
+    }
+    if (!prompt::ask(this, QStringLiteral("您确实要还原数据库吗？"),
+                     QStringLiteral("数据库还原确认"), false))
+        return;
+    if (!backup::replaceLiveDatabase(source, &error)) {
+        prompt::error(this, error, QStringLiteral("错误提示"));
+        return;
+    }
+    prompt::info(this, QStringLiteral("数据库还原成功！"));
+    accept();
+}
