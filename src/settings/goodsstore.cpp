@@ -10,17 +10,19 @@ namespace {
 const char* const kGoodsColumns =
     "sptb.id, sptb.name, sptb.danwei, sptb.xsdj, sptb.jhdj, sptb.kc, sptb.zdzk, sptb.lb, sptb.tsjf";
 
+// By position: the goods list reads thousands of rows, and a lookup by name costs more than the
+// row itself.
 Goods readGoods(const db::Query& q) {
     Goods g;
-    g.id = q.text("id");
-    g.name = q.text("name");
-    g.danwei = q.text("danwei");
-    g.xsdj = q.toDouble("xsdj");
-    g.jhdj = q.toDouble("jhdj");
-    g.kc = q.toDouble("kc");
-    g.zdzk = q.toDouble("zdzk");
-    g.lb = q.text("lb");
-    g.tsjf = q.toInt64("tsjf");
+    g.id = q.textAt(0);
+    g.name = q.textAt(1);
+    g.danwei = q.textAt(2);
+    g.xsdj = q.doubleAt(3);
+    g.jhdj = q.doubleAt(4);
+    g.kc = q.doubleAt(5);
+    g.zdzk = q.doubleAt(6);
+    g.lb = q.textAt(7);
+    g.tsjf = q.int64At(8);
     return g;
 }
 
@@ -81,7 +83,7 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
         const QString pattern = containsPattern(gq.value);
         q.bind(pattern).bind(pattern);
     }
-    while (q.next()) out.push_back({readGoods(q), q.text("lbname")});
+    while (q.next()) out.push_back({readGoods(q), q.textAt(9)});
     return out;
 }
 
