@@ -8,9 +8,9 @@
 QLabel* loadingPanel(QWidget* parent) {
     auto* panel = new QLabel(QStringLiteral("正在载入数据..."), parent);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameShape(QFrame::Box);
-    panel->setAutoFillBackground(true);
-    panel->setContentsMargins(24, 12, 24, 12);
+    panel->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid palette(shadow); background: palette(window); "
+                       "padding: 12px 24px; }"));
     return panel;
 }
 

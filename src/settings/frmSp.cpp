@@ -70,6 +70,7 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     Label2->setObjectName(QStringLiteral("Label2"));
     txtIDName = new QLineEdit(Frame2);
     txtIDName->setObjectName(QStringLiteral("txtIDName"));
+    txtIDName->setMinimumWidth(120);
     cmdSearch = button(Frame2, "cmdSearch", QStringLiteral("查询(&S)"));
     cmdSearch->setDefault(true);
     Label1->setBuddy(comLb);
@@ -113,15 +114,15 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
 
     cmdOK = button(this, "cmdOK", QStringLiteral("确定(&O)"));
     auto* frames = new QHBoxLayout;
-    frames->addWidget(Frame1, 0);
-    frames->addWidget(Frame2, 1);
+    frames->addWidget(Frame1, 1);
+    frames->addWidget(Frame2, 3);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cmdOK);
     auto* top = new QVBoxLayout(this);
     top->addLayout(frames, 1);
     top->addLayout(bottom);
-    resize(866, 472);
+    resize(940, 500);
 
     connect(cmdAddLb, &QPushButton::clicked, this, &frmSp::cmdAddLb_Click);
     connect(cmdEditLb, &QPushButton::clicked, this, &frmSp::cmdEditLb_Click);
