@@ -36,6 +36,18 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 void paintNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+// The list cells of one goods item as the list loads it.
+QStringList spCells(const goodsstore::Goods& g, const QString& lbName) {
+    return {g.id,
+            g.name,
+            g.danwei,
+            num::fmt(g.xsdj),
+            num::fmt(g.jhdj),
+            num::fmt(g.kc),
+            goods::zdzkCell(g.zdzk),
+            lbName};
+}
 }  // namespace
 
 frmSp::frmSp(QWidget* parent) : QDialog(parent) {
@@ -163,17 +175,6 @@ void frmSp::ReLeibie() {
 
 QString frmSp::GetLbName(const QString& id) const {
     return goodsstore::categoryName(appdb::conn(), id);
-}
-
-QStringList frmSp::spCells(const goodsstore::Goods& g, const QString& lbName) {
-    return {g.id,
-            g.name,
-            g.danwei,
-            num::fmt(g.xsdj),
-            num::fmt(g.jhdj),
-            num::fmt(g.kc),
-            goods::zdzkCell(g.zdzk),
-            lbName};
 }
 
 void frmSp::ShowSp(const goodsstore::GoodsQuery& query) {

@@ -50,8 +50,6 @@ public:
     void ReLeibie();
     QString GetLbName(const QString& id) const;
     void ShowSp(const goodsstore::GoodsQuery& query);
-    // The list cells of one goods item.
-    static QStringList spCells(const goodsstore::Goods& g, const QString& lbName);
 
     void cmdAddLb_Click();
     void cmdEditLb_Click();
