@@ -14,7 +14,12 @@ QString value(const char* key, const char* fallback) {
 }
 }  // namespace
 
-QString siteUrl() { return value("links/site", "https://www.quorix.example"); }
+QString siteUrl() {
+    // A base address: the links append their own "/...".
+    QString url = value("links/site", "https://www.quorix.example");
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
+}
 QString supportEmail() { return value("links/email", "support@quorix.example"); }
 QString smsBaseUrl() { return value("sms/base", "http://sms.quorix.example"); }
 QString version() { return QStringLiteral(QUORIX_VERSION); }
