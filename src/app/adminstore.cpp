@@ -1,5 +1,6 @@
 #include "app/adminstore.h"
 
+#include "core/password.h"
 #include "platform/db.h"
 
 namespace adminstore {
@@ -13,9 +14,29 @@ QStringList names(db::Database& d) {
 
 std::optional<AdminRow> find(db::Database& d, const QString& name) {
     db::Query q = d.select(
-        QStringLiteral("SELECT adminname, adminpwd, adminper FROM admintb WHERE adminname = ?"), name);
+        QStringLiteral("SELECT adminname, adminpwd, adminper FROM admintb WHERE adminname = ?"),
+        name);
     if (!q.next()) return std::nullopt;
     return AdminRow{q.text("adminname"), q.text("adminpwd"), q.text("adminper")};
+}
+
+bool add(db::Database& d, const QString& name, const QString& typedPwd) {
+    return d.exec(
+        QStringLiteral("INSERT INTO admintb (adminname, adminpwd, adminper) VALUES (?, ?, ?)"),
+        name, password::forAdmin(typedPwd), kAllRights);
+}
+
+bool setRights(db::Database& d, const QString& name, const QString& per) {
+    return d.exec(QStringLiteral("UPDATE admintb SET adminper = ? WHERE adminname = ?"), per, name);
+}
+
+bool setPassword(db::Database& d, const QString& name, const QString& typedPwd) {
+    return d.exec(QStringLiteral("UPDATE admintb SET adminpwd = ? WHERE adminname = ?"),
+                  password::forAdmin(typedPwd), name);
+}
+
+bool remove(db::Database& d, const QString& name) {
+    return d.exec(QStringLiteral("DELETE FROM admintb WHERE adminname = ?"), name);
 }
 
 }  // namespace adminstore

@@ -21,15 +21,21 @@ db::Database gConn;
 QByteArray gKey;
 }  // namespace
 
-db::Database& conn() { return gConn; }
-QByteArray key() { return gKey; }
-const char* schemaSql() { return schema::kSql; }
+db::Database& conn() {
+    return gConn;
+}
+QByteArray key() {
+    return gKey;
+}
+const char* schemaSql() {
+    return schema::kSql;
+}
 
 const QStringList& tableNames() {
     static const QStringList names = {
-        "admintb", "sysinfo", "mberlv",  "xfjf",  "recr",    "xiaofeifanxian", "chongzhifanxian",
-        "jckfangan", "exgd",  "splb",    "sptb",  "jttb",    "mber",           "rectb",
-        "jckcztb",  "con",    "xiangxi", "extb",  "txtb"};
+        "admintb",   "sysinfo", "mberlv",  "xfjf", "recr", "xiaofeifanxian", "chongzhifanxian",
+        "jckfangan", "exgd",    "splb",    "sptb", "jttb", "mber",           "rectb",
+        "jckcztb",   "con",     "xiangxi", "extb", "txtb"};
     return names;
 }
 
@@ -131,7 +137,8 @@ bool replaceLive(const QString& source, QString* error) {
         return false;
     }
     gConn.close();
-    bool ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(live).constData()) == 0;
+    bool ok =
+        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(live).constData()) == 0;
     if (!ok) {
         *error = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(tmp);

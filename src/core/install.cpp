@@ -20,8 +20,14 @@ QString siteUrl() {
     while (url.endsWith(QLatin1Char('/'))) url.chop(1);
     return url;
 }
-QString supportEmail() { return value("links/email", "support@quorix.example"); }
-QString smsBaseUrl() { return value("sms/base", "http://sms.quorix.example"); }
-QString version() { return QStringLiteral(QUORIX_VERSION); }
+QString supportEmail() {
+    return value("links/email", "support@quorix.example");
+}
+QString smsBaseUrl() {
+    return value("sms/base", "http://sms.quorix.example");
+}
+QString version() {
+    return QStringLiteral(QUORIX_VERSION);
+}
 
 }  // namespace install

@@ -4,8 +4,10 @@
 
 std::vector<MemberLevel> loadLevels(db::Database& d) {
     std::vector<MemberLevel> out;
-    db::Query q = d.select(QStringLiteral("SELECT lvname, lvup, lvdown, zkl FROM mberlv ORDER BY rowid"));
+    db::Query q =
+        d.select(QStringLiteral("SELECT lvname, lvup, lvdown, zkl FROM mberlv ORDER BY rowid"));
     while (q.next())
-        out.push_back({q.text("lvname"), q.toInt64("lvup"), q.toInt64("lvdown"), q.toDouble("zkl")});
+        out.push_back(
+            {q.text("lvname"), q.toInt64("lvup"), q.toInt64("lvdown"), q.toDouble("zkl")});
     return out;
 }

@@ -4,5 +4,9 @@ namespace {
 MainLink* gLink = nullptr;
 }
 
-MainLink* mainLink() { return gLink; }
-void setMainLink(MainLink* link) { gLink = link; }
+MainLink* mainLink() {
+    return gLink;
+}
+void setMainLink(MainLink* link) {
+    gLink = link;
+}

@@ -18,7 +18,8 @@ QByteArray derive(const QByteArray& plain, const QByteArray& salt, int iteration
     QByteArray out(kLength, '\0');
     PKCS5_PBKDF2_HMAC(plain.constData(), plain.size(),
                       reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(),
-                      iterations, EVP_sha256(), kLength, reinterpret_cast<unsigned char*>(out.data()));
+                      iterations, EVP_sha256(), kLength,
+                      reinterpret_cast<unsigned char*>(out.data()));
     return out;
 }
 }  // namespace

@@ -23,13 +23,25 @@ QString programFolder() {
     return dir;
 }
 
-QString inProgramFolder(const QString& name) { return programFolder() + QLatin1Char('/') + name; }
+QString inProgramFolder(const QString& name) {
+    return programFolder() + QLatin1Char('/') + name;
+}
 
-QString dbFile() { return inProgramFolder(QStringLiteral("quorix.zdb")); }
-QString templateFile() { return inProgramFolder(QStringLiteral("quorixbak.zdb")); }
-QString keyFile() { return inProgramFolder(QStringLiteral("quorix.key")); }
-QString iniFile() { return inProgramFolder(QStringLiteral("quorix.ini")); }
+QString dbFile() {
+    return inProgramFolder(QStringLiteral("quorix.zdb"));
+}
+QString templateFile() {
+    return inProgramFolder(QStringLiteral("quorixbak.zdb"));
+}
+QString keyFile() {
+    return inProgramFolder(QStringLiteral("quorix.key"));
+}
+QString iniFile() {
+    return inProgramFolder(QStringLiteral("quorix.ini"));
+}
 
-QString shipFolder() { return QCoreApplication::applicationDirPath(); }
+QString shipFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 }  // namespace paths

@@ -12,10 +12,16 @@ QDateTime now() {
     return QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()));
 }
 
-QDate today() { return now().date(); }
+QDate today() {
+    return now().date();
+}
 
-void pin(const QDateTime& at) { gPinned = at; }
+void pin(const QDateTime& at) {
+    gPinned = at;
+}
 
-void unpin() { gPinned = QDateTime(); }
+void unpin() {
+    gPinned = QDateTime();
+}
 
 }  // namespace clk

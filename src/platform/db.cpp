@@ -16,9 +16,13 @@ std::atomic<int> gOpenTransactions{0};
 const char* const kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 }  // namespace
 
-QString toText(const QDateTime& dt) { return dt.toString(kDateTimeFormat); }
+QString toText(const QDateTime& dt) {
+    return dt.toString(kDateTimeFormat);
+}
 
-QString toText(const QDate& d) { return QDateTime(d, QTime(0, 0)).toString(kDateTimeFormat); }
+QString toText(const QDate& d) {
+    return QDateTime(d, QTime(0, 0)).toString(kDateTimeFormat);
+}
 
 QDateTime fromText(const QString& text) {
     QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
@@ -33,7 +37,9 @@ QDateTime fromText(const QString& text) {
 
 Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {}
 
-Query::Query(Query&& other) noexcept { *this = std::move(other); }
+Query::Query(Query&& other) noexcept {
+    *this = std::move(other);
+}
 
 Query& Query::operator=(Query&& other) noexcept {
     if (this != &other) {
@@ -98,6 +104,14 @@ bool Query::exec() {
     return true;
 }
 
+void Query::reset() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    nextParam_ = 1;
+    ok_ = true;
+}
+
 bool Query::next() {
     if (!stmt_ || !ok_) {
         ok_ = false;
@@ -141,20 +155,33 @@ bool Query::isNullAt(int i) const {
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
 
-int Query::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Query::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
-QString Query::text(const char* name) const { return textAt(column(name)); }
-qint64 Query::toInt64(const char* name) const { return int64At(column(name)); }
-double Query::toDouble(const char* name) const { return doubleAt(column(name)); }
-bool Query::isNull(const char* name) const { return isNullAt(column(name)); }
+QString Query::text(const char* name) const {
+    return textAt(column(name));
+}
+qint64 Query::toInt64(const char* name) const {
+    return int64At(column(name));
+}
+double Query::toDouble(const char* name) const {
+    return doubleAt(column(name));
+}
+bool Query::isNull(const char* name) const {
+    return isNullAt(column(name));
+}
 
 // ---------------------------------------------------------------------------------------------
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::setError(const QString& what) {
-    lastError_ = handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
-                         : what;
+    lastError_ =
+        handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
+                : what;
 }
 
 static bool applyKey(sqlite3* h, const QByteArray& key) {
@@ -182,7 +209,8 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
     // The first read decrypts page 1: a wrong key or a file that is not ours fails here.
     if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
-        lastError_ = QStringLiteral("数据库文件无法用本机的密钥打开，或不是有效的数据库：%1").arg(path);
+        lastError_ =
+            QStringLiteral("数据库文件无法用本机的密钥打开，或不是有效的数据库：%1").arg(path);
         sqlite3_close(h);
         return false;
     }
@@ -249,13 +277,21 @@ Query Database::prepare(const QString& sql) {
     return Query(this, stmt);
 }
 
-qint64 Database::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+qint64 Database::lastInsertId() const {
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
 
-int Database::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+int Database::changes() const {
+    return handle_ ? sqlite3_changes(handle_) : 0;
+}
 
-bool Database::inTransaction() const { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
+bool Database::inTransaction() const {
+    return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
 
-int Database::openTransactions() { return gOpenTransactions.load(); }
+int Database::openTransactions() {
+    return gOpenTransactions.load();
+}
 
 bool Database::backupTo(const QString& destPath, const QByteArray& key) {
     if (!handle_) {
@@ -300,7 +336,8 @@ bool Database::checkFile(const QString& path, const QByteArray& key, const QStri
         return false;
     }
     for (const QString& t : tables) {
-        Query q = d.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), t);
+        Query q = d.select(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), t);
         if (!q.next()) {
             if (error) *error = QStringLiteral("数据库中缺少数据表 %1").arg(t);
             return false;
@@ -325,8 +362,8 @@ Transaction::Transaction(Database& db) : db_(db) {
 
 bool Transaction::commit() {
     if (!started_ || done_) return false;
-    const QString sql = level_ == 1 ? QStringLiteral("COMMIT")
-                                    : QStringLiteral("RELEASE sp%1").arg(level_);
+    const QString sql =
+        level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level_);
     if (!db_.execScript(sql)) return false;  // the destructor rolls back
     done_ = true;
     --db_.depth_;

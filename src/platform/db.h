@@ -20,7 +20,7 @@ class Database;
 
 // Date-times are stored as local-time text "yyyy-MM-dd HH:mm:ss", cut to the second.
 QString toText(const QDateTime& dt);
-QString toText(const QDate& d);  // midnight of that day
+QString toText(const QDate& d);           // midnight of that day
 QDateTime fromText(const QString& text);  // invalid when the text is not a date-time
 
 class Query {
@@ -50,6 +50,8 @@ public:
     // Steps to the next row; false at the end or on an error (ok() tells which).
     bool next();
     bool ok() const { return ok_; }
+    // Makes a prepared statement ready to be bound and run again.
+    void reset();
 
     QString text(const char* column) const;
     qint64 toInt64(const char* column) const;

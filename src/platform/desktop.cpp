@@ -9,7 +9,9 @@ namespace {
 std::function<void(const QString&)> gHook;
 }
 
-void setHook(std::function<void(const QString&)> hook) { gHook = std::move(hook); }
+void setHook(std::function<void(const QString&)> hook) {
+    gHook = std::move(hook);
+}
 
 void openUrl(const QString& target) {
     if (gHook) return gHook(target);

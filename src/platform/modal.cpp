@@ -8,7 +8,9 @@ namespace {
 Hook gHook;
 }
 
-void setHook(Hook hook) { gHook = std::move(hook); }
+void setHook(Hook hook) {
+    gHook = std::move(hook);
+}
 
 int exec(QDialog* dialog) {
     if (!gHook) return dialog->exec();

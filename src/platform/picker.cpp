@@ -15,9 +15,9 @@ void setHook(std::function<QString(const QString&, const QString&)> hook) {
 
 QString browseFolder(QWidget* owner, const QString& prompt) {
     const QString p = prompt.isEmpty() ? QStringLiteral("选择目录") : prompt;
-    QString dir = gHook ? gHook(QStringLiteral("folder"), p)
-                        : QFileDialog::getExistingDirectory(owner, p, QString(),
-                                                            QFileDialog::ShowDirsOnly);
+    QString dir =
+        gHook ? gHook(QStringLiteral("folder"), p)
+              : QFileDialog::getExistingDirectory(owner, p, QString(), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty()) return QString();
     dir = QDir::cleanPath(dir);
     return dir;

@@ -45,7 +45,9 @@ Handler* gHandler = &gReal;
 
 }  // namespace
 
-void setHandler(Handler* handler) { gHandler = handler ? handler : &gReal; }
+void setHandler(Handler* handler) {
+    gHandler = handler ? handler : &gReal;
+}
 
 void info(QWidget* parent, const QString& text, const QString& title) {
     gHandler->message(parent, Icon::Info, title, text);

@@ -65,7 +65,9 @@ void ReportModel::removeRowAt(int row) {
     endRemoveRows();
 }
 
-void ReportModel::clearRows() { setRows({}); }
+void ReportModel::clearRows() {
+    setRows({});
+}
 
 QString ReportModel::cell(int row, int col) const {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
@@ -99,7 +101,9 @@ ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportMo
     connect(this, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) { emit selectedRowChanged(cur.isValid() ? cur.row() : -1); });
+            [this](const QModelIndex& cur) {
+                emit selectedRowChanged(cur.isValid() ? cur.row() : -1);
+            });
 }
 
 void ReportList::setColumns(const QStringList& headers, const QList<int>& widths) {
@@ -107,21 +111,37 @@ void ReportList::setColumns(const QStringList& headers, const QList<int>& widths
     for (int i = 0; i < widths.size() && i < headers.size(); ++i) setColumnWidth(i, widths[i]);
 }
 
-int ReportList::columnCount() const { return model_->columnCount(); }
-int ReportList::rowCount() const { return model_->rowCount(); }
+int ReportList::columnCount() const {
+    return model_->columnCount();
+}
+int ReportList::rowCount() const {
+    return model_->rowCount();
+}
 
 void ReportList::setRows(std::vector<QStringList> rows) {
     model_->setRows(std::move(rows));
     if (rowCount() > 0) selectRow(0);
 }
 
-int ReportList::addRow(const QStringList& cells) { return model_->addRow(cells); }
-void ReportList::insertRow(int row, const QStringList& cells) { model_->insertRowAt(row, cells); }
-void ReportList::removeRow(int row) { model_->removeRowAt(row); }
-void ReportList::clear() { model_->clearRows(); }
+int ReportList::addRow(const QStringList& cells) {
+    return model_->addRow(cells);
+}
+void ReportList::insertRow(int row, const QStringList& cells) {
+    model_->insertRowAt(row, cells);
+}
+void ReportList::removeRow(int row) {
+    model_->removeRowAt(row);
+}
+void ReportList::clear() {
+    model_->clearRows();
+}
 
-QString ReportList::text(int row, int col) const { return model_->cell(row, col); }
-void ReportList::setText(int row, int col, const QString& text) { model_->setCell(row, col, text); }
+QString ReportList::text(int row, int col) const {
+    return model_->cell(row, col);
+}
+void ReportList::setText(int row, int col, const QString& text) {
+    model_->setCell(row, col, text);
+}
 
 QStringList ReportList::rowCells(int row) const {
     return row >= 0 && row < rowCount() ? model_->rowAt(row) : QStringList();

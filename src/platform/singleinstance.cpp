@@ -5,4 +5,6 @@ SingleInstance::SingleInstance(const QString& lockPath)
     lock_->setStaleLockTime(0);  // stale only when its process is gone
 }
 
-bool SingleInstance::acquire() { return lock_->tryLock(0); }
+bool SingleInstance::acquire() {
+    return lock_->tryLock(0);
+}

@@ -20,12 +20,17 @@ class AppDbTest : public ShopTest {};
 
 TEST_F(AppDbTest, EmptyShopHoldsEveryTableAndTheBuiltInRows) {
     for (const QString& t : appdb::tableNames())
-        EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + t + "'"), 1)
+        EXPECT_EQ(
+            count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + t + "'"), 1)
             << t.toStdString();
-    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'"), 19);
+    EXPECT_EQ(
+        count(
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'"),
+        19);
     EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
 
-    db::Query admin = appdb::conn().select("SELECT adminpwd, adminper FROM admintb WHERE adminname = 'admin'");
+    db::Query admin =
+        appdb::conn().select("SELECT adminpwd, adminper FROM admintb WHERE adminname = 'admin'");
     ASSERT_TRUE(admin.next());
     EXPECT_EQ(admin.text("adminpwd"), QString("*nopwd*"));
     EXPECT_EQ(admin.text("adminper"), QString("1111111111"));
@@ -38,7 +43,8 @@ TEST_F(AppDbTest, EmptyShopHoldsEveryTableAndTheBuiltInRows) {
     EXPECT_FALSE(m.toBool("chguoqi"));
     EXPECT_EQ(m.text("tel"), QString());
 
-    db::Query lv = appdb::conn().select("SELECT lvname, lvup, lvdown, zkl FROM mberlv ORDER BY rowid");
+    db::Query lv =
+        appdb::conn().select("SELECT lvname, lvup, lvdown, zkl FROM mberlv ORDER BY rowid");
     ASSERT_TRUE(lv.next());
     EXPECT_EQ(lv.text("lvname"), QString("无卡用户"));
     EXPECT_EQ(lv.toInt64("lvdown"), 0);
@@ -50,14 +56,17 @@ TEST_F(AppDbTest, EmptyShopHoldsEveryTableAndTheBuiltInRows) {
 }
 
 TEST_F(AppDbTest, JournalTimeDefaultsToNowAndCardNumbersIgnoreCase) {
-    ASSERT_TRUE(appdb::conn().exec("INSERT INTO jttb (spid, jt, jtnum, num, theadmin) VALUES ('a', 1, 2, 2, 'admin')"));
+    ASSERT_TRUE(appdb::conn().exec(
+        "INSERT INTO jttb (spid, jt, jtnum, num, theadmin) VALUES ('a', 1, 2, 2, 'admin')"));
     db::Query q = appdb::conn().select("SELECT createtime FROM jttb");
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(db::fromText(q.text("createtime")).isValid());
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = '0000'"), 1);
-    ASSERT_TRUE(appdb::conn().exec("INSERT INTO mber (id, tp, createtime) VALUES ('Ab', 0, '2024-01-01 00:00:00')"));
+    ASSERT_TRUE(appdb::conn().exec(
+        "INSERT INTO mber (id, tp, createtime) VALUES ('Ab', 0, '2024-01-01 00:00:00')"));
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'aB'"), 1);
-    EXPECT_FALSE(appdb::conn().exec("INSERT INTO mber (id, tp, createtime) VALUES ('AB', 0, '2024-01-01 00:00:00')"));
+    EXPECT_FALSE(appdb::conn().exec(
+        "INSERT INTO mber (id, tp, createtime) VALUES ('AB', 0, '2024-01-01 00:00:00')"));
 }
 
 TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
@@ -74,7 +83,8 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     EXPECT_TRUE(QFile::exists(paths::dbFile()));
     const QFileInfo keyInfo(paths::keyFile());
     ASSERT_TRUE(keyInfo.exists());
-    EXPECT_EQ(keyInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(keyInfo.permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
 
@@ -99,7 +109,8 @@ TEST_F(AppDbTest, MissingDatabaseWithATemplateIsAnErrorNotANewShop) {
 
 TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
     ASSERT_TRUE(appdb::conn().backupTo(home() + "/copy.zdb", appdb::key()));
-    ASSERT_TRUE(appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
+    ASSERT_TRUE(
+        appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
     QString error;
     ASSERT_TRUE(appdb::replaceLive(home() + "/copy.zdb", &error)) << error.toStdString();
     EXPECT_TRUE(appdb::conn().isOpen());

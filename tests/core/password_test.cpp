@@ -8,9 +8,9 @@ TEST(PasswordTest, AdminLoginRules) {
         QString typed, stored;
         bool want;
     } cases[] = {
-        {"", "*nopwd*", true},       {"*nopwd*", "*nopwd*", true}, {"x", "*nopwd*", false},
-        {"secret", hashed, true},    {"SECRET", hashed, false},    {"secret ", hashed, false},
-        {"", hashed, false},         {"secret", "secret", false},  // a typed text is never stored
+        {"", "*nopwd*", true},    {"*nopwd*", "*nopwd*", true}, {"x", "*nopwd*", false},
+        {"secret", hashed, true}, {"SECRET", hashed, false},    {"secret ", hashed, false},
+        {"", hashed, false},      {"secret", "secret", false},  // a typed text is never stored
     };
     for (const Case& c : cases)
         EXPECT_EQ(password::adminAccepts(c.typed, c.stored), c.want)

@@ -20,8 +20,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("t.zdb");
         ASSERT_TRUE(d.create(path, "key-a"));
-        ASSERT_TRUE(d.execScript("CREATE TABLE t (id TEXT COLLATE NOCASE PRIMARY KEY, n INTEGER, "
-                                 "x REAL, s TEXT);"));
+        ASSERT_TRUE(
+            d.execScript("CREATE TABLE t (id TEXT COLLATE NOCASE PRIMARY KEY, n INTEGER, "
+                         "x REAL, s TEXT);"));
     }
     int count() {
         db::Query q = d.select("SELECT count(*) FROM t");
@@ -84,8 +85,8 @@ TEST_F(DbTest, NestedGuardRollsBackOnlyItsOwnPart) {
 }
 
 TEST_F(DbTest, ReadsByColumnNameWithNullAsEmptyOrZero) {
-    ASSERT_TRUE(d.exec("INSERT INTO t (id, n, x, s) VALUES (?, ?, ?, ?)", QString("k"), qint64(5000000000),
-                       2.5, QString("中文")));
+    ASSERT_TRUE(d.exec("INSERT INTO t (id, n, x, s) VALUES (?, ?, ?, ?)", QString("k"),
+                       qint64(5000000000), 2.5, QString("中文")));
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES (?)", QString("z")));
     db::Query q = d.select("SELECT id, n, x, s FROM t ORDER BY rowid");
     ASSERT_TRUE(q.next());
@@ -113,7 +114,8 @@ TEST(DbDates, TextFormCutToTheSecond) {
     const QDateTime t(QDate(2024, 2, 29), QTime(23, 59, 59, 700));
     EXPECT_EQ(db::toText(t), QString("2024-02-29 23:59:59"));
     EXPECT_EQ(db::toText(QDate(2024, 1, 31)), QString("2024-01-31 00:00:00"));
-    EXPECT_EQ(db::fromText("2024-02-29 23:59:59"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    EXPECT_EQ(db::fromText("2024-02-29 23:59:59"),
+              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
     EXPECT_FALSE(db::fromText("yesterday").isValid());
     // Fixed width: text order is time order, and a day's midnight lies inside a range that ends
     // at that midnight.

@@ -8,9 +8,9 @@ TEST(Numbers, LeadingNumberAsABoxIsRead) {
         bool signedRead;
         double want;
     } cases[] = {
-        {"", false, 0},        {"12.5", false, 12.5}, {"  7元", false, 7},  {"9.5.5", false, 9.5},
-        {"abc", false, 0},     {".5", false, 0.5},    {"5.", false, 5},     {"-3", false, 0},
-        {"-3", true, -3},      {"+2.5x", true, 2.5},  {"0012", false, 12},  {".", false, 0},
+        {"", false, 0},    {"12.5", false, 12.5}, {"  7元", false, 7}, {"9.5.5", false, 9.5},
+        {"abc", false, 0}, {".5", false, 0.5},    {"5.", false, 5},    {"-3", false, 0},
+        {"-3", true, -3},  {"+2.5x", true, 2.5},  {"0012", false, 12}, {".", false, 0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(num::leading(c.text, c.signedRead), c.want) << c.text;
@@ -46,9 +46,16 @@ TEST(Numbers, ShortestTextWithFifteenDigits) {
         double v;
         const char* want;
     } cases[] = {
-        {0.1 + 0.2, "0.3"}, {12.50, "12.5"},  {3, "3"},           {0, "0"},
-        {-0.0, "0"},        {-2.25, "-2.25"}, {1234567.89, "1234567.89"},
-        {1e16, "10000000000000000"},          {0.000125, "0.000125"}, {99.999999999999986, "100"},
+        {0.1 + 0.2, "0.3"},
+        {12.50, "12.5"},
+        {3, "3"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-2.25, "-2.25"},
+        {1234567.89, "1234567.89"},
+        {1e16, "10000000000000000"},
+        {0.000125, "0.000125"},
+        {99.999999999999986, "100"},
     };
     for (const Case& c : cases) EXPECT_EQ(num::fmt(c.v), QString(c.want)) << c.want;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// What the administrator dialogs share: their boxes, buttons and layout.
+
+#include <QString>
+
+class QDialog;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace adminforms {
+
+// Names and passwords take at most 20 characters; a password box shows "*" per character.
+QLineEdit* textBox(QWidget* parent, const char* name, bool password);
+// `isDefault`: Enter presses it.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool isDefault);
+// The boxes above, the two buttons in a row below, right-aligned.
+void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel);
+
+// Leading and trailing spaces removed; other characters kept.
+QString trimSpaces(const QString& text);
+
+}  // namespace adminforms

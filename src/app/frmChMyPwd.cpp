@@ -1,0 +1,57 @@
+#include "app/frmChMyPwd.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/adminforms.h"
+#include "app/adminstore.h"
+#include "core/appdb.h"
+#include "core/password.h"
+#include "core/session.h"
+#include "platform/prompt.h"
+
+frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmChMyPwd"));
+    setWindowTitle(QStringLiteral("修改当前管理员密码"));
+
+    txtOldPwd = adminforms::textBox(this, "txtOldPwd", true);
+    txtPwd = adminforms::textBox(this, "txtPwd", true);
+    txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
+    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
+    cmdCC = adminforms::button(this, "cmdCC", QStringLiteral("取消(&C)"), false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("请输入旧密码："), txtOldPwd);
+    form->addRow(QStringLiteral("请输入新密码："), txtPwd);
+    form->addRow(QStringLiteral("密码确认："), txtPwd2);
+    adminforms::lay(this, form, cmdOK, cmdCC);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmChMyPwd::cmdOK_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmChMyPwd::cmdOK_Click() {
+    if (txtPwd->text() != txtPwd2->text()) {
+        prompt::warn(this, QStringLiteral("两次输入的密码不一致！"));
+        return;
+    }
+    db::Database& d = appdb::conn();
+    const QString me = session().AdminName;
+    const auto row = adminstore::find(d, me);
+    // The administrators window lets one delete one's own row while logged in.
+    if (!row) {
+        prompt::warn(this, QStringLiteral("当前管理员已不存在，无法修改密码！"));
+        return;
+    }
+    if (!password::adminAccepts(txtOldPwd->text(), row->pwd)) {
+        prompt::warn(this, QStringLiteral("您输入的旧密码不正确！"));
+        return;
+    }
+    if (!adminstore::setPassword(d, me, txtPwd->text())) {
+        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        return;
+    }
+    prompt::info(this, QStringLiteral("密码修改成功！"));
+    accept();
+}

@@ -1,0 +1,42 @@
+#include "app/frmChPwd.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/adminforms.h"
+#include "app/adminstore.h"
+#include "core/appdb.h"
+#include "platform/prompt.h"
+
+frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
+    setObjectName(QStringLiteral("frmChPwd"));
+    setWindowTitle(QStringLiteral("修改管理员密码"));
+
+    txtPwd = adminforms::textBox(this, "txtPwd", true);
+    txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
+    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
+    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("输入新密码："), txtPwd);
+    form->addRow(QStringLiteral("密码确认："), txtPwd2);
+    adminforms::lay(this, form, cmdOK, dcButton1);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmChPwd::cmdOK_Click);
+    connect(dcButton1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmChPwd::cmdOK_Click() {
+    if (txtPwd->text() != txtPwd2->text()) {
+        prompt::warn(this, QStringLiteral("两次输入的密码不一致，请重新输入！"));
+        return;
+    }
+    db::Database& d = appdb::conn();
+    if (!adminstore::setPassword(d, name_, txtPwd->text())) {
+        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        return;
+    }
+    prompt::info(this, QStringLiteral("密码修改成功！"));
+    accept();
+}

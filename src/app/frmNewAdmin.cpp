@@ -1,0 +1,59 @@
+#include "app/frmNewAdmin.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/adminforms.h"
+#include "app/adminstore.h"
+#include "core/appdb.h"
+#include "platform/prompt.h"
+
+frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmNewAdmin"));
+    setWindowTitle(QStringLiteral("添加管理员"));
+
+    txtName = adminforms::textBox(this, "txtName", false);
+    txtPwd = adminforms::textBox(this, "txtPwd", true);
+    txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
+    cmdAdd = adminforms::button(this, "cmdAdd", QStringLiteral("添加(&A)"), true);
+    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("管理员用户名："), txtName);
+    form->addRow(QStringLiteral("管理员密码："), txtPwd);
+    form->addRow(QStringLiteral("密码确认："), txtPwd2);
+    adminforms::lay(this, form, cmdAdd, dcButton1);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmNewAdmin::cmdAdd_Click);
+    connect(dcButton1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmNewAdmin::cmdAdd_Click() {
+    const QString name = adminforms::trimSpaces(txtName->text());
+    txtName->setText(name);
+    if (name.isEmpty()) {
+        prompt::warn(this, QStringLiteral("请填写要添加的管理员用户名！"));
+        txtName->setFocus();
+        return;
+    }
+    if (txtPwd->text() != txtPwd2->text()) {
+        prompt::warn(this, QStringLiteral("两次密码输入的不一致，请重新输入！"));
+        txtName->setFocus();
+        return;
+    }
+    db::Database& d = appdb::conn();
+    if (adminstore::find(d, name)) {
+        prompt::warn(this, QStringLiteral("您输入的管理员用户名已存在，请重新输入！"));
+        txtName->selectAll();
+        txtName->setFocus();
+        return;
+    }
+    if (!adminstore::add(d, name, txtPwd->text())) {
+        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        return;
+    }
+    IsOK = true;
+    prompt::info(this, QStringLiteral("管理员%1添加成功！").arg(name));
+    accept();
+}

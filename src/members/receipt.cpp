@@ -1,0 +1,34 @@
+#include "members/receipt.h"
+
+#include "core/sysinfo.h"
+#include "platform/printer.h"
+
+namespace receipt {
+
+bool printChoice(db::Database& d, const QString& key) {
+    const auto v = sysinfo::read(d, key);
+    return v && *v == QStringLiteral("yes");
+}
+
+void rememberPrintChoice(db::Database& d, const QString& key, bool checked) {
+    sysinfo::write(d, key, sysinfo::flag(checked));
+}
+
+QStringList lines(const QString& shopName, const QString& cardLine, const QString& nameLine,
+                  const QStringList& body) {
+    QStringList out;
+    if (!shopName.isEmpty()) out << shopName;
+    out << cardLine << nameLine << body;
+    out << QString() << QString() << QString();
+    return out;
+}
+
+void print(const QStringList& receiptLines) {
+    printer::printReceipt(receiptLines);
+}
+
+QString field(const QString& text, int width) {
+    return text.left(width).leftJustified(width, u' ');
+}
+
+}  // namespace receipt

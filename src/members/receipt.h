@@ -1,0 +1,31 @@
+#pragma once
+// Printed receipts of recharges and sales: the print choice, remembered per kind of operation in
+// its own settings key, and the lines that open and close every receipt.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
+
+namespace receipt {
+
+// The print choice of a dialog: checked only when the key's row holds exactly "yes".
+bool printChoice(db::Database& d, const QString& key);
+// Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted.
+void rememberPrintChoice(db::Database& d, const QString& key, bool checked);
+
+// The whole receipt: the shop name (only when not empty), the card line, the name line, the body,
+// and three empty lines.
+QStringList lines(const QString& shopName, const QString& cardLine, const QString& nameLine,
+                  const QStringList& body);
+
+// Prints the receipt; failures are ignored.
+void print(const QStringList& receiptLines);
+
+// "!@@@@@@"-style field: the text left-aligned and padded with blanks to `width` characters, every
+// character one position; a longer text is cut to the width.
+QString field(const QString& text, int width);
+
+}  // namespace receipt
