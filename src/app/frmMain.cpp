@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "app/frmAbout.h"
+#include "app/frmAdmin.h"
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/skin.h"
@@ -117,12 +118,14 @@ void frmMain::wireEntries() {
     wire(mnuFb, [this] { mnuFb_Click(); });
     wire(mnuAbout, [this] { mnuAbout_Click(); });
 
+    wire(mnuAddDelAdmin, [this] { openAdmins(this); });
+    wire(mnuChAdminPwd, [this] { openMyPassword(this); });
+
     // Not built yet, so still disabled:
     // - settings window frmSetsys: mnuSysSetShow, mnuMr, mnuCzk, mnuJck, mnuSpset (tabs 0..4);
     //   after each showing: stop the backup timer, ReloadSettingsCache(), start the timer again;
     // - goods catalogue frmSp: mnuSxsp;
     // - database: mnuInitDb, mnuBkdb (frmBkdb), mnuRdb (frmHfdb), with the backup timer TimeBak;
-    // - administrators: mnuAddDelAdmin (frmAdmin), mnuChAdminPwd (frmChMyPwd);
     // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
     //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
     // - the member shown: mnuAddMXF, mnuEnow (enabled with EnableMemberActions), mnuDelInfo;

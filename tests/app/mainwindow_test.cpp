@@ -147,21 +147,35 @@ TEST_F(MainTest, FunctionKeysReachTheirEntries) {
     EXPECT_EQ(opened[0], paths::shipFolder() + "/help.rtf");
 }
 
-TEST_F(MainTest, HelpAndWebLinksNeedNoRight) {
+TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
     QSettings ini(paths::iniFile(), QSettings::IniFormat);
     ini.setValue("links/site", "https://shop.example/");  // a trailing "/" is not doubled
     ini.sync();
     frmMain* w = open("0000000000");
-    w->mnuSoftHelp->trigger();
-    w->Tbar_ButtonClick(10);  // "帮助" opens the help, not the About window
-    w->mnuWebSite->trigger();
-    w->mnuFb->trigger();
-    const std::vector<QString> want = {paths::shipFolder() + "/help.rtf",
-                                       paths::shipFolder() + "/help.rtf", "https://shop.example/",
-                                       "https://shop.example/lw/?v=quorix"};
-    EXPECT_EQ(opened, want);
+    const QString help = paths::shipFolder() + "/help.rtf";
+    struct Case {
+        std::function<void()> act;
+        const char* opens;   // handed to the system
+        const char* window;  // shown modally
+    } cases[] = {
+        {[&] { w->mnuSoftHelp->trigger(); }, "help", ""},
+        {[&] { w->Tbar_ButtonClick(10); }, "help", ""},  // "帮助" is the help, not About
+        {[&] { w->mnuWebSite->trigger(); }, "https://shop.example/", ""},
+        {[&] { w->mnuFb->trigger(); }, "https://shop.example/lw/?v=quorix", ""},
+        {[&] { w->mnuAbout->trigger(); }, "", "frmAbout"},
+        {[&] { w->mnuChAdminPwd->trigger(); }, "", "frmChMyPwd"},
+        {[&] { w->mnuSearchMber->trigger(); }, "", ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        modalsSeen.clear();
+        if (*c.window) onModal([](QDialog* d) { d->reject(); });
+        c.act();
+        const QString target = QString(c.opens) == "help" ? help : QString(c.opens);
+        EXPECT_EQ(opened, target.isEmpty() ? std::vector<QString>{} : std::vector<QString>{target});
+        EXPECT_EQ(modalsSeen, *c.window ? std::vector<QString>{c.window} : std::vector<QString>{});
+    }
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_TRUE(modalsSeen.empty());
 }
 
 TEST_F(MainTest, AboutShowsTheVersionOpensItsLinksAndClosesOnEnterAndEsc) {
