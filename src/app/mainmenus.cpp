@@ -200,6 +200,8 @@ QToolBar* makeToolbar(frmMain& w, const QString& name, int height, int iconSize,
         QObject::connect(entry, &QAction::changed, a,
                          [a, entry] { a->setEnabled(entry->isEnabled()); });
         QObject::connect(a, &QAction::triggered, &w, [&w, click, i] { (w.*click)(i); });
+        // Even buttons read better than buttons as wide as their captions.
+        if (QWidget* button = bar->widgetForAction(a)) button->setMinimumWidth(76);
     }
     w.addToolBar(Qt::TopToolBarArea, bar);
     return bar;
