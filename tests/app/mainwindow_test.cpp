@@ -229,6 +229,7 @@ void expectLook(frmMain* w, int ui, bool aero) {
     EXPECT_EQ(w->Tbar->isVisible(), ui == 19);
     EXPECT_EQ(w->TopBar->isVisible(), ui != 19);
     EXPECT_EQ(qApp->styleSheet(), skin::styleSheet(ui, aero));
+    EXPECT_EQ(qApp->styleSheet().isEmpty(), ui == 19);  // the skins ship beside the tests
 }
 
 TEST_F(MainTest, SkinAndAeroChoicesApplyAndSurviveARestart) {
