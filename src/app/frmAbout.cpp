@@ -35,8 +35,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
         // Underlined in the skin's own text colour, so it reads on light and dark skins alike.
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; text-decoration: underline;"
-                                        " border: none; background: transparent; padding: 2px 0; }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; text-decoration: underline;"
+                           " border: none; background: transparent; padding: 2px 0; }"));
         return b;
     };
     cmdWebSite = link(install::siteUrl(), "cmdWebSite");
