@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class QStatusBar;
 class QToolBar;
 
 class frmMain : public QMainWindow, public MainLink {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -216,7 +215,7 @@ TEST_F(MainTest, TitleFollowsTheShopName) {
     session().AdminName = "店长";
     for (const Case& c : cases) {
         session().ShopName = c.shop;
-        w->ReloadSettingsCache();
+        w->UpdateTitle();
         EXPECT_EQ(w->windowTitle(), QString(c.want)) << c.shop;
     }
 }
