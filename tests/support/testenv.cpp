@@ -8,13 +8,15 @@
 
 #include "core/appdb.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
 
-void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title, const QString& text) {
+void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title,
+                             const QString& text) {
     if (db::Database::openTransactions() > 0) ++shownInTransaction;
     shown.push_back({icon, title, text});
 }
@@ -80,6 +82,8 @@ void ShopTest::SetUp() {
     });
     QString error;
     ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+    // As a main window does when it opens.
+    ASSERT_TRUE(settingsHolder().reload(nullptr));
 }
 
 void ShopTest::TearDown() {
