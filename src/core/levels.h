@@ -14,6 +14,7 @@ struct MemberLevel {
     qint64 lower = 0;  // "from", inclusive
     qint64 upper = 0;  // "to", inclusive
     double zkl = 100;  // percent of the price paid
+    friend bool operator==(const MemberLevel&, const MemberLevel&) = default;
 };
 
 // The level shown for a member's points: the first row other than "无卡用户" whose range holds

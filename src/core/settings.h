@@ -18,12 +18,14 @@ struct XffxItem {
     QString name;
     double yuan1 = 0;
     double yuan2 = 0;
+    friend bool operator==(const XffxItem&, const XffxItem&) = default;
 };
 
 // A recharge-ratio scheme of stored-value cards: `bili` percent is added to every recharge.
 struct CzfxItem {
     QString name;
     double bili = 0;
+    friend bool operator==(const CzfxItem&, const CzfxItem&) = default;
 };
 
 // A recharge interval of the interval cashback: a paid amount from `lower` to `upper` yuan (both
@@ -32,6 +34,7 @@ struct RechargeInterval {
     double lower = 0;
     double upper = 0;
     double bl = 0;
+    friend bool operator==(const RechargeInterval&, const RechargeInterval&) = default;
 };
 
 // A count-card scheme: `yuan` buys `cishu` uses.
@@ -39,6 +42,7 @@ struct JckScheme {
     QString name;
     double yuan = 0;
     qint64 cishu = 0;
+    friend bool operator==(const JckScheme&, const JckScheme&) = default;
 };
 
 // A gift for points.
@@ -47,6 +51,7 @@ struct Gift {
     QString gdname;
     qint64 ndscr = 0;  // points for one piece
     qint64 kc = 0;     // stock
+    friend bool operator==(const Gift&, const Gift&) = default;
 };
 
 // One row of the stored-value scheme list: consumption schemes first, then recharge schemes.
@@ -116,6 +121,8 @@ struct Settings {
     const XffxItem* findXffx(const QString& name) const;
     const CzfxItem* findCzfx(const QString& name) const;
     const JckScheme* findJck(const QString& name) const;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // Holds the cache of the run.

@@ -98,7 +98,7 @@ void frmSetsys::ShowSettings() {
     for (int i = 0; i < 3; ++i) chMode[i]->setChecked(work.chMode[i]);
     chAutobak->setChecked(work.chAutobak);
     txtTime->setText(work.txtTime);
-    lblBkInfo->setText(QStringLiteral("数据库备份文件夹为：") + work.BakPath);
+    ShowBakPath();
     txtYuan->setText(work.txtYuan);
     chMberjf->setChecked(work.chMberjf);
     txtMberjf->setText(work.txtMberjf);
@@ -124,6 +124,11 @@ void frmSetsys::ShowSettings() {
     FillLvSp();
     chAutobak_Click();
     ChQjfx_Click();
+}
+
+void frmSetsys::ShowBakPath() {
+    lblBkInfo->setText(QStringLiteral("数据库备份文件夹为：") + work.BakPath);
+    lblBkInfo->setToolTip(work.BakPath);
 }
 
 void frmSetsys::ReadControls() {
@@ -239,7 +244,7 @@ void frmSetsys::dcButton2_Click() {
     const QString folder = BrowseFolder(this, QStringLiteral("请选择数据库备份文件夹："));
     if (folder.isEmpty()) return;
     work.BakPath = folder;
-    lblBkInfo->setText(QStringLiteral("数据库备份文件夹为：") + folder);
+    ShowBakPath();
 }
 
 void frmSetsys::chAutobak_Click() {

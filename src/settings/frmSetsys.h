@@ -118,6 +118,7 @@ private:
     QWidget* BuildGiftTab();
     void ConnectRuleButtons();
     void ShowSettings();
+    void ShowBakPath();
     void ReadControls();
     bool Validate();
     void Refuse(QLineEdit* box, const QString& text);

@@ -108,9 +108,11 @@ QWidget* frmSetsys::BuildBasicTab() {
     jf->addLayout(row({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
     jf->addLayout(row({chTuijian, txtJl, text(jfPage_, QStringLiteral("分。"))}));
     jf->addLayout(row({cmdTssp}));
+    jf->addStretch();
 
     picMore = named(new QWidget(jfStack_), "picMore");
     ListMore = named(new QListWidget(picMore), "ListMore");
+    ListMore->setMaximumHeight(140);
     cmdAddMore = button(picMore, QStringLiteral("添加"), "cmdAddMore");
     cmdDelje = button(picMore, QStringLiteral("删除"), "cmdDelje");
     Command3 = button(picMore, QStringLiteral("确定"), "Command3");
@@ -132,7 +134,8 @@ QWidget* frmSetsys::BuildBasicTab() {
     chAutobak = named(new QCheckBox(QStringLiteral("启用定时备份数据库(&A)"), fmeBak), "chAutobak");
     txtTime = numberBox(fmeBak, "txtTime");
     lblBkInfo = named(new QLabel(fmeBak), "lblBkInfo");
-    lblBkInfo->setWordWrap(true);
+    // A long folder is cut rather than widening the window; the tooltip holds it whole.
+    lblBkInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     dcButton2 = button(fmeBak, QStringLiteral("点击此处更改数据库备份文件夹(&C)"), "dcButton2");
     auto* bak = new QVBoxLayout(fmeBak);
     bak->addWidget(chAutobak);

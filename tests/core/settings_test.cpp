@@ -114,66 +114,6 @@ protected:
     }
 };
 
-void expectSame(const Settings& a, const Settings& b) {
-    EXPECT_EQ(a.txtShopName, b.txtShopName);
-    EXPECT_EQ(a.chMode, b.chMode);
-    EXPECT_EQ(a.chAutobak, b.chAutobak);
-    EXPECT_EQ(a.txtTime, b.txtTime);
-    EXPECT_EQ(a.BakPath, b.BakPath);
-    EXPECT_EQ(a.txtYuan, b.txtYuan);
-    EXPECT_EQ(a.ListMore, b.ListMore);
-    EXPECT_EQ(a.txtStartJf, b.txtStartJf);
-    EXPECT_EQ(a.chMberjf, b.chMberjf);
-    EXPECT_EQ(a.txtMberjf, b.txtMberjf);
-    EXPECT_EQ(a.chTuijian, b.chTuijian);
-    EXPECT_EQ(a.txtJl, b.txtJl);
-    EXPECT_EQ(a.chXiugai, b.chXiugai);
-    EXPECT_EQ(a.chKcweiling, b.chKcweiling);
-    EXPECT_EQ(a.chZlck, b.chZlck);
-    EXPECT_EQ(a.OpCzk, b.OpCzk);
-    EXPECT_EQ(a.Mustbep, b.Mustbep);
-    EXPECT_EQ(a.ChQjfx, b.ChQjfx);
-    EXPECT_EQ(a.OpJck, b.OpJck);
-    EXPECT_EQ(a.chJckPwd, b.chJckPwd);
-    ASSERT_EQ(a.lvMberlv.size(), b.lvMberlv.size());
-    for (size_t i = 0; i < a.lvMberlv.size(); ++i) {
-        EXPECT_EQ(a.lvMberlv[i].name, b.lvMberlv[i].name);
-        EXPECT_EQ(a.lvMberlv[i].lower, b.lvMberlv[i].lower);
-        EXPECT_EQ(a.lvMberlv[i].upper, b.lvMberlv[i].upper);
-        EXPECT_EQ(a.lvMberlv[i].zkl, b.lvMberlv[i].zkl);
-    }
-    ASSERT_EQ(a.lvRec.size(), b.lvRec.size());
-    for (size_t i = 0; i < a.lvRec.size(); ++i) {
-        EXPECT_EQ(a.lvRec[i].lower, b.lvRec[i].lower);
-        EXPECT_EQ(a.lvRec[i].upper, b.lvRec[i].upper);
-        EXPECT_EQ(a.lvRec[i].bl, b.lvRec[i].bl);
-    }
-    ASSERT_EQ(a.XffxList.size(), b.XffxList.size());
-    for (size_t i = 0; i < a.XffxList.size(); ++i) {
-        EXPECT_EQ(a.XffxList[i].name, b.XffxList[i].name);
-        EXPECT_EQ(a.XffxList[i].yuan1, b.XffxList[i].yuan1);
-        EXPECT_EQ(a.XffxList[i].yuan2, b.XffxList[i].yuan2);
-    }
-    ASSERT_EQ(a.CzfxList.size(), b.CzfxList.size());
-    for (size_t i = 0; i < a.CzfxList.size(); ++i) {
-        EXPECT_EQ(a.CzfxList[i].name, b.CzfxList[i].name);
-        EXPECT_EQ(a.CzfxList[i].bili, b.CzfxList[i].bili);
-    }
-    ASSERT_EQ(a.lvJck.size(), b.lvJck.size());
-    for (size_t i = 0; i < a.lvJck.size(); ++i) {
-        EXPECT_EQ(a.lvJck[i].name, b.lvJck[i].name);
-        EXPECT_EQ(a.lvJck[i].yuan, b.lvJck[i].yuan);
-        EXPECT_EQ(a.lvJck[i].cishu, b.lvJck[i].cishu);
-    }
-    ASSERT_EQ(a.lvSp.size(), b.lvSp.size());
-    for (size_t i = 0; i < a.lvSp.size(); ++i) {
-        EXPECT_EQ(a.lvSp[i].id, b.lvSp[i].id);
-        EXPECT_EQ(a.lvSp[i].gdname, b.lvSp[i].gdname);
-        EXPECT_EQ(a.lvSp[i].ndscr, b.lvSp[i].ndscr);
-        EXPECT_EQ(a.lvSp[i].kc, b.lvSp[i].kc);
-    }
-}
-
 TEST_F(SettingsStoreTest, EmptyShopLoadsItsDefaultsAndFixesTheBackupFolder) {
     bool error = true;
     const Settings s = settingsstore::load(d(), &error);
@@ -203,7 +143,7 @@ TEST_F(SettingsStoreTest, EveryKeyAndRuleTableRoundTripsInListOrder) {
     bool error = true;
     const Settings got = settingsstore::load(d(), &error);
     EXPECT_FALSE(error);
-    expectSame(got, want);
+    EXPECT_TRUE(got == want);
 
     // Saving what was loaded writes the same rows again.
     const QStringList before = dump();
