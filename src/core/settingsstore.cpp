@@ -64,7 +64,7 @@ public:
                 missingKeys = true;
                 break;
             case sysinfo::Written::Failed:
-                error = d_.lastError();
+                fail();
                 break;
         }
     }
@@ -72,14 +72,19 @@ public:
     template <typename... Args>
     void exec(const char* sql, const Args&... args) {
         if (failed()) return;
-        if (!d_.exec(QString::fromLatin1(sql), args...)) error = d_.lastError();
+        if (!d_.exec(QString::fromLatin1(sql), args...)) fail();
     }
-    bool failed() const { return !error.isEmpty(); }
+    bool failed() const { return failed_; }
     bool missingKeys = false;
     QString error;
 
 private:
+    void fail() {
+        failed_ = true;
+        error = d_.lastError();
+    }
     db::Database& d_;
+    bool failed_ = false;
 };
 
 void readGifts(Reader& r, std::vector<Gift>* gifts) {
