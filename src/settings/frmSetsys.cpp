@@ -20,6 +20,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "settings/frmSpjf.h"
 
 namespace {
 
@@ -84,13 +85,9 @@ void frmSetsys::ConnectRuleButtons() {
                            cmdEditCzfa, cmdDelCzfa, cmdAddRec, cmdEditRec, cmdDelRec, cmdAddJck,
                            cmdEditJck, cmdDelJck, cmdAddSp, cmdEditSp, cmdDlsp, cmdDelallsp})
         b->setEnabled(ruleEditors_);
-    // The special-points window comes with the goods catalogue.
-    cmdTssp->setEnabled(false);
 }
 
-void frmSetsys::cmdTssp_Click() {
-    // Shows the special-points window modally once it exists.
-}
+void frmSetsys::cmdTssp_Click() { openSpecialPoints(this); }
 
 void frmSetsys::ShowSettings() {
     IsOK = false;

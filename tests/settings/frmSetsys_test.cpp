@@ -104,10 +104,12 @@ TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
         EXPECT_EQ(w->lvJck->rowCells(0), QStringList({"洗车10次", "199.9", "10"}));
         EXPECT_EQ(w->lvSp->rowCells(0), QStringList({"G1", "保温杯", "500", "3"}));
 
-        // The rule editors and the special-points window are not here yet.
-        for (QPushButton* b :
-             {w->cmdAddNewLv, w->cmdAddRec, w->cmdAddSp, w->cmdAddMore, w->cmdTssp})
+        // The rule editors are not here yet.
+        for (QPushButton* b : {w->cmdAddNewLv, w->cmdAddRec, w->cmdAddSp, w->cmdAddMore})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        onModal([](QDialog* spjf) { spjf->reject(); });
+        w->cmdTssp->click();
+        EXPECT_EQ(modalsSeen.back(), QString("frmSpjf"));
 
         w->chAutobak->click();
         EXPECT_TRUE(w->txtTime->isEnabled());
