@@ -17,7 +17,10 @@
 #include "core/install.h"
 #include "core/paths.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/shared.h"
+#include "settings/frmSp.h"
+#include "settings/opensettings.h"
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
@@ -32,6 +35,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildStatusBar();
     wireEntries();
     setMainLink(this);
+    connect(&settingsHolder(), &SettingsHolder::changed, this, &frmMain::UpdateTitle);
 }
 
 frmMain::~frmMain() {
@@ -71,9 +75,8 @@ void frmMain::UpdateTitle() {
 }
 
 void frmMain::ReloadSettingsCache() {
-    // The settings cache is rebuilt here from the database once it exists; the title follows the
-    // shop name it holds.
-    UpdateTitle();
+    // The title follows the shop name through the holder's changed() signal.
+    settingsHolder().reload(this);
 }
 
 void frmMain::ShowTodayReminders(bool sayWhenNone) {
@@ -121,10 +124,14 @@ void frmMain::wireEntries() {
     wire(mnuAddDelAdmin, [this] { openAdmins(this); });
     wire(mnuChAdminPwd, [this] { openMyPassword(this); });
 
+    wire(mnuSysSetShow, [this] { openSettings(this, TabBasic); });
+    wire(mnuMr, [this] { openSettings(this, TabLevels); });
+    wire(mnuCzk, [this] { openSettings(this, TabCzk); });
+    wire(mnuJck, [this] { openSettings(this, TabJck); });
+    wire(mnuSpset, [this] { openSettings(this, TabGifts); });
+    wire(mnuSxsp, [this] { openGoods(this); });
+
     // Not built yet, so still disabled:
-    // - settings window frmSetsys: mnuSysSetShow, mnuMr, mnuCzk, mnuJck, mnuSpset (tabs 0..4);
-    //   after each showing: stop the backup timer, ReloadSettingsCache(), start the timer again;
-    // - goods catalogue frmSp: mnuSxsp;
     // - database: mnuInitDb, mnuBkdb (frmBkdb), mnuRdb (frmHfdb), with the backup timer TimeBak;
     // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
     //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
