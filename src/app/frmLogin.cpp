@@ -113,7 +113,7 @@ void frmLogin::cmdLogin_Click() {
     s.LoginTime = clk::now();
     hide();
     main_ = new frmMain();
-    main_->show();
+    main_->Form_Load();
 }
 
 void frmLogin::LoginFail() {

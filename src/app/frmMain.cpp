@@ -1,22 +1,66 @@
 #include "app/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 
+#include "app/frmAbout.h"
+#include "app/frmAdmin.h"
+#include "app/mainmenus.h"
+#include "app/mainpanels.h"
+#include "app/skin.h"
 #include "core/appdb.h"
+#include "core/install.h"
+#include "core/paths.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "core/shared.h"
+#include "settings/frmSp.h"
+#include "settings/opensettings.h"
+#include "core/sysinfo.h"
+#include "platform/desktop.h"
+#include "platform/modal.h"
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QApplication::windowIcon());
-    resize(1000, 680);
-    UpdateTitle();
+    resize(1040, 700);
+    mainmenus::build(*this);
+    mainmenus::buildToolbars(*this);
+    buildPanels();
+    buildStatusBar();
+    wireEntries();
     setMainLink(this);
+    connect(&settingsHolder(), &SettingsHolder::changed, this, &frmMain::UpdateTitle);
 }
 
 frmMain::~frmMain() {
     if (mainLink() == this) setMainLink(nullptr);
+}
+
+void frmMain::Form_Load() {
+    const Session& s = session();
+    setWindowIcon(QApplication::windowIcon());
+    UpdateTitle();
+    nowMber_.clear();
+    nowMberTp_ = 0;
+    statAdmin_->setText(QStringLiteral("当前管理员：%1").arg(s.AdminName));
+    statLogin_->setText(QStringLiteral("登陆时间：%1")
+                            .arg(s.LoginTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+
+    for (int i = 0; i < skin::kCount; ++i) mnuUI[i]->setChecked(i == s.UiIndex);
+    mnuAero[0]->setChecked(s.AeroOn);
+    mnuAero[1]->setChecked(!s.AeroOn);
+    ShowToolbarForSkin();
+
+    const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
+    ReloadSettingsCache();
+    show();
+    if (showTx) ShowTodayReminders(false);
 }
 
 QString frmMain::titleFor(const QString& adminName, const QString& shopName) {
@@ -30,9 +74,194 @@ void frmMain::UpdateTitle() {
     setWindowTitle(titleFor(s.AdminName, s.ShopName));
 }
 
+void frmMain::ReloadSettingsCache() {
+    // The title follows the shop name through the holder's changed() signal.
+    settingsHolder().reload(this);
+}
+
+void frmMain::ShowTodayReminders(bool sayWhenNone) {
+    // Today's reminders window opens here once it exists: at load only when some are due, from
+    // the menu with "今日没有事件提醒。" when none are.
+    Q_UNUSED(sayWhenNone);
+}
+
+// ---- entries ----
+
+void frmMain::wire(QAction* entry, std::function<void()> handler) {
+    entry->setProperty("wired", true);
+    entry->setEnabled(true);
+    connect(entry, &QAction::triggered, this, [this, entry, handler = std::move(handler)] {
+        if (passesGuard(entry)) handler();
+    });
+}
+
+bool frmMain::passesGuard(const QAction* entry) {
+    for (int right : mainmenus::guard(entry)) {
+        if (!HasPer(right)) {
+            NoPer(this);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The one place where entries get their handlers. An entry whose window is not built yet stays
+// disabled; its window's code adds its line here. Buttons elsewhere that run a menu entry
+// trigger its action, so they pass the same guard.
+void frmMain::wireEntries() {
+    wire(mnuSearchMber, [this] { mnuSearchMber_Click(); });
+    wire(mnuAddCon, [this] { mnuAddCon_Click(); });
+    wire(mnuSCon, [this] { mnuSCon_Click(); });
+
+    for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
+    for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
+
+    wire(mnuSoftHelp, [this] { mnuSoftHelp_Click(); });
+    wire(mnuWebSite, [this] { mnuWebSite_Click(); });
+    wire(mnuFb, [this] { mnuFb_Click(); });
+    wire(mnuAbout, [this] { mnuAbout_Click(); });
+
+    wire(mnuAddDelAdmin, [this] { openAdmins(this); });
+    wire(mnuChAdminPwd, [this] { openMyPassword(this); });
+
+    wire(mnuSysSetShow, [this] { openSettings(this, TabBasic); });
+    wire(mnuMr, [this] { openSettings(this, TabLevels); });
+    wire(mnuCzk, [this] { openSettings(this, TabCzk); });
+    wire(mnuJck, [this] { openSettings(this, TabJck); });
+    wire(mnuSpset, [this] { openSettings(this, TabGifts); });
+    wire(mnuSxsp, [this] { openGoods(this); });
+
+    // Not built yet, so still disabled:
+    // - database: mnuInitDb, mnuBkdb (frmBkdb), mnuRdb (frmHfdb), with the backup timer TimeBak;
+    // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
+    //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
+    // - the member shown: mnuAddMXF, mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
+    // - records and statistics: mnuChAdmin (frmChAdmin), mnuGktj (frmGk), mnuCzbb (frmRectb),
+    //   mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb), mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
+    // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
+}
+
+void frmMain::Tbar_ButtonClick(int index) {
+    if (QAction* entry = mainmenus::toolbarEntry(*this, index)) entry->trigger();
+}
+
+void frmMain::TopBar_ButtonClick(int index) {
+    Tbar_ButtonClick(index);
+}
+
+// ---- panels ----
+
+void frmMain::buildPanels() {
+    panels = new QStackedWidget(this);
+    panels->setObjectName(QStringLiteral("panels"));
+    const auto con =
+        mainpanels::make(panels, "picCon", "lblXf", QStringLiteral("增加消费"), "Line3", "Line4");
+    const auto cha = mainpanels::make(panels, "picChaCon", "lblXfcx", QStringLiteral("消费查询"),
+                                      "Line7", "Line8");
+    const auto mber = mainpanels::make(panels, "picMber", "lblMberCha", QStringLiteral("会员查询"),
+                                       "Line6", "Line5");
+    picCon = con.panel;
+    lblXf = con.title;
+    picConBody = con.body;
+    picChaCon = cha.panel;
+    lblXfcx = cha.title;
+    picChaConBody = cha.body;
+    picMber = mber.panel;
+    lblMberCha = mber.title;
+    picMberBody = mber.body;
+    for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
+    setCentralWidget(panels);
+    // The member search needs no right, so it is what a new login sees.
+    showPanel(picMber);
+    EnableMemberActions(false);
+}
+
+void frmMain::buildStatusBar() {
+    StatBar = statusBar();
+    StatBar->setObjectName(QStringLiteral("StatBar"));
+    statAdmin_ = new QLabel(StatBar);
+    statAdmin_->setObjectName(QStringLiteral("lblStatAdmin"));
+    statLogin_ = new QLabel(StatBar);
+    statLogin_->setObjectName(QStringLiteral("lblStatLogin"));
+    StatBar->addWidget(statAdmin_, 1);
+    StatBar->addPermanentWidget(statLogin_);
+}
+
+void frmMain::showPanel(QWidget* panel) {
+    panels->setCurrentWidget(panel);
+}
+
+void frmMain::EnableMemberActions(bool on) {
+    for (QAction* a : {mnuAddMXF, mnuEnow}) a->setEnabled(on && a->property("wired").toBool());
+}
+
+void frmMain::mnuSearchMber_Click() {
+    showPanel(picMber);
+    EnableMemberActions(false);
+}
+
+void frmMain::mnuAddCon_Click() {
+    showPanel(picCon);
+    EnableMemberActions(true);
+}
+
+void frmMain::mnuSCon_Click() {
+    showPanel(picChaCon);
+    EnableMemberActions(false);
+}
+
+// ---- look ----
+
+void frmMain::mnuUI_Click(int index) {
+    for (int i = 0; i < skin::kCount; ++i) mnuUI[i]->setChecked(i == index);
+    sysinfo::write(appdb::conn(), QStringLiteral("ui"), QString::number(index));
+    session().UiIndex = index;
+    SetSkin();
+    if (index == skin::kNoSkin) ReloadSettingsCache();
+    ShowToolbarForSkin();
+}
+
+void frmMain::mnuAero_Click(int index) {
+    const bool on = index == 0;
+    sysinfo::write(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on));
+    mnuAero[0]->setChecked(on);
+    mnuAero[1]->setChecked(!on);
+    session().AeroOn = on;
+    SetSkin();
+}
+
+void frmMain::ShowToolbarForSkin() {
+    const bool plain = session().UiIndex == skin::kNoSkin;
+    Tbar->setVisible(plain);
+    TopBar->setVisible(!plain);
+}
+
+// ---- help ----
+
+void frmMain::mnuSoftHelp_Click() {
+    desktop::openFile(paths::shipFolder() + QStringLiteral("/help.rtf"));
+}
+
+void frmMain::mnuWebSite_Click() {
+    OpenUrl(install::siteUrl() + QStringLiteral("/"));
+}
+
+void frmMain::mnuFb_Click() {
+    OpenUrl(install::siteUrl() + QStringLiteral("/lw/?v=quorix"));
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(this);
+    modal::exec(&about);
+}
+
+// ---- closing ----
+
 void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     if (mainLink() == this) setMainLink(nullptr);
+    // The connection goes with the main window; the login window of a shift handover opens it
+    // again.
     appdb::conn().close();
     if (!keepRunningOnClose) QCoreApplication::quit();
 }

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "app/drawnicons.h"
 #include "app/frmLogin.h"
 #include "core/paths.h"
 #include "platform/prompt.h"
@@ -24,6 +25,7 @@ void setUpLook(QApplication& app) {
         f.setPointSize(10);
         app.setFont(f);
     }
+    app.setWindowIcon(icons::app());
     // Qt's own buttons (Yes/No/Cancel) in Chinese.
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include "core/paths.h"
 #include "core/session.h"
@@ -31,6 +32,14 @@ QString styleSheet(int index, bool aero) {
     QString css = readFile(base + QStringLiteral(".qss"));
     if (aero) css += QLatin1Char('\n') + readFile(base + QStringLiteral(".aero.qss"));
     return css;
+}
+
+void detach(QWidget* window) {
+    // A window's own sheet wins over the program's sheet whatever the selectors, so resetting every
+    // property a skin may set is enough.
+    window->setStyleSheet(
+        QStringLiteral("* { color: black; background: white; background-image: none; border: none;"
+                       " border-image: none; border-radius: 0; padding: 0; margin: 0; }"));
 }
 
 }  // namespace skin

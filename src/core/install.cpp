@@ -15,7 +15,10 @@ QString value(const char* key, const char* fallback) {
 }  // namespace
 
 QString siteUrl() {
-    return value("links/site", "https://www.quorix.example");
+    // A base address: the links append their own "/...".
+    QString url = value("links/site", "https://www.quorix.example");
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
 }
 QString supportEmail() {
     return value("links/email", "support@quorix.example");

@@ -6,7 +6,7 @@
 
 namespace install {
 
-QString siteUrl();       // [links] site
+QString siteUrl();       // [links] site, without a trailing "/"
 QString supportEmail();  // [links] email
 QString smsBaseUrl();    // [sms] base
 QString version();       // the build's version

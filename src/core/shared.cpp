@@ -6,6 +6,7 @@
 
 #include "core/appdb.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "platform/desktop.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
@@ -18,7 +19,7 @@ QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points) {
     return QString();
 }
 
-QString GetLvName(qint64 points) { return GetLvName(loadLevels(appdb::conn()), points); }
+QString GetLvName(qint64 points) { return GetLvName(settings().lvMberlv, points); }
 
 QString GetFaName(const QString& item) {
     if (item.size() < 6) return QString();

@@ -10,10 +10,14 @@ std::optional<QString> read(db::Database& d, const QString& key) {
     return q.text("keyvalue");
 }
 
-bool write(db::Database& d, const QString& key, const QString& value) {
+Written update(db::Database& d, const QString& key, const QString& value) {
     if (!d.exec(QStringLiteral("UPDATE sysinfo SET keyvalue = ? WHERE infokey = ?"), value, key))
-        return false;
-    return d.changes() > 0;
+        return Written::Failed;
+    return d.changes() > 0 ? Written::Yes : Written::NoRow;
+}
+
+bool write(db::Database& d, const QString& key, const QString& value) {
+    return update(d, key, value) == Written::Yes;
 }
 
 }  // namespace sysinfo

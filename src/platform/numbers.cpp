@@ -41,13 +41,13 @@ Scan scan(const QString& t, bool signedRead) {
 double leading(const QString& text, bool signedRead) {
     const Scan s = scan(text, signedRead);
     const QString digits = text.mid(s.start, s.end - s.start);
+    // "5." reads as 5 and "." as 0. A number too large for a double becomes infinity rather than
+    // 0, so range checks still refuse it.
+    QString d = digits;
+    if (d.endsWith(u'.')) d.chop(1);
     bool ok = false;
-    double v = digits.toDouble(&ok);
-    if (!ok) {
-        // "." alone or "5." read as far as they go
-        if (digits.endsWith(u'.')) v = digits.left(digits.size() - 1).toDouble(&ok);
-        if (!ok) v = 0;
-    }
+    double v = d.isEmpty() ? 0 : d.toDouble(&ok);
+    if (!d.isEmpty() && !ok) v = std::numeric_limits<double>::infinity();
     return s.negative ? -v : v;
 }
 

@@ -14,6 +14,8 @@ TEST(Numbers, LeadingNumberAsABoxIsRead) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(num::leading(c.text, c.signedRead), c.want) << c.text;
+    // Far too many digits never reads as 0.
+    EXPECT_GT(num::leading(QString(400, u'9')), 1e300);
 }
 
 TEST(Numbers, LeadingWholeSaturatesInsteadOfWrapping) {

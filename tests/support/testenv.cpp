@@ -8,6 +8,7 @@
 
 #include "core/appdb.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -80,6 +81,8 @@ void ShopTest::SetUp() {
     });
     QString error;
     ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+    // As a main window does when it opens.
+    ASSERT_TRUE(settingsHolder().reload(nullptr));
 }
 
 void ShopTest::TearDown() {

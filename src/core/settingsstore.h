@@ -1,0 +1,36 @@
+#pragma once
+// The settings keys and the seven rule tables, read into a Settings value and written back from
+// one.
+
+#include <QString>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace db {
+class Database;
+}
+
+namespace settingsstore {
+
+inline const QString kNoName = QStringLiteral("noname");    // shopname: no shop name set
+inline const QString kDefPath = QStringLiteral("defpath");  // bakpath: the default folder
+
+// Reads every key and rule table (rule rows in list order). A missing key row, an option value
+// out of range or a failed read sets `readError` and leaves that field as the default. A bakpath
+// of "defpath" becomes the program folder's "dbbak/" and is written back at once.
+Settings load(db::Database& d, bool* readError);
+
+// The gifts alone, for a window that must show the stock as it stands now.
+bool loadGifts(db::Database& d, std::vector<Gift>* gifts);
+
+struct SaveResult {
+    bool ok = false;           // everything was written, or nothing was
+    bool missingKeys = false;  // some key row is missing: it was skipped, the rest written
+    QString error;             // why nothing was written
+};
+
+// Writes every key and rewrites every rule table in list order, as one transaction.
+SaveResult save(db::Database& d, const Settings& s);
+
+}  // namespace settingsstore

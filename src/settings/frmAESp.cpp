@@ -1,0 +1,190 @@
+#include "settings/frmAESp.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "core/shared.h"
+#include "platform/keyfilter.h"
+#include "platform/numbers.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+#include "settings/dberror.h"
+#include "settings/frmSp.h"
+#include "settings/goodsrules.h"
+#include "settings/goodsstore.h"
+
+frmAESp::frmAESp(QWidget* parent) : QDialog(parent) {
+    build();
+}
+
+frmAESp::frmAESp(frmSp* sp) : QDialog(sp), sp_(sp) {
+    build();
+}
+
+void frmAESp::build() {
+    setObjectName(QStringLiteral("frmAESp"));
+    setWindowTitle(QStringLiteral("添加/修改商品"));
+    auto box = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    comLb = new QComboBox(this);
+    comLb->setObjectName(QStringLiteral("comLb"));
+    txtName = box("txtName");
+    txtDanwei = box("txtDanwei");
+    txtDanwei->setText(QStringLiteral("件"));
+    txtJhdj = box("txtJhdj");
+    txtID = box("txtID");
+    txtKc = box("txtKc");
+    txtZdzk = box("txtZdzk");
+    txtZdzk->setText(QStringLiteral("0"));
+    txtXsdj = box("txtXsdj");
+    for (QLineEdit* e : {txtKc, txtZdzk, txtJhdj, txtXsdj}) DecimalKeyFilter(e);
+
+    auto* grid = new QGridLayout;
+    auto row = [&](int r, int c, const QString& label, QWidget* field, const QString& unit) {
+        auto* l = new QLabel(label, this);
+        l->setBuddy(field);
+        grid->addWidget(l, r, c * 3);
+        grid->addWidget(field, r, c * 3 + 1);
+        if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, this), r, c * 3 + 2);
+    };
+    row(0, 0, QStringLiteral("所属类别："), comLb, {});
+    row(1, 0, QStringLiteral("商品名称："), txtName, {});
+    row(2, 0, QStringLiteral("商品单位："), txtDanwei, {});
+    row(3, 0, QStringLiteral("进货单价："), txtJhdj, QStringLiteral("元"));
+    row(0, 1, QStringLiteral("商品编号："), txtID, {});
+    row(1, 1, QStringLiteral("商品数量："), txtKc, {});
+    row(2, 1, QStringLiteral("最低打折："), txtZdzk, QStringLiteral("%"));
+    row(3, 1, QStringLiteral("销售单价："), txtXsdj, QStringLiteral("元"));
+    grid->setColumnMinimumWidth(2, 16);
+    grid->setColumnMinimumWidth(4, 140);
+    grid->setColumnMinimumWidth(1, 140);
+
+    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCC->setObjectName(QStringLiteral("cmdCC"));
+    cmdAddEdit = new QPushButton(QStringLiteral("添加/修改"), this);
+    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
+    // No default button: Enter in a box saves nothing.
+    cmdCC->setAutoDefault(false);
+    cmdAddEdit->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCC);
+    buttons->addWidget(cmdAddEdit);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(comLb, txtName);
+    setTabOrder(txtName, txtDanwei);
+    setTabOrder(txtDanwei, txtID);
+    setTabOrder(txtID, txtKc);
+    setTabOrder(txtKc, txtZdzk);
+    setTabOrder(txtZdzk, txtJhdj);
+    setTabOrder(txtJhdj, txtXsdj);
+    setTabOrder(txtXsdj, cmdCC);
+    setTabOrder(cmdCC, cmdAddEdit);
+
+    connect(cmdAddEdit, &QPushButton::clicked, this, &frmAESp::cmdAddEdit_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAESp::SetMode(bool bAdd, bool bFromSp) {
+    add_ = bAdd;
+    fromSp_ = bFromSp && sp_;
+    Q_ASSERT(bAdd || fromSp_);
+    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
+        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+    comLb->setCurrentIndex(-1);
+    if (add_) {
+        setWindowTitle(QStringLiteral("添加商品"));
+        cmdAddEdit->setText(QStringLiteral("添加(&A)"));
+        return;
+    }
+    setWindowTitle(QStringLiteral("修改商品"));
+    cmdAddEdit->setText(QStringLiteral("修改(&E)"));
+    txtID->setText(sp_->lvSp->text(sp_->lvSp->selectedRow(), 0));
+    txtID->setEnabled(false);
+    const auto g = goodsstore::goods(appdb::conn(), txtID->text());
+    if (!g) return;
+    for (int i = 0; i < comLb->count(); ++i) {
+        if (GetLbID(comLb->itemText(i)) == g->lb) {
+            comLb->setCurrentIndex(i);
+            break;
+        }
+    }
+    txtName->setText(g->name);
+    txtKc->setText(num::fmt(g->kc));
+    txtDanwei->setText(g->danwei);
+    txtZdzk->setText(num::fmt(g->zdzk));
+    txtJhdj->setText(num::fmt(g->jhdj));
+    txtXsdj->setText(num::fmt(g->xsdj));
+}
+
+void frmAESp::cmdAddEdit_Click() {
+    if (const auto refusal =
+            goods::checkGoods(comLb->currentIndex() >= 0, txtID->text(), txtName->text(),
+                              txtZdzk->text(), txtJhdj->text(), txtXsdj->text())) {
+        prompt::warn(this, refusal->text);
+        return;
+    }
+    db::Database& d = appdb::conn();
+    goodsstore::Goods g;
+    g.id = txtID->text();
+    g.name = txtName->text();
+    g.danwei = txtDanwei->text();
+    g.xsdj = num::leading(txtXsdj->text());
+    g.jhdj = num::leading(txtJhdj->text());
+    g.kc = num::leading(txtKc->text());
+    g.zdzk = num::leading(txtZdzk->text());
+    g.lb = GetLbID(comLb->currentText());
+    if (add_) {
+        // Codes differ only when they differ in more than letter case.
+        if (goodsstore::goodsExists(d, g.id)) {
+            prompt::warn(this, goods::kDuplicateGoods);
+            txtID->selectAll();
+            txtID->setFocus();
+            return;
+        }
+        if (!goodsstore::insertGoods(d, g)) {
+            ShowDbError(this);
+            return;
+        }
+    } else {
+        if (!goodsstore::goodsExists(d, g.id)) {  // deleted meanwhile
+            reject();
+            return;
+        }
+        if (!goodsstore::updateGoods(d, g)) {
+            ShowDbError(this);
+            return;
+        }
+    }
+    if (fromSp_) {
+        const QStringList cells{g.id,
+                                txtName->text(),
+                                txtDanwei->text(),
+                                txtXsdj->text(),
+                                txtJhdj->text(),
+                                txtKc->text(),
+                                goods::zdzkCell(txtZdzk->text()),
+                                sp_->GetLbName(g.lb)};
+        ReportList* list = sp_->lvSp;
+        using K = goodsstore::GoodsQuery::Kind;
+        const goodsstore::GoodsQuery& shown = sp_->SpSql;
+        if (!add_)
+            list->setRowCells(list->selectedRow(), cells);
+        else if (shown.kind == K::All || (shown.kind == K::Category && shown.value == g.lb))
+            list->addRow(cells);
+    }
+    accept();
+}

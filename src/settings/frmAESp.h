@@ -1,0 +1,43 @@
+#pragma once
+// Adds one goods item or edits one. Opened from the catalogue, whose list it then updates, or from
+// the sale dialog to add a goods item in the middle of a sale.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmSp;
+
+class frmAESp : public QDialog {
+    Q_OBJECT
+public:
+    // From the sale dialog: no catalogue is open.
+    explicit frmAESp(QWidget* parent = nullptr);
+    // From the catalogue, whose list the dialog updates.
+    explicit frmAESp(frmSp* sp);
+
+    // bAdd: add a new goods item, else edit the one selected in the catalogue. bFromSp: opened by
+    // the catalogue.
+    void SetMode(bool bAdd, bool bFromSp);
+
+    QComboBox* comLb;
+    QLineEdit* txtName;
+    QLineEdit* txtDanwei;
+    QLineEdit* txtJhdj;
+    QLineEdit* txtID;
+    QLineEdit* txtKc;
+    QLineEdit* txtZdzk;
+    QLineEdit* txtXsdj;
+    QPushButton* cmdCC;
+    QPushButton* cmdAddEdit;
+
+    void cmdAddEdit_Click();
+
+private:
+    void build();
+    frmSp* sp_ = nullptr;
+    bool add_ = true;
+    bool fromSp_ = false;
+};

@@ -1,0 +1,139 @@
+#include "settings/frmJth.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "core/session.h"
+#include "platform/clock.h"
+#include "platform/keyfilter.h"
+#include "platform/numbers.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+#include "settings/dberror.h"
+#include "settings/frmSp.h"
+#include "settings/goodsstore.h"
+
+frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
+    setObjectName(QStringLiteral("frmJth"));
+    setWindowTitle(QStringLiteral("商品进退货"));
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    Frame1 = new QGroupBox(QStringLiteral("商品信息"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    lblID = label("lblID", QStringLiteral("商品编号："));
+    lblName = label("lblName", QStringLiteral("商品名称："));
+    lblKc = label("lblKc", QStringLiteral("库存数量："));
+    lblJhdj = label("lblJhdj", QStringLiteral("进货单价："));
+    lblXsdj = label("lblXsdj", QStringLiteral("销售单价："));
+    auto* info = new QGridLayout(Frame1);
+    info->addWidget(lblID, 0, 0);
+    info->addWidget(lblName, 0, 1);
+    info->addWidget(lblKc, 1, 0);
+    info->addWidget(lblJhdj, 2, 0);
+    info->addWidget(lblXsdj, 2, 1);
+    info->setColumnMinimumWidth(0, 160);
+    info->setColumnMinimumWidth(1, 160);
+
+    OpJt[0] = new QRadioButton(QStringLiteral("商品进货"), this);
+    OpJt[0]->setObjectName(QStringLiteral("OpJt0"));
+    OpJt[1] = new QRadioButton(QStringLiteral("商品退货"), this);
+    OpJt[1]->setObjectName(QStringLiteral("OpJt1"));
+    OpJt[0]->setChecked(true);
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(OpJt[0]);
+    direction->addWidget(OpJt[1]);
+    direction->addStretch();
+
+    lblJt = label("lblJt", QStringLiteral("进货数量："));
+    txtNum = new QLineEdit(this);
+    txtNum->setObjectName(QStringLiteral("txtNum"));
+    DecimalKeyFilter(txtNum);
+    lblJt->setBuddy(txtNum);
+    auto* lblPs = label("lblPs", QStringLiteral("备注信息："));
+    txtPs = new QLineEdit(this);
+    txtPs->setObjectName(QStringLiteral("txtPs"));
+    lblPs->setBuddy(txtPs);
+    auto* form = new QFormLayout;
+    form->addRow(lblJt, txtNum);
+    form->addRow(lblPs, txtPs);
+
+    cmdAddEdit = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
+    cmdAddEdit->setDefault(true);
+    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCC->setObjectName(QStringLiteral("cmdCC"));
+    cmdCC->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAddEdit);
+    buttons->addWidget(cmdCC);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(Frame1);
+    top->addLayout(direction);
+    top->addLayout(form);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    txtNum->setFocus();
+
+    connect(OpJt[0], &QRadioButton::clicked, this, [this] { OpJt_Click(0); });
+    connect(OpJt[1], &QRadioButton::clicked, this, [this] { OpJt_Click(1); });
+    connect(cmdAddEdit, &QPushButton::clicked, this, &frmJth::cmdAddEdit_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmJth::SetID(const QString& id) {
+    SpID = id;
+    lblID->setText(QStringLiteral("商品编号：") + id);
+    const auto g = goodsstore::goods(appdb::conn(), id);
+    if (!g) return;
+    lblName->setText(QStringLiteral("商品名称：") + g->name);
+    lblKc->setText(QStringLiteral("库存数量：") + num::fmt(g->kc));
+    lblJhdj->setText(QStringLiteral("进货单价：") + num::fmt(g->jhdj) + QStringLiteral("元"));
+    lblXsdj->setText(QStringLiteral("销售单价：") + num::fmt(g->xsdj) + QStringLiteral("元"));
+}
+
+void frmJth::OpJt_Click(int index) {
+    lblJt->setText(index == 0 ? QStringLiteral("进货数量：") : QStringLiteral("退货数量："));
+}
+
+void frmJth::cmdAddEdit_Click() {
+    if (txtNum->text().isEmpty()) {
+        prompt::warn(this, QStringLiteral("请输入数量！"));
+        txtNum->setFocus();
+        return;
+    }
+    goodsstore::Movement m;
+    m.spid = SpID;
+    m.qty = num::leading(txtNum->text());
+    m.purchase = OpJt[0]->isChecked();
+    m.admin = session().AdminName;
+    m.ps = txtPs->text();
+    m.at = clk::now();
+    double stock = 0;
+    switch (goodsstore::recordMovement(appdb::conn(), m, &stock)) {
+        case goodsstore::MoveResult::NoGoods:
+            prompt::warn(this, QStringLiteral("此商品不存在！"));
+            reject();
+            return;
+        case goodsstore::MoveResult::Failed:
+            ShowDbError(this);
+            return;
+        case goodsstore::MoveResult::Done:
+            break;
+    }
+    ReportList* list = sp_->lvSp;
+    const int row = list->findRow(SpID);
+    if (row >= 0) list->setText(row, 5, num::fmt(stock));
+    accept();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The rules of the goods catalogue: stock movements, how goods values are shown, and the checks of
+// the goods, category and special-points dialogs.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace goods {
+
+// The stock after a purchase (adds) or a return (subtracts). A return is not limited by the stock.
+double stockAfter(double kc, double qty, bool purchase);
+
+// The lowest-discount cell of a stored value: "无限制" for 0, else the value followed by "%".
+QString zdzkCell(double zdzk);
+// The same cell after the goods dialog saved: the box text as typed, "无限制" when it reads as 0.
+QString zdzkCell(const QString& box);
+
+// The special-points cell: the stored number, or the marker for goods without special points.
+inline const QString kNoSpecial = QStringLiteral("没有特殊指定积分");
+QString tsjfCell(qint64 tsjf);
+
+// What a dialog refuses: the message, and whether the code box gets the focus with its text
+// selected.
+struct Refusal {
+    QString text;
+    bool selectId = false;
+};
+
+// The category dialog. `existingIds` are the codes of the catalogue's category list; codes compare
+// exactly, letter case included.
+std::optional<Refusal> checkCategory(bool adding, const QString& id, const QString& name,
+                                     const QStringList& existingIds);
+
+// The goods dialog's own checks, before the code is looked up in the database. Code and name are
+// blank when nothing but spaces is left.
+std::optional<Refusal> checkGoods(bool categoryChosen, const QString& id, const QString& name,
+                                  const QString& zdzk, const QString& jhdj, const QString& xsdj);
+inline const QString kDuplicateGoods = QStringLiteral("商品编号重复！请重新输入商品编号！");
+
+// Special points typed as digits: they must fit the 32-bit column.
+std::optional<Refusal> checkSpecialPoints(const QString& text);
+
+}  // namespace goods

@@ -1,0 +1,143 @@
+#include "settings/goodsstore.h"
+
+#include "platform/db.h"
+#include "settings/goodsrules.h"
+
+namespace goodsstore {
+
+namespace {
+
+const char* const kGoodsColumns =
+    "sptb.id, sptb.name, sptb.danwei, sptb.xsdj, sptb.jhdj, sptb.kc, sptb.zdzk, sptb.lb, sptb.tsjf";
+
+// By position: the goods list reads thousands of rows, and a lookup by name costs more than the
+// row itself.
+Goods readGoods(const db::Query& q) {
+    Goods g;
+    g.id = q.textAt(0);
+    g.name = q.textAt(1);
+    g.danwei = q.textAt(2);
+    g.xsdj = q.doubleAt(3);
+    g.jhdj = q.doubleAt(4);
+    g.kc = q.doubleAt(5);
+    g.zdzk = q.doubleAt(6);
+    g.lb = q.textAt(7);
+    g.tsjf = q.int64At(8);
+    return g;
+}
+
+// "Contains" pattern: the typed % and _ match themselves.
+QString containsPattern(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+}  // namespace
+
+std::vector<Category> categories(db::Database& d) {
+    std::vector<Category> out;
+    db::Query q = d.select(QStringLiteral("SELECT id, name FROM splb ORDER BY rowid"));
+    while (q.next()) out.push_back({q.text("id"), q.text("name")});
+    return out;
+}
+
+QString categoryName(db::Database& d, const QString& id) {
+    db::Query q = d.select(QStringLiteral("SELECT name FROM splb WHERE id = ?"), id);
+    return q.next() ? q.text("name") : QString();
+}
+
+bool categoryInUse(db::Database& d, const QString& id) {
+    db::Query q = d.select(QStringLiteral("SELECT 1 FROM sptb WHERE lb = ? LIMIT 1"), id);
+    return q.next();
+}
+
+bool addCategory(db::Database& d, const Category& c) {
+    return d.exec(QStringLiteral("INSERT INTO splb (id, name) VALUES (?, ?)"), c.id, c.name);
+}
+
+bool renameCategory(db::Database& d, const QString& id, const QString& name) {
+    return d.exec(QStringLiteral("UPDATE splb SET name = ? WHERE id = ?"), name, id);
+}
+
+bool deleteCategory(db::Database& d, const QString& id) {
+    return d.exec(QStringLiteral("DELETE FROM splb WHERE id = ?"), id);
+}
+
+std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
+    std::vector<ListedGoods> out;
+    using K = GoodsQuery::Kind;
+    if (gq.kind == K::None) return out;
+    QString sql = QStringLiteral(
+                      "SELECT %1, splb.name AS lbname FROM sptb "
+                      "LEFT JOIN splb ON splb.id = sptb.lb")
+                      .arg(QLatin1String(kGoodsColumns));
+    if (gq.kind == K::Category) sql += QStringLiteral(" WHERE sptb.lb = ?");
+    if (gq.kind == K::Search)
+        sql += QStringLiteral(" WHERE sptb.id LIKE ? ESCAPE '\\' OR sptb.name LIKE ? ESCAPE '\\'");
+    sql += QStringLiteral(" ORDER BY sptb.rowid");
+    db::Query q = d.prepare(sql);
+    if (gq.kind == K::Category) q.bind(gq.value);
+    if (gq.kind == K::Search) {
+        const QString pattern = containsPattern(gq.value);
+        q.bind(pattern).bind(pattern);
+    }
+    while (q.next()) out.push_back({readGoods(q), q.textAt(9)});
+    return out;
+}
+
+std::optional<Goods> goods(db::Database& d, const QString& id) {
+    db::Query q = d.select(
+        QStringLiteral("SELECT %1 FROM sptb WHERE id = ?").arg(QLatin1String(kGoodsColumns)), id);
+    if (!q.next()) return std::nullopt;
+    return readGoods(q);
+}
+
+bool goodsExists(db::Database& d, const QString& id) {
+    db::Query q = d.select(QStringLiteral("SELECT 1 FROM sptb WHERE id = ?"), id);
+    return q.next();
+}
+
+bool insertGoods(db::Database& d, const Goods& g) {
+    return d.exec(
+        QStringLiteral("INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1)"),
+        g.id, g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb);
+}
+
+bool updateGoods(db::Database& d, const Goods& g) {
+    return d.exec(
+        QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
+                       "zdzk = ?, lb = ? WHERE id = ?"),
+        g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
+}
+
+bool deleteGoods(db::Database& d, const QString& id) {
+    return d.exec(QStringLiteral("DELETE FROM sptb WHERE id = ?"), id);
+}
+
+bool setSpecialPoints(db::Database& d, const QString& id, int tsjf) {
+    return d.exec(QStringLiteral("UPDATE sptb SET tsjf = ? WHERE id = ?"), tsjf, id);
+}
+
+MoveResult recordMovement(db::Database& d, const Movement& m, double* newStock) {
+    db::Transaction t(d);
+    if (!t.ok()) return MoveResult::Failed;
+    double kc = 0;
+    {
+        db::Query q = d.select(QStringLiteral("SELECT kc FROM sptb WHERE id = ?"), m.spid);
+        if (!q.next()) return q.ok() ? MoveResult::NoGoods : MoveResult::Failed;
+        kc = goods::stockAfter(q.toDouble("kc"), m.qty, m.purchase);
+    }
+    if (!d.exec(QStringLiteral("UPDATE sptb SET kc = ? WHERE id = ?"), kc, m.spid) ||
+        !d.exec(QStringLiteral("INSERT INTO jttb (spid, jt, jtnum, num, theadmin, ps, createtime) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                m.spid, m.purchase, m.qty, kc, m.admin, m.ps, db::toText(m.at)) ||
+        !t.commit())
+        return MoveResult::Failed;
+    *newStock = kc;
+    return MoveResult::Done;
+}
+
+}  // namespace goodsstore

@@ -1,0 +1,82 @@
+#pragma once
+// The goods tables: categories (splb), goods (sptb) and the purchase and return journal (jttb).
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace goodsstore {
+
+struct Category {
+    QString id;  // compared exactly, letter case included
+    QString name;
+};
+
+struct Goods {
+    QString id;  // compared without regard to letter case
+    QString name;
+    QString danwei;
+    double xsdj = 0;   // sale price
+    double jhdj = 0;   // purchase price
+    double kc = 0;     // stock
+    double zdzk = 0;   // lowest discount in percent; 0 = no limit
+    QString lb;        // category id
+    qint64 tsjf = -1;  // special points per unit; -1 = none
+};
+
+// Which goods a list shows.
+struct GoodsQuery {
+    enum class Kind { None, All, Category, Search };
+    Kind kind = Kind::None;
+    QString value;  // the category id or the search text
+
+    static GoodsQuery all() { return {Kind::All, {}}; }
+    static GoodsQuery category(const QString& id) { return {Kind::Category, id}; }
+    static GoodsQuery search(const QString& text) { return {Kind::Search, text}; }
+    bool operator==(const GoodsQuery&) const = default;
+};
+
+// Every category, in table order.
+std::vector<Category> categories(db::Database& d);
+// The name of a category; "" when there is none.
+QString categoryName(db::Database& d, const QString& id);
+bool categoryInUse(db::Database& d, const QString& id);
+bool addCategory(db::Database& d, const Category& c);
+bool renameCategory(db::Database& d, const QString& id, const QString& name);
+bool deleteCategory(db::Database& d, const QString& id);
+
+// The goods of a query in table order, with the name of their category ("" when it is gone).
+// One statement, whatever the number of goods.
+struct ListedGoods {
+    Goods goods;
+    QString lbName;
+};
+std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& q);
+
+std::optional<Goods> goods(db::Database& d, const QString& id);
+bool goodsExists(db::Database& d, const QString& id);
+// A new goods row starts without special points, whatever `g.tsjf` says.
+bool insertGoods(db::Database& d, const Goods& g);
+// Rewrites every column of the row but its code and its special points.
+bool updateGoods(db::Database& d, const Goods& g);
+bool deleteGoods(db::Database& d, const QString& id);
+bool setSpecialPoints(db::Database& d, const QString& id, int tsjf);
+
+// A purchase or a return: the stock and its journal row are written together or not at all.
+struct Movement {
+    QString spid;
+    double qty = 0;
+    bool purchase = true;
+    QString admin;
+    QString ps;
+    QDateTime at;
+};
+enum class MoveResult { Done, NoGoods, Failed };
+MoveResult recordMovement(db::Database& d, const Movement& m, double* newStock);
+
+}  // namespace goodsstore

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/frmAbout.h"
+#include "app/frmLogin.h"
+#include "app/frmMain.h"
+#include "app/mainpanels.h"
+#include "app/skin.h"
+#include "core/appdb.h"
+#include "core/install.h"
+#include "core/paths.h"
+#include "core/session.h"
+#include "core/sysinfo.h"
+#include "platform/reportlist.h"
+#include "support/testenv.h"
+
+namespace {
+
+const QString kNoPer = "您没有权限执行此操作。";
+
+class MainTest : public ShopTest {
+protected:
+    void TearDown() override {
+        ShopTest::TearDown();
+        qApp->setStyleSheet(QString());
+    }
+
+    // A logged-in main window; closing it in a test does not end the run.
+    frmMain* open(const QString& per = "1111111111") {
+        session().AdminName = "admin";
+        session().AdminPer = per;
+        auto* w = new frmMain;
+        w->keepRunningOnClose = true;
+        w->Form_Load();
+        return w;
+    }
+
+    static QString key(const char* name) {
+        return sysinfo::read(appdb::conn(), QString::fromLatin1(name)).value_or("<missing>");
+    }
+};
+
+QString refusing(int right) {
+    QString per = "1111111111";
+    per[right - 1] = u'0';
+    return per;
+}
+
+// Every guarded entry, its rights and its toolbar button (0: none). An entry that is enabled must
+// refuse each of its rights with the refusal alone, from the menu and from both toolbars.
+TEST_F(MainTest, EveryEnabledGuardedEntryRefusesAMissingRight) {
+    struct Case {
+        const char* entry;
+        std::vector<int> rights;
+        int button;
+    } cases[] = {
+        {"mnuSysSetShow", {1}, 5},  {"mnuMr", {1}, 0},      {"mnuCzk", {1}, 0},
+        {"mnuJck", {1}, 0},         {"mnuSpset", {1}, 0},   {"mnuSxsp", {6}, 0},
+        {"mnuInitDb", {10}, 0},     {"mnuBkdb", {10}, 0},   {"mnuRdb", {10}, 0},
+        {"mnuAddDelAdmin", {8}, 0}, {"mnuAddMber", {2}, 2}, {"mnuDelMber", {2, 5}, 0},
+        {"mnuEditMber", {2}, 7},    {"mnuLMber", {4}, 9},   {"mnuAddCon", {5}, 1},
+        {"mnuSCon", {7}, 3},        {"mnuGktj", {9}, 8},    {"mnuCzbb", {9}, 0},
+        {"mnuJckCzJl", {9}, 0},     {"mnuSpjthtb", {9}, 0}, {"mnuXfphb", {9}, 0},
+    };
+    int enabled = 0;
+    for (const Case& c : cases) {
+        for (int right : c.rights) {
+            frmMain* w = open(refusing(right));
+            QAction* entry = child<QAction>(w, c.entry);
+            ASSERT_NE(entry, nullptr);
+            std::vector<QAction*> triggers = {entry};
+            if (c.button) {
+                for (const char* bar : {"Tbar", "TopBar"}) {
+                    QAction* b = w->findChild<QAction*>(QString("%1_%2").arg(bar).arg(c.button));
+                    ASSERT_NE(b, nullptr) << bar << c.button;
+                    EXPECT_EQ(b->isEnabled(), entry->isEnabled()) << bar << c.button;
+                    triggers.push_back(b);
+                }
+            }
+            if (!entry->isEnabled()) {
+                delete w;
+                continue;
+            }
+            ++enabled;
+            for (QAction* t : triggers) {
+                prompts.clear();
+                t->trigger();
+                ASSERT_EQ(prompts.shown.size(), 1u) << t->objectName().toStdString();
+                EXPECT_EQ(prompts.shown[0].text, kNoPer);
+                EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning);
+                EXPECT_EQ(w->panels->currentWidget(), w->picMber) << c.entry;
+            }
+            delete w;
+        }
+    }
+    EXPECT_GE(enabled, 2);  // the consumption and query panels at least
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(modalsSeen.empty());
+}
+
+TEST_F(MainTest, PanelsShowOneAtATimeAndFollowTheirEntries) {
+    frmMain* w = open();
+    EXPECT_EQ(w->panels->currentWidget(), w->picMber);
+    EXPECT_EQ(w->lblMberCha->text(), QString("会员查询"));
+    EXPECT_EQ(w->lblXf->text(), QString("增加消费"));
+    EXPECT_EQ(w->lblXfcx->text(), QString("消费查询"));
+
+    struct Step {
+        std::function<void()> act;
+        QWidget* shown;
+    } steps[] = {
+        {[&] { w->mnuAddCon->trigger(); }, w->picCon},
+        {[&] { w->mnuSearchMber->trigger(); }, w->picMber},
+        {[&] { w->mnuSCon->trigger(); }, w->picChaCon},
+        {[&] { w->Tbar_ButtonClick(1); }, w->picCon},
+        {[&] { w->TopBar_ButtonClick(4); }, w->picMber},
+        {[&] { w->Tbar_ButtonClick(3); }, w->picChaCon},
+        {[&] { w->Tbar_ButtonClick(0); }, w->picChaCon},  // no such button
+        {[&] { w->Tbar_ButtonClick(11); }, w->picChaCon},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        for (QWidget* p : {w->picMber, w->picCon, w->picChaCon})
+            EXPECT_EQ(p->isVisible(), p == s.shown);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainTest, FunctionKeysReachTheirEntries) {
+    frmMain* w = open();
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(w->panels->currentWidget(), w->picCon);
+    QTest::keyClick(w, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], paths::shipFolder() + "/help.rtf");
+}
+
+TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
+    QSettings ini(paths::iniFile(), QSettings::IniFormat);
+    ini.setValue("links/site", "https://shop.example/");  // a trailing "/" is not doubled
+    ini.sync();
+    frmMain* w = open("0000000000");
+    const QString help = paths::shipFolder() + "/help.rtf";
+    struct Case {
+        std::function<void()> act;
+        const char* opens;   // handed to the system
+        const char* window;  // shown modally
+    } cases[] = {
+        {[&] { w->mnuSoftHelp->trigger(); }, "help", ""},
+        {[&] { w->Tbar_ButtonClick(10); }, "help", ""},  // "帮助" is the help, not About
+        {[&] { w->mnuWebSite->trigger(); }, "https://shop.example/", ""},
+        {[&] { w->mnuFb->trigger(); }, "https://shop.example/lw/?v=quorix", ""},
+        {[&] { w->mnuAbout->trigger(); }, "", "frmAbout"},
+        {[&] { w->mnuChAdminPwd->trigger(); }, "", "frmChMyPwd"},
+        {[&] { w->mnuSearchMber->trigger(); }, "", ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        modalsSeen.clear();
+        if (*c.window) onModal([](QDialog* d) { d->reject(); });
+        c.act();
+        const QString target = QString(c.opens) == "help" ? help : QString(c.opens);
+        EXPECT_EQ(opened, target.isEmpty() ? std::vector<QString>{} : std::vector<QString>{target});
+        EXPECT_EQ(modalsSeen, *c.window ? std::vector<QString>{c.window} : std::vector<QString>{});
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainTest, AboutShowsTheVersionOpensItsLinksAndClosesOnEnterAndEsc) {
+    frmMain* w = open("0000000000");
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        onModal([&, key](QDialog* d) {
+            auto* about = qobject_cast<frmAbout*>(d);
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(d->windowTitle(), QString("关于 澄峦会员管理系统"));
+            EXPECT_EQ(about->lblVer->text(), "版本：" + install::version());
+            EXPECT_EQ(about->cmdWebSite->text(), install::siteUrl());
+            EXPECT_EQ(about->cmdEmail->text(), install::supportEmail());
+            about->cmdWebSite->click();
+            about->cmdEmail->click();
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(about->cmdWebSite, static_cast<Qt::Key>(key));
+            EXPECT_FALSE(d->isVisible());
+        });
+        w->mnuAbout->trigger();
+    }
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0], install::siteUrl() + "/");
+    EXPECT_EQ(opened[1], "mailto:" + install::supportEmail());
+    EXPECT_EQ(frmAbout::versionText("1.01.002"), QString("版本：1.1.2"));
+    EXPECT_EQ(frmAbout::versionText("2.0"), QString("版本：2.0.0"));
+}
+
+TEST_F(MainTest, TitleFollowsTheShopName) {
+    struct Case {
+        const char* shop;
+        const char* want;
+    } cases[] = {
+        {"", "澄峦会员管理系统 - [当前管理员：店长]"},
+        {"noname", "澄峦会员管理系统 - [当前管理员：店长]"},
+        {"澄峦小店", "澄峦会员管理系统 - [澄峦小店 | 当前管理员：店长]"},
+    };
+    frmMain* w = open();
+    session().AdminName = "店长";
+    for (const Case& c : cases) {
+        session().ShopName = c.shop;
+        w->UpdateTitle();
+        EXPECT_EQ(w->windowTitle(), QString(c.want)) << c.shop;
+    }
+}
+
+// Only one skin entry and one Aero entry carry the check mark, and only one toolbar shows.
+void expectLook(frmMain* w, int ui, bool aero) {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(w->mnuUI[i]->isChecked(), i == ui) << i;
+    EXPECT_EQ(w->mnuAero[0]->isChecked(), aero);
+    EXPECT_EQ(w->mnuAero[1]->isChecked(), !aero);
+    EXPECT_EQ(w->Tbar->isVisible(), ui == 19);
+    EXPECT_EQ(w->TopBar->isVisible(), ui != 19);
+    EXPECT_EQ(qApp->styleSheet(), skin::styleSheet(ui, aero));
+    EXPECT_EQ(qApp->styleSheet().isEmpty(), ui == 19);  // the skins ship beside the tests
+}
+
+TEST_F(MainTest, SkinAndAeroChoicesApplyAndSurviveARestart) {
+    frmMain* w = open("0000000000");
+    expectLook(w, 19, false);
+
+    struct Step {
+        QAction* entry;
+        int ui;
+        bool aero;
+    } steps[] = {
+        {w->mnuUI[3], 3, false},   {w->mnuUI[19], 19, false}, {w->mnuAero[0], 19, true},
+        {w->mnuUI[12], 12, true},  {w->mnuUI[12], 12, true},  {w->mnuAero[1], 12, false},
+        {w->mnuAero[0], 12, true},
+    };
+    for (const Step& s : steps) {
+        s.entry->trigger();
+        expectLook(w, s.ui, s.aero);
+        EXPECT_EQ(key("ui"), QString::number(s.ui));
+        EXPECT_EQ(key("aero"), s.aero ? "yes" : "no");
+        EXPECT_EQ(session().UiIndex, s.ui);
+        EXPECT_EQ(session().AeroOn, s.aero);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    w->close();
+
+    // A restart reads both keys at start-up and the main window follows them.
+    session() = Session();
+    qApp->setStyleSheet(QString());
+    frmLogin login;
+    ASSERT_TRUE(login.Form_Load());
+    EXPECT_EQ(qApp->styleSheet(), skin::styleSheet(12, true));
+    expectLook(open(), 12, true);
+}
+
+TEST_F(MainTest, DetachedWindowIsDrawnPlainUnderAnySkin) {
+    qApp->setStyleSheet("QWidget { background: rgb(200, 0, 0); color: yellow; }");
+    QWidget canvas;
+    auto* label = new QLabel("收银小票", &canvas);
+    label->setGeometry(0, 0, 80, 20);
+    canvas.resize(100, 40);
+    QWidget skinned;
+    skinned.resize(100, 40);
+    skin::detach(&canvas);
+    EXPECT_EQ(canvas.grab().toImage().pixelColor(90, 35), QColor(Qt::white));
+    EXPECT_EQ(label->grab().toImage().pixelColor(78, 1), QColor(Qt::white));
+    EXPECT_EQ(skinned.grab().toImage().pixelColor(90, 35), QColor(200, 0, 0));
+}
+
+TEST_F(MainTest, PanelsFillTheWindowAtAnySize) {
+    frmMain* w = open();
+    auto fills = [w](const char* when) {
+        QApplication::processEvents();
+        EXPECT_EQ(w->panels->geometry(), w->centralWidget()->geometry()) << when;
+        for (QWidget* p : {w->picMber, w->picCon, w->picChaCon}) {
+            w->panels->setCurrentWidget(p);
+            EXPECT_EQ(p->geometry(), w->panels->rect()) << when << p->objectName().toStdString();
+        }
+    };
+    for (QSize size : {QSize(1400, 900), QSize(160, 90), QSize(1, 1), QSize(800, 600)}) {
+        w->resize(size);
+        fills("resized");
+    }
+    w->showMinimized();
+    QApplication::processEvents();
+    w->showNormal();
+    fills("restored");
+}
+
+TEST(InfoColumns, WidthsAreWholePartsOfTheFactors) {
+    // The record list of 9505 with a reserve of 428 (the frame and scroll bar of the list).
+    const std::vector<int> want = {916, 1416, 1397, 807, 2033, 2586};
+    EXPECT_EQ(mainpanels::factorWidths(9505 - 428, mainpanels::kInfoFactors), want);
+
+    ReportList lvInfo;
+    lvInfo.setColumns({"消费编号", "消费金额", "所得积分", "操作员", "消费日期", "备注"});
+    mainpanels::followInfoColumns(&lvInfo);
+    lvInfo.show();
+    for (int width : {629, 1200, 400}) {
+        lvInfo.resize(width, 200);
+        QApplication::processEvents();
+        const auto widths = mainpanels::factorWidths(width - 29, mainpanels::kInfoFactors);
+        int sum = 0;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(lvInfo.columnWidth(i), widths[i]) << width << " " << i;
+            sum += widths[i];
+        }
+        EXPECT_LE(sum, lvInfo.viewport()->width()) << width;  // no sideways scrolling
+    }
+}
+
+// Closing the main window releases the connection and ends the program; a shift handover keeps
+// the program running.
+TEST_F(MainTest, ClosingEndsTheProgramUnlessAShiftIsHandedOver) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (bool handover : {false, true}) {
+        if (!appdb::conn().isOpen()) {
+            QString error;
+            ASSERT_TRUE(appdb::open(&error));
+        }
+        QPointer<frmMain> w = open();
+        w->keepRunningOnClose = handover;
+        QTimer::singleShot(0, w, [w] { w->close(); });
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        stillRunning.start(300);
+        const int code = QCoreApplication::exec();
+        EXPECT_EQ(code, handover ? 7 : 0) << handover;
+        EXPECT_FALSE(appdb::conn().isOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
+    QString error;
+    ASSERT_TRUE(appdb::open(&error));  // the fixture closes what it opened
+}
+
+}  // namespace

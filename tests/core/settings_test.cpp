@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <functional>
+
+#include "core/appdb.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/settingsstore.h"
+#include "core/shared.h"
+#include "core/sysinfo.h"
+#include "support/testenv.h"
+
+namespace {
+
+const std::vector<MemberLevel> kLevels = {{"无卡用户", 0, 0, 100}, {"普通", 0, 99, 100},
+                                          {"银卡", 100, 499, 95},  {"重叠", 50, 150, 90},
+                                          {"金卡", 600, 999, 85},  {"同顶", 700, 999, 80}};
+
+TEST(LevelLookupTest, EachReaderWalksByItsOwnRule) {
+    struct Case {
+        qint64 points;
+        const char* lvName;   // GetLvName: first row, the built-in one included
+        const char* mberLv;   // GetMberLv: shown in the panel
+        const char* zkLevel;  // GetMberZkLevel: the rate of a sale; "" = none
+    } cases[] = {
+        {0, "无卡用户", "普通", "普通"},
+        {99, "普通", "普通", "普通"},
+        {120, "银卡", "银卡", "银卡"},        // overlap: the first row in list order
+        {550, "", "不在积分规则范围内", ""},  // a gap
+        {800, "金卡", "金卡", "金卡"},
+        {1000, "", "金卡", "金卡"},  // above all: the first row with the largest upper bound
+        {-5, "", "不在积分规则范围内", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetLvName(kLevels, c.points), QString(c.lvName)) << c.points;
+        EXPECT_EQ(GetMberLv(kLevels, c.points), QString(c.mberLv)) << c.points;
+        const MemberLevel* lv = GetMberZkLevel(kLevels, c.points);
+        EXPECT_EQ(lv ? lv->name : QString(), QString(c.zkLevel)) << c.points;
+    }
+}
+
+TEST(LevelLookupTest, NoBoundAboveZero) {
+    const std::vector<MemberLevel> builtInOnly = {{"无卡用户", 0, 0, 100}};
+    EXPECT_EQ(GetMberLv(builtInOnly, 10), QString());
+    EXPECT_EQ(GetMberLv(builtInOnly, 0), QString("不在积分规则范围内"));
+    EXPECT_EQ(GetMberZkLevel(builtInOnly, 10), nullptr);  // no rate of 0
+    EXPECT_EQ(GetMberLv({}, 1), QString());
+    EXPECT_EQ(GetMberLv({}, 0), QString("不在积分规则范围内"));
+}
+
+TEST(RecIntervalRatioTest, FirstHoldingIntervalElseTheTopOne) {
+    const std::vector<RechargeInterval> rec = {
+        {100, 499, 5}, {500, 999, 10}, {1000, 4999, 15}, {300, 400, 50}, {2000, 4999, 99}};
+    struct Case {
+        double paid, ratio;
+    } cases[] = {{300, 5}, {500, 10}, {499.5, 0}, {50, 0}, {4999, 15}, {6000, 15}, {0, 0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(RecIntervalRatio(rec, c.paid), c.ratio) << c.paid;
+    EXPECT_DOUBLE_EQ(RecIntervalRatio({}, 100), 0);
+}
+
+class SettingsStoreTest : public ShopTest {
+protected:
+    db::Database& d() { return appdb::conn(); }
+    // Every key and every rule row, for comparing before and after.
+    QStringList dump() {
+        QStringList out;
+        for (const char* sql :
+             {"SELECT infokey || '=' || ifnull(keyvalue, 'NULL') FROM sysinfo ORDER BY infokey",
+              "SELECT lvname || ',' || lvup || ',' || lvdown || ',' || zkl FROM mberlv ORDER BY "
+              "rowid",
+              "SELECT yuan FROM xfjf ORDER BY rowid",
+              "SELECT up || ',' || down || ',' || bl FROM recr ORDER BY rowid",
+              "SELECT name || ',' || yuan1 || ',' || yuan2 FROM xiaofeifanxian ORDER BY rowid",
+              "SELECT name || ',' || bili FROM chongzhifanxian ORDER BY rowid",
+              "SELECT name || ',' || yuan || ',' || cishu FROM jckfangan ORDER BY rowid",
+              "SELECT id || ',' || gdname || ',' || ndscr || ',' || kc FROM exgd ORDER BY rowid"}) {
+            db::Query q = d().select(QString::fromLatin1(sql));
+            while (q.next()) out << q.textAt(0);
+            out << "--";
+        }
+        return out;
+    }
+    static Settings everythingChanged() {
+        Settings s;
+        s.txtShopName = "老王's \"小店\"";
+        s.chMode = {false, true, false};
+        s.chAutobak = false;
+        s.txtTime = "00";
+        s.BakPath = "/srv/备份/";
+        s.txtYuan = "2.5";
+        s.ListMore = {2.5, 10, 0.3};
+        s.txtStartJf = "100.5";
+        s.chMberjf = false;
+        s.txtMberjf = "7";
+        s.chTuijian = false;
+        s.txtJl = "";
+        s.chXiugai = false;
+        s.chKcweiling = false;
+        s.chZlck = true;
+        s.lvMberlv = {
+            {"金卡", 500, 999, 85}, {"无卡用户", 0, 0, 100}, {"O'Neil \"VIP\"", 0, 600, 95.5}};
+        s.OpCzk = CzkJf::AtConsumption;
+        s.Mustbep = true;
+        s.XffxList = {{"满100返5", 100, 5}, {"满50返2.5", 50, 2.5}};
+        s.CzfxList = {{"充值送3%", 3}};
+        s.ChQjfx = false;
+        s.lvRec = {{1000, 500, 3}, {0.5, 99.99, 12.5}};
+        s.OpJck = JckJf::AtRecharge;
+        s.chJckPwd = false;
+        s.lvJck = {{"洗车10次", 199.9, 10}, {"月卡", 0, 30}};
+        s.lvSp = {{"G2", "保温杯", 500, 3}, {"g1", "雨伞", 200, 0}};
+        return s;
+    }
+};
+
+TEST_F(SettingsStoreTest, EmptyShopLoadsItsDefaultsAndFixesTheBackupFolder) {
+    bool error = true;
+    const Settings s = settingsstore::load(d(), &error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(s.txtShopName, QString());  // "noname"
+    EXPECT_EQ(s.OpCzk, CzkJf::None);
+    EXPECT_EQ(s.txtYuan, QString("5"));
+    EXPECT_FALSE(s.chZlck);
+    ASSERT_EQ(s.lvMberlv.size(), 1u);
+    EXPECT_EQ(s.lvMberlv[0].name, QString("无卡用户"));
+    EXPECT_TRUE(s.XffxList.empty());
+    EXPECT_EQ(s.BakPath, home() + "/dbbak/");
+    EXPECT_EQ(sysinfo::read(d(), "bakpath").value(), home() + "/dbbak/");
+}
+
+TEST_F(SettingsStoreTest, EveryKeyAndRuleTableRoundTripsInListOrder) {
+    const Settings want = everythingChanged();
+    const settingsstore::SaveResult r = settingsstore::save(d(), want);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(r.missingKeys);
+    EXPECT_EQ(sysinfo::read(d(), "shopname").value(), want.txtShopName);
+    EXPECT_EQ(sysinfo::read(d(), "recmode").value(), QString("yes"));
+    EXPECT_EQ(sysinfo::read(d(), "scrmode").value(), QString("no"));
+    EXPECT_EQ(sysinfo::read(d(), "czkjf").value(), QString("2"));
+    EXPECT_EQ(sysinfo::read(d(), "jckjf").value(), QString("1"));
+    EXPECT_EQ(sysinfo::read(d(), "tuijianv").value(), QString());
+    bool error = true;
+    const Settings got = settingsstore::load(d(), &error);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(got == want);
+
+    // Saving what was loaded writes the same rows again.
+    const QStringList before = dump();
+    ASSERT_TRUE(settingsstore::save(d(), got).ok);
+    EXPECT_EQ(dump(), before);
+
+    // Empty lists empty their tables; an empty shop name is "noname".
+    ASSERT_TRUE(settingsstore::save(d(), Settings()).ok);
+    EXPECT_EQ(sysinfo::read(d(), "shopname").value(), QString("noname"));
+    const Settings empty = settingsstore::load(d(), &error);
+    EXPECT_TRUE(empty.lvMberlv.empty() && empty.XffxList.empty() && empty.CzfxList.empty() &&
+                empty.lvSp.empty() && empty.ListMore.empty());
+}
+
+TEST_F(SettingsStoreTest, BadOrMissingKeysKeepTheInitialStateAndCountAsReadErrors) {
+    struct Case {
+        const char* key;
+        const char* value;  // nullptr: the row is missing
+        bool error;
+        std::function<bool(const Settings&)> check;
+    } cases[] = {
+        {"howm", nullptr, true, [](const Settings& s) { return s.txtYuan == "5"; }},
+        {"zlck", nullptr, true, [](const Settings& s) { return !s.chZlck; }},
+        {"xiugai", "Yes", false, [](const Settings& s) { return !s.chXiugai; }},
+        {"czkjf", "3", true, [](const Settings& s) { return s.OpCzk == CzkJf::Unset; }},
+        {"czkjf", "", true, [](const Settings& s) { return s.OpCzk == CzkJf::Unset; }},
+        {"czkjf", nullptr, true, [](const Settings& s) { return s.OpCzk == CzkJf::Unset; }},
+        {"czkjf", "1", false, [](const Settings& s) { return s.OpCzk == CzkJf::AtRecharge; }},
+        {"jckjf", "2", true, [](const Settings& s) { return s.OpJck == JckJf::None; }},
+        {"jckjf", "1", false, [](const Settings& s) { return s.OpJck == JckJf::AtRecharge; }},
+        {"bakpath", nullptr, true, [](const Settings& s) { return s.BakPath.isEmpty(); }},
+        {"shopname", "noname", false, [](const Settings& s) { return s.txtShopName.isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const QString original = sysinfo::read(d(), key).value();
+        if (c.value)
+            ASSERT_TRUE(sysinfo::write(d(), key, QString::fromUtf8(c.value)));
+        else
+            ASSERT_TRUE(d().exec("DELETE FROM sysinfo WHERE infokey = ?", key));
+        bool error = !c.error;
+        const Settings s = settingsstore::load(d(), &error);
+        EXPECT_EQ(error, c.error) << c.key << " " << (c.value ? c.value : "(missing)");
+        EXPECT_TRUE(c.check(s)) << c.key << " " << (c.value ? c.value : "(missing)");
+        ASSERT_TRUE(d().exec("INSERT OR REPLACE INTO sysinfo (infokey, keyvalue) VALUES (?, ?)",
+                             key, original));
+    }
+}
+
+TEST_F(SettingsStoreTest, MissingKeyRowsAreSkippedAndTheRestIsSaved) {
+    ASSERT_TRUE(d().exec("DELETE FROM sysinfo WHERE infokey IN ('howm', 'jckpwd')"));
+    Settings s = everythingChanged();
+    s.OpCzk = CzkJf::Unset;  // no option chosen: czkjf stays as it is
+    const settingsstore::SaveResult r = settingsstore::save(d(), s);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.missingKeys);
+    EXPECT_EQ(sysinfo::read(d(), "czkjf").value(), QString("0"));
+    EXPECT_FALSE(sysinfo::read(d(), "howm").has_value());
+    EXPECT_EQ(sysinfo::read(d(), "shopname").value(), s.txtShopName);
+    EXPECT_EQ(sysinfo::read(d(), "jckjf").value(), QString("1"));
+    bool error = false;
+    EXPECT_EQ(settingsstore::load(d(), &error).lvSp.size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteLeavesEveryKeyAndRuleRowAsBefore) {
+    ASSERT_TRUE(settingsstore::save(d(), everythingChanged()).ok);
+    const QStringList before = dump();
+    Settings s;
+    s.txtShopName = "新店";
+    s.lvMberlv = {{"新等级", 1, 2, 50}};
+    s.lvSp = {{"X", "新礼品", 1, 1}};
+    // The gifts are written last, so everything else has been written when this fires.
+    ASSERT_TRUE(
+        d().execScript("CREATE TEMP TRIGGER failing BEFORE INSERT ON exgd BEGIN SELECT "
+                       "RAISE(ABORT, 'forced'); END"));
+    const settingsstore::SaveResult r = settingsstore::save(d(), s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("forced")) << r.error.toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(d().inTransaction());
+
+    // Whole numbers that do not fit their 32-bit columns are refused before anything is written.
+    ASSERT_TRUE(d().execScript("DROP TRIGGER failing"));
+    Settings big = everythingChanged();
+    big.lvSp[1].kc = 2147483648LL;
+    EXPECT_FALSE(settingsstore::save(d(), big).ok);
+    big.lvSp[1].kc = 0;
+    big.lvMberlv[0].upper = -2147483649LL;
+    EXPECT_FALSE(settingsstore::save(d(), big).ok);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(SettingsStoreTest, GiftsAloneAreReadAsTheyStandNow) {
+    ASSERT_TRUE(settingsstore::save(d(), everythingChanged()).ok);
+    ASSERT_TRUE(d().exec("UPDATE exgd SET kc = kc - 1 WHERE id = 'G2'"));
+    std::vector<Gift> gifts;
+    ASSERT_TRUE(settingsstore::loadGifts(d(), &gifts));
+    ASSERT_EQ(gifts.size(), 2u);
+    EXPECT_EQ(gifts[0].id, QString("G2"));
+    EXPECT_EQ(gifts[0].kc, 2);
+}
+
+TEST_F(SettingsStoreTest, TheHolderServesWhatTheDatabaseHoldsOnceReloaded) {
+    SettingsHolder& h = settingsHolder();
+    QSignalSpy spy(&h, &SettingsHolder::changed);
+    Settings s = everythingChanged();
+    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    // Until the reload the cache keeps what it read.
+    EXPECT_EQ(GetLvName(700), QString());
+    EXPECT_TRUE(settings().txtShopName.isEmpty());
+    EXPECT_TRUE(h.reload(nullptr));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(GetLvName(700), QString("金卡"));
+    EXPECT_EQ(GetLvName(550), QString("金卡"));  // overlapping: the first row wins
+    EXPECT_EQ(GetLvName(300), QString("O'Neil \"VIP\""));
+    EXPECT_EQ(settings().howm(), 2.5);
+    EXPECT_EQ(settings().tuijianv(), 0);  // an empty box reads as 0
+    EXPECT_EQ(session().ShopName, s.txtShopName);
+    EXPECT_EQ(session().BakPath, QString("/srv/备份/"));
+    ASSERT_EQ(settings().lvCzfa().size(), 3u);
+    EXPECT_EQ(settings().lvCzfa()[1].description, QString("累计消费50元返现2.5元"));
+    EXPECT_EQ(settings().lvCzfa()[2].kind, QString("充值返现"));
+    EXPECT_EQ(settings().lvCzfa()[2].description, QString("充值返现比例3%"));
+    EXPECT_EQ(settings().findXffx("满50返2.5")->yuan2, 2.5);
+    EXPECT_EQ(settings().findCzfx("满50返2.5"), nullptr);
+    EXPECT_EQ(settings().findJck("月卡")->cishu, 30);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // A missing key: the message once, the rest read, the listeners told all the same.
+    ASSERT_TRUE(d().exec("DELETE FROM sysinfo WHERE infokey IN ('howm', 'lxs')"));
+    ASSERT_TRUE(sysinfo::write(d(), "shopname", "noname"));
+    EXPECT_FALSE(h.reload(nullptr));
+    EXPECT_EQ(spy.count(), 2);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QString("读取设置时出现错误。"));
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning);
+    EXPECT_EQ(settings().txtYuan, QString("5"));
+    EXPECT_EQ(session().ShopName, QString("noname"));
+}
+
+}  // namespace
