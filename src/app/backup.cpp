@@ -6,6 +6,7 @@
 #include "app/frmHfdb.h"
 #include "core/appdb.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/shared.h"
 #include "platform/db.h"
 #include "platform/modal.h"
@@ -25,7 +26,9 @@ namespace backup {
 
 namespace {
 // What the running program holds of the old data is read again from the new one.
-void reloadSettingsAfterSwap() {}
+void reloadSettingsAfterSwap() {
+    settingsHolder().reload(nullptr);
+}
 }  // namespace
 
 int intervalMinutes(const QString& hoursText) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/frmAbout.h"
@@ -19,11 +20,11 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shared.h"
-#include "settings/frmSp.h"
-#include "settings/opensettings.h"
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "settings/frmSp.h"
+#include "settings/opensettings.h"
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -36,6 +37,21 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     wireEntries();
     setMainLink(this);
     connect(&settingsHolder(), &SettingsHolder::changed, this, &frmMain::UpdateTitle);
+    TimeBak = new QTimer(this);
+    TimeBak->setObjectName(QStringLiteral("TimeBak"));
+    TimeBak->setInterval(60000);
+    connect(TimeBak, &QTimer::timeout, this, &frmMain::TimeBak_Timer);
+}
+
+void frmMain::TimeBak_Timer() {
+    // What the settings hold at this tick; failures stay silent, the next copy comes a full
+    // interval later.
+    const Settings& s = settings();
+    if (backupClock_.tick(s.chAutobak, s.txtTime, appdb::conn().inTransaction()) ==
+        BackupClock::Tick::Copy) {
+        BackupDb(session().BakPath);
+        backupClock_.copied();
+    }
 }
 
 frmMain::~frmMain() {
@@ -59,6 +75,8 @@ void frmMain::Form_Load() {
 
     const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
     ReloadSettingsCache();
+    backupClock_ = BackupClock();
+    TimeBak->start();
     show();
     if (showTx) ShowTodayReminders(false);
 }
@@ -130,9 +148,11 @@ void frmMain::wireEntries() {
     wire(mnuJck, [this] { openSettings(this, TabJck); });
     wire(mnuSpset, [this] { openSettings(this, TabGifts); });
     wire(mnuSxsp, [this] { openGoods(this); });
+    wire(mnuInitDb, [this] { initDatabase(this); });
+    wire(mnuBkdb, [this] { openBackup(this); });
+    wire(mnuRdb, [this] { openRestore(this); });
 
     // Not built yet, so still disabled:
-    // - database: mnuInitDb, mnuBkdb (frmBkdb), mnuRdb (frmHfdb), with the backup timer TimeBak;
     // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
     //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
     // - the member shown: mnuAddMXF, mnuEnow (enabled with EnableMemberActions), mnuDelInfo;

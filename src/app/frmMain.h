@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "app/backup.h"
 #include "core/mainlink.h"
 
 class QAction;
@@ -12,6 +13,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 class frmMain : public QMainWindow, public MainLink {
@@ -85,6 +87,10 @@ public:
     // entries mnuAddMXF and mnuEnow); an entry without a handler stays disabled.
     void EnableMemberActions(bool on);
 
+    // The timed backup: ticks every minute from the load on.
+    QTimer* TimeBak;
+    void TimeBak_Timer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
@@ -117,6 +123,7 @@ private:
 
     QLabel* statAdmin_ = nullptr;
     QLabel* statLogin_ = nullptr;
+    BackupClock backupClock_;
     QString nowMber_;
     int nowMberTp_ = 0;
 };

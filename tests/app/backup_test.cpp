@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/backup.h"
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
+#include "app/frmMain.h"
+#include "core/settings.h"
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/shared.h"
@@ -207,6 +210,33 @@ TEST_F(BackupTest, InitialisationWithoutTemplateLeavesTheShop) {
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
     EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
     EXPECT_TRUE(hasMember("A1"));
+}
+
+TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
+    db::Database& d = appdb::conn();
+    ASSERT_TRUE(sysinfo::write(d, "autobakdb", "yes"));
+    ASSERT_TRUE(sysinfo::write(d, "baktime", "1"));
+    ASSERT_TRUE(sysinfo::write(d, "bakpath", home() + "/timed"));
+    ASSERT_TRUE(sysinfo::write(d, "shopname", "旧店"));
+    session().AdminPer = "1111111111";
+    frmMain w;
+    w.Form_Load();
+    EXPECT_TRUE(w.TimeBak->isActive());
+    EXPECT_EQ(w.TimeBak->interval(), 60000);
+    for (int i = 0; i < 59; ++i) w.TimeBak_Timer();
+    EXPECT_FALSE(QFile::exists(home() + "/timed/quorix.zdb"));
+    w.TimeBak_Timer();
+    EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
+    EXPECT_EQ(session().BakPath, home() + "/timed/");
+
+    // The copy holds the old name; restoring it brings the name back into the running program.
+    ASSERT_TRUE(sysinfo::write(d, "shopname", "新店"));
+    settingsHolder().reload(nullptr);
+    EXPECT_EQ(session().ShopName, QString("新店"));
+    QString error;
+    ASSERT_TRUE(backup::replaceLiveDatabase(home() + "/timed/quorix.zdb", &error));
+    EXPECT_EQ(session().ShopName, QString("旧店"));
+    EXPECT_TRUE(w.windowTitle().contains("旧店"));
 }
 
 }  // namespace
