@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
 #include "app/mainmenus.h"
@@ -62,8 +64,6 @@ void frmMain::Form_Load() {
     const Session& s = session();
     setWindowIcon(QApplication::windowIcon());
     UpdateTitle();
-    nowMber_.clear();
-    nowMberTp_ = 0;
     statAdmin_->setText(QStringLiteral("当前管理员：%1").arg(s.AdminName));
     statLogin_->setText(QStringLiteral("登陆时间：%1")
                             .arg(s.LoginTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
@@ -129,6 +129,7 @@ bool frmMain::passesGuard(const QAction* entry) {
 void frmMain::wireEntries() {
     wire(mnuSearchMber, [this] { mnuSearchMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
+    wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
     wire(mnuSCon, [this] { mnuSCon_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
@@ -155,7 +156,7 @@ void frmMain::wireEntries() {
     // Not built yet, so still disabled:
     // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
     //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
-    // - the member shown: mnuAddMXF, mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
+    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
     // - records and statistics: mnuChAdmin (frmChAdmin), mnuGktj (frmGk), mnuCzbb (frmRectb),
     //   mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb), mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
     // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
@@ -174,15 +175,15 @@ void frmMain::TopBar_ButtonClick(int index) {
 void frmMain::buildPanels() {
     panels = new QStackedWidget(this);
     panels->setObjectName(QStringLiteral("panels"));
-    const auto con =
+    const auto sale =
         mainpanels::make(panels, "picCon", "lblXf", QStringLiteral("增加消费"), "Line3", "Line4");
     const auto cha = mainpanels::make(panels, "picChaCon", "lblXfcx", QStringLiteral("消费查询"),
                                       "Line7", "Line8");
     const auto mber = mainpanels::make(panels, "picMber", "lblMberCha", QStringLiteral("会员查询"),
                                        "Line6", "Line5");
-    picCon = con.panel;
-    lblXf = con.title;
-    picConBody = con.body;
+    picCon = sale.panel;
+    lblXf = sale.title;
+    picConBody = sale.body;
     picChaCon = cha.panel;
     lblXfcx = cha.title;
     picChaConBody = cha.body;
@@ -190,6 +191,8 @@ void frmMain::buildPanels() {
     lblMberCha = mber.title;
     picMberBody = mber.body;
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
+    con = new ConPanel(picConBody);
+    con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);
@@ -212,7 +215,10 @@ void frmMain::showPanel(QWidget* panel) {
 }
 
 void frmMain::EnableMemberActions(bool on) {
-    for (QAction* a : {mnuAddMXF, mnuEnow}) a->setEnabled(on && a->property("wired").toBool());
+    const std::pair<QAction*, const QPushButton*> pairs[] = {{mnuAddMXF, con->cmdNewCon},
+                                                             {mnuEnow, con->cmdDhsp}};
+    for (const auto& [entry, button] : pairs)
+        entry->setEnabled(on && entry->property("wired").toBool() && button->isEnabled());
 }
 
 void frmMain::mnuSearchMber_Click() {
@@ -223,11 +229,34 @@ void frmMain::mnuSearchMber_Click() {
 void frmMain::mnuAddCon_Click() {
     showPanel(picCon);
     EnableMemberActions(true);
+    con->Open();
 }
 
 void frmMain::mnuSCon_Click() {
     showPanel(picChaCon);
     EnableMemberActions(false);
+}
+
+// ---- the member shown ----
+
+QString frmMain::NowMber() const {
+    return con->NowMber();
+}
+
+int frmMain::NowMberTp() const {
+    return con->NowMberTp();
+}
+
+void frmMain::ReNowMber() {
+    con->ReNowMber();
+}
+
+QString frmMain::PanelCaption(PanelLabel label) const {
+    return con->PanelCaption(label);
+}
+
+void frmMain::memberGone(const QString& id) {
+    con->memberGone(id);
 }
 
 // ---- look ----

@@ -8,6 +8,7 @@
 #include "app/backup.h"
 #include "core/mainlink.h"
 
+class ConPanel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -37,9 +38,11 @@ public:
     // A shift handover closes the main window without ending the program.
     bool keepRunningOnClose = false;
 
-    QString NowMber() const override { return nowMber_; }
-    int NowMberTp() const override { return nowMberTp_; }
-    void ReNowMber() override {}
+    QString NowMber() const override;
+    int NowMberTp() const override;
+    void ReNowMber() override;
+    QString PanelCaption(PanelLabel label) const override;
+    void memberGone(const QString& id) override;
 
     // Menu bar. Every entry is disabled until wireEntries() gives it a handler; the separators
     // carry their names as object names only.
@@ -78,13 +81,16 @@ public:
     QWidget *picMber, *picCon, *picChaCon;
     QLabel *lblMberCha, *lblXf, *lblXfcx;
     QWidget *picMberBody, *picConBody, *picChaConBody;
+    // The consumption panel's contents, in picConBody.
+    ConPanel* con;
 
     // Toolbar buttons 1..10 run the menu entry of the same action; another index does nothing.
     void Tbar_ButtonClick(int index);
     void TopBar_ButtonClick(int index);
 
     // Enables or disables the actions on the member shown in the consumption panel (the menu
-    // entries mnuAddMXF and mnuEnow); an entry without a handler stays disabled.
+    // entries mnuAddMXF and mnuEnow): on while that panel is open and its button for the same
+    // action is enabled; an entry without a handler stays disabled.
     void EnableMemberActions(bool on);
 
     // The timed backup: ticks every minute from the load on.
@@ -124,6 +130,4 @@ private:
     QLabel* statAdmin_ = nullptr;
     QLabel* statLogin_ = nullptr;
     BackupClock backupClock_;
-    QString nowMber_;
-    int nowMberTp_ = 0;
 };

@@ -32,6 +32,12 @@ void ReportModel::setHeaders(const QStringList& headers) {
     endResetModel();
 }
 
+void ReportModel::setHeader(int section, const QString& text) {
+    if (section < 0 || section >= headers_.size()) return;
+    headers_[section] = text;
+    emit headerDataChanged(Qt::Horizontal, section, section);
+}
+
 QStringList ReportModel::fit(QStringList cells) const {
     while (cells.size() < headers_.size()) cells.append(QString());
     return cells;
@@ -109,6 +115,10 @@ ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportMo
 void ReportList::setColumns(const QStringList& headers, const QList<int>& widths) {
     model_->setHeaders(headers);
     for (int i = 0; i < widths.size() && i < headers.size(); ++i) setColumnWidth(i, widths[i]);
+}
+
+void ReportList::setHeaderText(int col, const QString& text) {
+    model_->setHeader(col, text);
 }
 
 int ReportList::columnCount() const {

@@ -18,6 +18,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     void setHeaders(const QStringList& headers);
+    void setHeader(int section, const QString& text);  // keeps the rows and the column widths
     void setRows(std::vector<QStringList> rows);
     int addRow(const QStringList& cells);
     void insertRowAt(int row, const QStringList& cells);
@@ -39,6 +40,8 @@ public:
     explicit ReportList(QWidget* parent = nullptr);
 
     void setColumns(const QStringList& headers, const QList<int>& widths = {});
+    // Renames one column; rows and widths stay.
+    void setHeaderText(int col, const QString& text);
     int columnCount() const;
     int rowCount() const;
 

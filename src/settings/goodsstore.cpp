@@ -26,14 +26,6 @@ Goods readGoods(const db::Query& q) {
     return g;
 }
 
-// "Contains" pattern: the typed % and _ match themselves.
-QString containsPattern(QString text) {
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 }  // namespace
 
 std::vector<Category> categories(db::Database& d) {
@@ -80,7 +72,7 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
     db::Query q = d.prepare(sql);
     if (gq.kind == K::Category) q.bind(gq.value);
     if (gq.kind == K::Search) {
-        const QString pattern = containsPattern(gq.value);
+        const QString pattern = db::containsPattern(gq.value);
         q.bind(pattern).bind(pattern);
     }
     while (q.next()) out.push_back({readGoods(q), q.textAt(9)});
@@ -92,6 +84,34 @@ std::optional<Goods> goods(db::Database& d, const QString& id) {
         QStringLiteral("SELECT %1 FROM sptb WHERE id = ?").arg(QLatin1String(kGoodsColumns)), id);
     if (!q.next()) return std::nullopt;
     return readGoods(q);
+}
+
+std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit) {
+    std::vector<Goods> out;
+    const QString pattern = db::containsPattern(text);
+    db::Query q = d.select(QStringLiteral("SELECT %1 FROM sptb WHERE id LIKE ? ESCAPE '\\' OR "
+                                          "name LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT ?")
+                               .arg(QLatin1String(kGoodsColumns)),
+                           pattern, pattern, limit);
+    while (q.next()) out.push_back(readGoods(q));
+    return out;
+}
+
+std::vector<Goods> goodsOf(db::Database& d, const QStringList& ids) {
+    std::vector<Goods> out;
+    // The engine takes at most 999 parameters in one statement.
+    constexpr int kChunk = 500;
+    for (int from = 0; from < ids.size(); from += kChunk) {
+        const QStringList part = ids.mid(from, kChunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i) marks << QStringLiteral("?");
+        db::Query q =
+            d.prepare(QStringLiteral("SELECT %1 FROM sptb WHERE id IN (%2)")
+                          .arg(QLatin1String(kGoodsColumns), marks.join(QLatin1Char(','))));
+        for (const QString& id : part) q.bind(id);
+        while (q.next()) out.push_back(readGoods(q));
+    }
+    return out;
 }
 
 bool goodsExists(db::Database& d, const QString& id) {

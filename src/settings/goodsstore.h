@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct ListedGoods {
 std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& q);
 
 std::optional<Goods> goods(db::Database& d, const QString& id);
+// At most `limit` goods whose code or name contains the text, in table order ("" matches all).
+std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit);
+// The goods rows of these codes (compared without regard to letter case); one statement per 500.
+std::vector<Goods> goodsOf(db::Database& d, const QStringList& ids);
 bool goodsExists(db::Database& d, const QString& id);
 // A new goods row starts without special points, whatever `g.tsjf` says.
 bool insertGoods(db::Database& d, const Goods& g);

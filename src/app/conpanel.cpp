@@ -1,0 +1,372 @@
+#include "app/conpanel.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/mainpanels.h"
+#include "core/appdb.h"
+#include "core/settings.h"
+#include "core/shared.h"
+#include "members/mberread.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+#include "sales/salerules.h"
+#include "sales/salestore.h"
+
+namespace {
+
+constexpr int kSearchLimit = 16;
+
+QString kindName(int tp) {
+    if (tp == 0) return QStringLiteral("积分卡");
+    if (tp == 1) return QStringLiteral("储值卡");
+    return QStringLiteral("计次卡");
+}
+
+QFrame* rule(QWidget* parent, const char* name) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+ConPanel::ConPanel(QWidget* body) : QWidget(body) {
+    setObjectName(QStringLiteral("conPanel"));
+    build();
+    auto* fill = new QVBoxLayout(body);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(this);
+}
+
+void ConPanel::build() {
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+
+    Label1 = new QLabel(QStringLiteral("请输入会员卡号："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtChaID = new QLineEdit(this);
+    txtChaID->setObjectName(QStringLiteral("txtChaID"));
+    txtChaID->setMinimumWidth(200);
+    txtChaID->setMaximumWidth(280);
+    Label1->setBuddy(txtChaID);
+    cmdCha = button("cmdCha", QStringLiteral("查询会员(&S)"));
+    auto* search = new QHBoxLayout;
+    search->addWidget(Label1);
+    search->addWidget(txtChaID);
+    search->addWidget(cmdCha);
+    search->addStretch();
+
+    lblID = label("lblID", QStringLiteral("会员卡号："));
+    lblName = label("lblName", QStringLiteral("会员姓名："));
+    lblSex = label("lblSex", QStringLiteral("会员性别："));
+    lblTp = label("lblTp", QStringLiteral("会员卡类型："));
+    lblJf = label("lblJf", QStringLiteral("会员积分："));
+    lblLv = label("lblLv", QStringLiteral("会员等级："));
+    lblYe = label("lblYe", QStringLiteral("卡内余额："));
+    lblXfcs = label("lblXfcs", QStringLiteral("累计消费次数："));
+    lblXfje = label("lblXfje", QStringLiteral("累计消费金额："));
+    lblBday = label("lblBday", QStringLiteral("会员生日："));
+    lblTel = label("lblTel", QStringLiteral("手机号码："));
+    lblDwzy = label("lblDwzy", QStringLiteral("单位职业："));
+    lblEmail = label("lblEmail", QStringLiteral("电子邮件："));
+    lblAddr = label("lblAddr", QStringLiteral("会员住址："));
+    lblZjlx = label("lblZjlx", QStringLiteral("证件类型："));
+    lblZjhm = label("lblZjhm", QStringLiteral("证件号码："));
+    lblZjlx->hide();
+    lblZjhm->hide();
+    auto* labels = new QGridLayout;
+    labels->setHorizontalSpacing(24);
+    const QLabel* order[4][4] = {{lblID, lblName, lblSex, lblTp},
+                                 {lblJf, lblLv, lblYe, lblXfcs},
+                                 {lblXfje, lblBday, lblTel, lblDwzy},
+                                 {lblEmail, lblAddr, lblZjlx, lblZjhm}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto* l = const_cast<QLabel*>(order[r][c]);
+            l->setMinimumWidth(0);
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            labels->addWidget(l, r, c);
+        }
+    }
+    for (int c = 0; c < 4; ++c) labels->setColumnStretch(c, 1);
+
+    cmdNewCon = button("cmdNewCon", QStringLiteral("新增消费"));
+    cmdDhsp = button("cmdDhsp", QStringLiteral("积分兑换商品"));
+    cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
+    cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
+    cmdZp->hide();
+    // The remark and photo windows come with their own parts; until then these stay off.
+    cmdPs->setEnabled(false);
+    cmdZp->setEnabled(false);
+    auto* actions = new QHBoxLayout;
+    for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
+        b->setMinimumWidth(110);
+        actions->addWidget(b);
+    }
+    actions->addStretch();
+
+    fmeXf = new QGroupBox(QStringLiteral("此会员的消费记录"), this);
+    fmeXf->setObjectName(QStringLiteral("fmeXf"));
+    lvInfo = new ReportList(fmeXf);
+    lvInfo->setObjectName(QStringLiteral("lvInfo"));
+    lvInfo->setColumns({QStringLiteral("消费编号"), QStringLiteral("消费金额"),
+                        QStringLiteral("所得积分"), QStringLiteral("操作员"),
+                        QStringLiteral("消费日期"), QStringLiteral("备注")});
+    mainpanels::followInfoColumns(lvInfo);
+    Label5 = new QLabel(QStringLiteral("选中消费记录的详细商品记录："), fmeXf);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    lvXiangxi = new ReportList(fmeXf);
+    lvXiangxi->setObjectName(QStringLiteral("lvXiangxi"));
+    lvXiangxi->setColumns({QStringLiteral("商品名称"), QStringLiteral("单价"),
+                           QStringLiteral("数量"), QStringLiteral("合计金额")},
+                          {110, 70, 50, 80});
+    auto* records = new QGridLayout(fmeXf);
+    records->addWidget(Label5, 0, 1);
+    records->addWidget(lvInfo, 1, 0);
+    records->addWidget(lvXiangxi, 1, 1);
+    records->setColumnStretch(0, 63);
+    records->setColumnStretch(1, 37);
+    records->setRowStretch(1, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(search);
+    v->addWidget(rule(this, "Line1"));
+    v->addLayout(labels);
+    v->addWidget(rule(this, "Line2"));
+    v->addLayout(actions);
+    v->addWidget(fmeXf, 1);
+
+    // The pick panel floats under the card box while several members wait for a choice.
+    picSel = new QFrame(this);
+    picSel->setObjectName(QStringLiteral("picSel"));
+    picSel->setFrameShape(QFrame::StyledPanel);
+    picSel->setAutoFillBackground(true);
+    lvSel = new ReportList(picSel);
+    lvSel->setObjectName(QStringLiteral("lvSel"));
+    lvSel->setColumns(
+        {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
+        {130, 130, 70});
+    cmdSelOK = new QPushButton(QStringLiteral("确定"), picSel);
+    cmdSelOK->setObjectName(QStringLiteral("cmdSelOK"));
+    cmdSelCC = new QPushButton(QStringLiteral("取消"), picSel);
+    cmdSelCC->setObjectName(QStringLiteral("cmdSelCC"));
+    auto* pick = new QGridLayout(picSel);
+    pick->addWidget(lvSel, 0, 0, 1, 3);
+    pick->setColumnStretch(0, 1);
+    pick->addWidget(cmdSelOK, 1, 1);
+    pick->addWidget(cmdSelCC, 1, 2);
+    picSel->resize(380, 240);
+    picSel->hide();
+
+    connect(cmdCha, &QPushButton::clicked, this, &ConPanel::cmdCha_Click);
+    connect(txtChaID, &QLineEdit::returnPressed, this, &ConPanel::cmdCha_Click);
+    connect(cmdSelOK, &QPushButton::clicked, this, &ConPanel::cmdSelOK_Click);
+    connect(cmdSelCC, &QPushButton::clicked, this, &ConPanel::cmdSelCC_Click);
+    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
+    connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
+    connect(lvInfo, &ReportList::selectedRowChanged, this, [this](int row) {
+        if (row >= 0) ShowXiangxi(lvInfo->text(row, 0));
+    });
+    connect(cmdNewCon, &QPushButton::clicked, this, &ConPanel::cmdNewCon_Click);
+    connect(cmdDhsp, &QPushButton::clicked, this, &ConPanel::cmdDhsp_Click);
+    connect(cmdPs, &QPushButton::clicked, this, &ConPanel::cmdPs_Click);
+    connect(cmdZp, &QPushButton::clicked, this, &ConPanel::cmdZp_Click);
+    setActions(true, 0);
+}
+
+// ---- showing a member ----
+
+void ConPanel::ShowMber(const QString& id) {
+    if (!HasPer(5)) {
+        NoPer(window());
+        return;
+    }
+    lvInfo->clear();
+    lvXiangxi->clear();
+    db::Database& d = appdb::conn();
+    const std::optional<mberread::Member> m = mberread::read(d, id);
+    if (!m) return;
+
+    lblID->setText(QStringLiteral("会员卡号：") + m->id);
+    lblName->setText(QStringLiteral("会员姓名：") + m->name);
+    lblZjlx->hide();
+    lblZjhm->hide();
+    if (!m->zjhm.isEmpty()) {
+        lblZjlx->setText(QStringLiteral("证件类型：") + m->zjlx);
+        lblZjhm->setText(QStringLiteral("证件号码：") + m->zjhm);
+        lblZjlx->show();
+        lblZjhm->show();
+    }
+    lblJf->setText(QStringLiteral("会员积分：%1").arg(m->scr));
+    lblLv->setText(QStringLiteral("会员等级：") +
+                   (sale::isWalkIn(id) ? kWalkInLevel : GetMberLv(settings().lvMberlv, m->scr)));
+    nowMberTp_ = m->tp;
+    lblTp->setText(QStringLiteral("会员卡类型：") + kindName(m->tp));
+    if (m->tp == 0)
+        lblYe->setText(QStringLiteral("卡内余额：无"));
+    else if (m->tp == 1)
+        lblYe->setText(QStringLiteral("卡内余额：") +
+                       (m->bal ? num::fmt(*m->bal) + QStringLiteral("元") : QString()));
+    else
+        lblYe->setText(QStringLiteral("剩余次数：") +
+                       (m->cishu ? QString::number(*m->cishu) + QStringLiteral("次") : QString()));
+    const QString sexes[] = {QStringLiteral("未知"), QStringLiteral("男"), QStringLiteral("女")};
+    lblSex->setText(QStringLiteral("会员性别：") +
+                    (m->sex && *m->sex >= 0 && *m->sex <= 2 ? sexes[*m->sex] : QString()));
+    lblDwzy->setText(QStringLiteral("单位职业：") + m->dwzy);
+    lblTel->setText(QStringLiteral("手机号码：") + m->tel);
+    lblAddr->setText(QStringLiteral("会员住址：") + m->addr);
+    lblBday->setText(QStringLiteral("会员生日：") + m->bday.toString(QStringLiteral("yyyy-MM-dd")));
+    lblEmail->setText(QStringLiteral("电子邮件：") + m->email);
+    lvInfo->setHeaderText(1, m->tp == 2 ? QStringLiteral("消费次数") : QStringLiteral("消费金额"));
+    cmdZp->setVisible(!m->photo.isEmpty());
+
+    const mberread::CardState state =
+        mberread::cardState(m->state, m->chguoqi, m->guoqi, clk::today());
+    setActions(state == mberread::CardState::Valid, m->tp);
+    if (state == mberread::CardState::Invalid)
+        prompt::warn(window(), QStringLiteral("此会员卡处于无效状态！"));
+    else if (state == mberread::CardState::Expired)
+        prompt::warn(window(), QStringLiteral("此会员卡已过期！"));
+
+    const std::vector<salestore::Record> records = salestore::records(d, id);
+    const QString unit = m->tp == 2 ? QStringLiteral("次") : QStringLiteral("元");
+    std::vector<QStringList> rows;
+    rows.reserve(records.size());
+    double total = 0;
+    for (const salestore::Record& r : records) {
+        rows.push_back({QString::number(r.conid), num::fmt(r.xiaofei) + unit,
+                        QString::number(r.conscr), r.theadmin, r.createtime, r.ps});
+        total += r.xiaofei;
+    }
+    lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(records.size()));
+    lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(total))
+                                : QStringLiteral("累计消费金额：%1元").arg(num::fmt(total)));
+    salestore::setAllcon(d, id, total);
+    nowMber_ = id;
+    // Filling the list selects its newest record, whose goods lines then show.
+    lvInfo->setRows(std::move(rows));
+}
+
+void ConPanel::ShowXiangxi(const QString& conid) {
+    std::vector<QStringList> rows;
+    for (const salestore::GoodsLine& g : salestore::goodsLines(appdb::conn(), conid.toLongLong()))
+        rows.push_back({g.name, num::fmt(g.danjia) + QStringLiteral("元"), num::fmt(g.shuliang),
+                        num::fmt(g.heji) + QStringLiteral("元")});
+    lvXiangxi->setRows(std::move(rows));
+}
+
+void ConPanel::ReNowMber() {
+    ShowMber(nowMber_);
+    if (lvInfo->rowCount() > 0)
+        ShowXiangxi(lvInfo->text(qMax(0, lvInfo->selectedRow()), 0));
+    else
+        lvXiangxi->clear();
+}
+
+QString ConPanel::PanelCaption(PanelLabel label) const {
+    switch (label) {
+        case PanelLabel::ID:
+            return lblID->text();
+        case PanelLabel::Name:
+            return lblName->text();
+        case PanelLabel::Jf:
+            return lblJf->text();
+        case PanelLabel::Lv:
+            return lblLv->text();
+        case PanelLabel::Xfcs:
+            return lblXfcs->text();
+        case PanelLabel::Xfje:
+            return lblXfje->text();
+        case PanelLabel::Ye:
+            return lblYe->text();
+    }
+    return QString();
+}
+
+void ConPanel::memberGone(const QString& id) {
+    if (nowMber_.isEmpty() || nowMber_.compare(id, Qt::CaseInsensitive) != 0) return;
+    clearMember();
+}
+
+void ConPanel::clearMember() {
+    nowMber_.clear();
+    nowMberTp_ = 0;
+    const std::pair<QLabel*, const char*> prefixes[] = {
+        {lblID, "会员卡号："},    {lblName, "会员姓名："},     {lblSex, "会员性别："},
+        {lblTp, "会员卡类型："},  {lblJf, "会员积分："},       {lblLv, "会员等级："},
+        {lblYe, "卡内余额："},    {lblXfcs, "累计消费次数："}, {lblXfje, "累计消费金额："},
+        {lblBday, "会员生日："},  {lblTel, "手机号码："},      {lblDwzy, "单位职业："},
+        {lblEmail, "电子邮件："}, {lblAddr, "会员住址："},     {lblZjlx, "证件类型："},
+        {lblZjhm, "证件号码："}};
+    for (const auto& [l, prefix] : prefixes) l->setText(QString::fromUtf8(prefix));
+    lblZjlx->hide();
+    lblZjhm->hide();
+    cmdZp->hide();
+    lvInfo->clear();
+    lvXiangxi->clear();
+    setActions(true, 0);
+}
+
+// ---- the member search ----
+
+void ConPanel::cmdCha_Click() {
+    const std::vector<mberread::Found> found =
+        mberread::search(appdb::conn(), txtChaID->text(), kSearchLimit);
+    std::vector<QStringList> rows;
+    for (const mberread::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
+    lvSel->setRows(std::move(rows));
+    if (found.size() == 1) {
+        ShowMber(found.front().id);
+        picSel->hide();
+        txtChaID->setText(found.front().id);
+    } else if (found.size() > 1) {
+        const QPoint under = txtChaID->geometry().bottomLeft() + QPoint(0, 2);
+        picSel->move(under);
+        picSel->show();
+        picSel->raise();
+        lvSel->setFocus();
+        return;
+    } else {
+        prompt::warn(window(), QStringLiteral("没有找到查询的会员！"));
+        picSel->hide();
+    }
+    txtChaID->selectAll();
+    txtChaID->setFocus();
+}
+
+void ConPanel::cmdSelOK_Click() {
+    const int row = lvSel->selectedRow();
+    if (row < 0) return;
+    const QString id = lvSel->text(row, 0);
+    ShowMber(id);
+    picSel->hide();
+    txtChaID->setText(id);
+    txtChaID->selectAll();
+    txtChaID->setFocus();
+}
+
+void ConPanel::cmdSelCC_Click() {
+    picSel->hide();
+}

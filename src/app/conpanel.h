@@ -1,0 +1,81 @@
+#pragma once
+// The consumption panel of the main window: finds a member, shows the member with the card's
+// state and consumption records, and starts the operations on that member (new consumption,
+// points exchange, remark, photo). The member shown is published to other windows through the
+// main window (NowMber, NowMberTp, ReNowMber and the label captions).
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "core/mainlink.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ReportList;
+
+class ConPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Fills `body`, the empty body of the panel picCon.
+    explicit ConPanel(QWidget* body);
+
+    QLabel* Label1;
+    QLineEdit* txtChaID;
+    QPushButton* cmdCha;
+    QLabel *lblID, *lblName, *lblJf, *lblXfcs, *lblXfje, *lblSex, *lblDwzy, *lblTel, *lblAddr,
+        *lblBday, *lblEmail, *lblYe, *lblTp, *lblLv, *lblZjlx, *lblZjhm;
+    QPushButton *cmdNewCon, *cmdDhsp, *cmdPs, *cmdZp;
+    QGroupBox* fmeXf;
+    ReportList* lvInfo;
+    QLabel* Label5;
+    ReportList* lvXiangxi;
+    QFrame* picSel;
+    ReportList* lvSel;
+    QPushButton *cmdSelOK, *cmdSelCC;
+
+    QString NowMber() const { return nowMber_; }
+    int NowMberTp() const { return nowMberTp_; }
+    void ReNowMber();
+    QString PanelCaption(PanelLabel label) const;
+    void memberGone(const QString& id);
+
+    // Shows a member; a card number that is not in the member table changes nothing but the lists.
+    void ShowMber(const QString& id);
+    void ShowXiangxi(const QString& conid);
+
+    void cmdCha_Click();
+    void cmdSelOK_Click();
+    void cmdSelCC_Click();
+
+    // The panel is brought up: an empty card box with the focus, and the prompt flashes.
+    void Open();
+    // The actions on the member shown.
+    void cmdNewCon_Click();
+    void cmdDhsp_Click();
+    void cmdPs_Click();
+    void cmdZp_Click();
+
+    // Told whenever the actions on the member were enabled or disabled, so the menu follows.
+    std::function<void()> actionsChanged;
+
+private:
+    void build();
+    void setActions(bool usable, int tp);
+    void clearMember();
+    bool memberNamed();
+    void flash();
+
+    // Windows of other parts that these actions open once they exist.
+    static bool CanServe(int tp);
+    bool askCardPassword();
+    void openCountCardConsumption();
+
+    QString nowMber_;
+    int nowMberTp_ = 0;
+    QString label1Style_;
+    int flashStep_ = -1;  // -1 while the prompt is not flashing
+};

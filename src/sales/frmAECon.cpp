@@ -1,0 +1,388 @@
+#include "sales/frmAECon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "core/mainlink.h"
+#include "core/settings.h"
+#include "core/shared.h"
+#include "members/mberread.h"
+#include "members/receipt.h"
+#include "platform/clock.h"
+#include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/numbers.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+#include "sales/conreceipt.h"
+#include "settings/frmAESp.h"
+#include "settings/goodsrules.h"
+#include "settings/goodsstore.h"
+
+namespace {
+
+// Columns of the goods lines.
+enum { kId, kName, kPrice, kRate, kQty, kUnit, kTotal };
+constexpr int kSearchLimit = 50;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    // The dialog has a cancel button only: Enter in a box presses nothing.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+}  // namespace
+
+frmAECon::frmAECon(QWidget* parent) : QDialog(parent) {
+    build();
+    Form_Load();
+}
+
+void frmAECon::build() {
+    setObjectName(QStringLiteral("frmAECon"));
+    setWindowTitle(QStringLiteral("添加修改消费记录"));
+
+    auto* info = new QGroupBox(QStringLiteral("会员信息"), this);
+    lblID = label(info, "lblID", QStringLiteral("会员卡号："));
+    lblName = label(info, "lblName", QStringLiteral("会员姓名："));
+    lblLv = label(info, "lblLv", QStringLiteral("会员等级："));
+    lblXfje = label(info, "lblXfje", QStringLiteral("累计消费金额："));
+    lblJfye = label(info, "lblJfye", QStringLiteral("积分或余额："));
+    lblZkCs = label(info, "lblZkCs", QStringLiteral("折扣或次数："));
+    auto* infoGrid = new QGridLayout(info);
+    infoGrid->addWidget(lblID, 0, 0);
+    infoGrid->addWidget(lblName, 0, 1);
+    infoGrid->addWidget(lblLv, 0, 2);
+    infoGrid->addWidget(lblXfje, 1, 0);
+    infoGrid->addWidget(lblJfye, 1, 1);
+    infoGrid->addWidget(lblZkCs, 1, 2);
+    for (int c = 0; c < 3; ++c) infoGrid->setColumnStretch(c, 1);
+
+    txtIDName = box(this, "txtIDName");
+    cmdAddSp = button(this, "cmdAddSp", QStringLiteral("增加(&A)"));
+    auto* search = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("请输入商品编号或名称："), this);
+    searchLabel->setBuddy(txtIDName);
+    search->addWidget(searchLabel);
+    search->addWidget(txtIDName, 1);
+    search->addWidget(cmdAddSp);
+
+    lvSp = new ReportList(this);
+    lvSp->setObjectName(QStringLiteral("lvSp"));
+    lvSp->setColumns(
+        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价（元）"),
+         QStringLiteral("打折率"), QStringLiteral("数量"), QStringLiteral("折后单价（元）"),
+         QStringLiteral("合计金额（元）")},
+        {90, 150, 80, 70, 60, 100, 100});
+
+    // The pick panel lies over the goods lines while a search result waits for a choice.
+    picSel = new QFrame(this);
+    picSel->setObjectName(QStringLiteral("picSel"));
+    picSel->setFrameShape(QFrame::StyledPanel);
+    picSel->setAutoFillBackground(true);
+    lvSel = new ReportList(picSel);
+    lvSel->setObjectName(QStringLiteral("lvSel"));
+    lvSel->setColumns(
+        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+         QStringLiteral("库存"), QStringLiteral("单位"), QStringLiteral("最低打折")},
+        {90, 160, 80, 70, 60, 80});
+    txtSelNum = box(picSel, "txtSelNum", QStringLiteral("1"));
+    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
+    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
+    cmdNewSp = button(picSel, "cmdNewSp", QStringLiteral("新增商品"));
+    auto* pick = new QGridLayout(picSel);
+    pick->addWidget(lvSel, 0, 0, 1, 6);
+    pick->addWidget(new QLabel(QStringLiteral("购买数量："), picSel), 1, 0);
+    pick->addWidget(txtSelNum, 1, 1);
+    pick->addWidget(cmdSelOK, 1, 2);
+    pick->addWidget(cmdSelCC, 1, 3);
+    pick->setColumnStretch(4, 1);
+    pick->addWidget(cmdNewSp, 1, 5);
+    picSel->hide();
+
+    auto* linesArea = new QGridLayout;
+    linesArea->addWidget(lvSp, 0, 0);
+    linesArea->addWidget(picSel, 0, 0);
+
+    cmdDelSp = button(this, "cmdDelSp", QStringLiteral("删除选中"));
+    Pic1 = new QWidget(this);
+    Pic1->setObjectName(QStringLiteral("Pic1"));
+    lblZj = label(Pic1, "lblZj", QStringLiteral("商品总计金额："));
+    txtEditNum = box(Pic1, "txtEditNum", QStringLiteral("1"));
+    txtEditNum->setMaximumWidth(80);
+    cmdEditNum = button(Pic1, "cmdEditNum", QStringLiteral("修改(&E)"));
+    auto* pic1 = new QHBoxLayout(Pic1);
+    pic1->setContentsMargins(0, 0, 0, 0);
+    pic1->addWidget(lblZj, 1);
+    pic1->addWidget(new QLabel(QStringLiteral("修改选中项目的购买数量："), Pic1));
+    pic1->addWidget(txtEditNum);
+    pic1->addWidget(cmdEditNum);
+    Pic1->hide();
+    auto* underLines = new QHBoxLayout;
+    underLines->addWidget(cmdDelSp);
+    underLines->addWidget(Pic1, 1);
+    underLines->addStretch();
+
+    txtYuan = box(this, "txtYuan", QStringLiteral("0"));
+    comYuanJf = new QComboBox(this);
+    comYuanJf->setObjectName(QStringLiteral("comYuanJf"));
+    comYuanJf->setEditable(true);
+    comYuanJf->setInsertPolicy(QComboBox::NoInsert);
+    Dt = new QDateEdit(this);
+    Dt->setObjectName(QStringLiteral("Dt"));
+    Dt->setCalendarPopup(true);
+    Dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    txtPs = box(this, "txtPs");
+    chPrint = new QCheckBox(QStringLiteral("此次消费打印消费小票(&P)"), this);
+    chPrint->setObjectName(QStringLiteral("chPrint"));
+    QFont big = txtYuan->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    txtYuan->setFont(big);
+
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("此次消费金额共计："), this), 0, 0);
+    form->addWidget(txtYuan, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("元"), this), 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("每消费"), this), 0, 4);
+    form->addWidget(comYuanJf, 0, 5);
+    form->addWidget(new QLabel(QStringLiteral("元增加一积分"), this), 0, 6);
+    form->addWidget(new QLabel(QStringLiteral("消费日期："), this), 1, 0);
+    form->addWidget(Dt, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("备注："), this), 1, 4);
+    form->addWidget(txtPs, 1, 5, 1, 2);
+    form->setColumnMinimumWidth(3, 24);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(5, 1);
+
+    cmdOK = button(this, "cmdOK", QStringLiteral("确认收费(&O)"));
+    cmdCC = button(this, "cmdCC", QStringLiteral("取消(&C)"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chPrint);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCC);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(info);
+    top->addLayout(search);
+    top->addLayout(linesArea, 1);
+    top->addLayout(underLines);
+    top->addLayout(form);
+    top->addLayout(buttons);
+    resize(760, 560);
+
+    for (QLineEdit* e : {txtSelNum, txtEditNum, txtYuan, comYuanJf->lineEdit()})
+        DecimalKeyFilter(e);
+
+    connect(cmdAddSp, &QPushButton::clicked, this, &frmAECon::cmdAddSp_Click);
+    connect(txtIDName, &QLineEdit::returnPressed, this, &frmAECon::cmdAddSp_Click);
+    connect(cmdSelOK, &QPushButton::clicked, this, &frmAECon::cmdSelOK_Click);
+    connect(txtSelNum, &QLineEdit::returnPressed, this, &frmAECon::cmdSelOK_Click);
+    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
+    connect(lvSel, &ReportList::rowActivated, this, [this] {
+        txtSelNum->selectAll();
+        txtSelNum->setFocus();
+    });
+    connect(cmdSelCC, &QPushButton::clicked, this, &frmAECon::cmdSelCC_Click);
+    connect(cmdNewSp, &QPushButton::clicked, this, &frmAECon::cmdNewSp_Click);
+    connect(cmdEditNum, &QPushButton::clicked, this, &frmAECon::cmdEditNum_Click);
+    connect(cmdDelSp, &QPushButton::clicked, this, &frmAECon::cmdDelSp_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAECon::cmdOK_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAECon::Form_Load() {
+    MainLink* link = mainLink();
+    if (link) {
+        id_ = link->NowMber();
+        tp_ = link->NowMberTp();
+        lblID->setText(link->PanelCaption(PanelLabel::ID));
+        lblName->setText(link->PanelCaption(PanelLabel::Name));
+        lblLv->setText(link->PanelCaption(PanelLabel::Lv));
+        lblXfje->setText(link->PanelCaption(PanelLabel::Xfje));
+    }
+    Dt->setDate(clk::today());
+
+    const Settings& s = settings();
+    std::optional<sale::MemberFacts> facts;
+    if (const auto m = mberread::read(appdb::conn(), id_)) facts = sale::MemberFacts{m->tp, m->scr};
+    const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
+    if (link && tp_ == 0) {
+        lblJfye->setText(link->PanelCaption(PanelLabel::Jf));
+        lblZkCs->setText(sale::discountCaption(f));
+    } else if (link) {
+        lblJfye->setText(link->PanelCaption(PanelLabel::Ye));
+        lblZkCs->setText(link->PanelCaption(PanelLabel::Xfcs));
+    }
+    zk_ = sale::saleFactor(f);
+
+    // Without amount editing the amount is always the goods total.
+    txtYuan->setReadOnly(!s.chXiugai);
+    comYuanJf->addItem(s.txtYuan);
+    for (double yuan : s.ListMore) comYuanJf->addItem(num::fmt(yuan));
+    comYuanJf->setCurrentIndex(0);
+    txtYuan->selectAll();
+}
+
+void frmAECon::SetMode(bool add) {
+    setWindowTitle(add ? QStringLiteral("新增消费") : QStringLiteral("修改消费"));
+    chPrint->setChecked(receipt::printChoice(appdb::conn(), QStringLiteral("conprint")));
+}
+
+void frmAECon::AddSpToList(const QString& id, double qty) {
+    const auto g = goodsstore::goods(appdb::conn(), id);
+    if (!g) return;
+    const sale::PricedLine p = sale::priceLine(zk_, g->xsdj, g->zdzk, qty);
+    const int row = lvSp->addRow({g->id, g->name, num::fmt(g->xsdj), sale::rateCell(p.z),
+                                  num::fmt(qty), num::fmt(p.unit), num::fmt(p.total)});
+    lvSp->selectRow(row);
+    lvSp->scrollTo(lvSp->model()->index(row, 0));
+    ReCountZj();
+}
+
+void frmAECon::ReCountZj() {
+    std::vector<double> totals;
+    for (int r = 0; r < lvSp->rowCount(); ++r)
+        totals.push_back(num::leading(lvSp->text(r, kTotal)));
+    const double t = sale::goodsTotal(totals);
+    Pic1->show();
+    lblZj->setText(QStringLiteral("商品总计金额：%1元").arg(num::fmt(t)));
+    txtYuan->setText(num::fmt(t));
+}
+
+void frmAECon::cmdAddSp_Click() {
+    const std::vector<goodsstore::Goods> found =
+        goodsstore::findGoods(appdb::conn(), txtIDName->text(), kSearchLimit);
+    std::vector<QStringList> rows;
+    for (const goodsstore::Goods& g : found)
+        rows.push_back({g.id, g.name, num::fmt(g.xsdj) + QStringLiteral("元"), num::fmt(g.kc),
+                        g.danwei, goods::zdzkCell(g.zdzk)});
+    lvSel->setRows(std::move(rows));
+    if (found.size() == 1) {
+        picSel->hide();
+        AddSpToList(found.front().id, 1);
+    } else if (found.size() > 1) {
+        picSel->show();
+        picSel->raise();
+        lvSel->setFocus();
+        return;
+    } else {
+        picSel->hide();
+        prompt::warn(this, QStringLiteral("商品不存在！"));
+    }
+    txtIDName->selectAll();
+    txtIDName->setFocus();
+}
+
+void frmAECon::cmdSelOK_Click() {
+    if (lvSel->rowCount() > 0) {
+        const int row = lvSel->selectedRow();
+        if (row >= 0) AddSpToList(lvSel->text(row, 0), num::leading(txtSelNum->text()));
+        picSel->hide();
+        txtIDName->selectAll();
+        txtIDName->setFocus();
+    }
+    txtSelNum->setText(QStringLiteral("1"));
+}
+
+void frmAECon::cmdSelCC_Click() {
+    picSel->hide();
+    txtSelNum->setText(QStringLiteral("1"));
+}
+
+void frmAECon::cmdEditNum_Click() {
+    if (txtEditNum->text().isEmpty()) {
+        prompt::warn(this, QStringLiteral("请输入要修改的数量！"));
+        txtEditNum->setFocus();
+        return;
+    }
+    const double qty = num::leading(txtEditNum->text());
+    if (qty == 0) {
+        prompt::warn(this, QStringLiteral("数量不能为0！"));
+        txtEditNum->selectAll();
+        txtEditNum->setFocus();
+        return;
+    }
+    const int row = lvSp->selectedRow();
+    if (row < 0) return;
+    lvSp->setText(row, kQty, txtEditNum->text());
+    lvSp->setText(row, kTotal,
+                  num::fmt(sale::lineTotal(num::leading(lvSp->text(row, kUnit)), qty)));
+    ReCountZj();
+    txtEditNum->setText(QStringLiteral("1"));
+}
+
+void frmAECon::cmdDelSp_Click() {
+    const int row = lvSp->selectedRow();
+    if (lvSp->rowCount() == 0 || row < 0) return;
+    const QString q = QStringLiteral("确实要删除数量为%1的[%2|%3]吗？")
+                          .arg(lvSp->text(row, kQty), lvSp->text(row, kId), lvSp->text(row, kName));
+    if (!prompt::ask(this, q, QStringLiteral("删除确认"), true)) return;
+    lvSp->removeRow(row);
+    if (lvSp->rowCount() == 0) {
+        lblZj->setText(QStringLiteral("商品总计金额："));
+        Pic1->hide();
+        txtYuan->setText(QStringLiteral("0"));
+    } else {
+        ReCountZj();
+    }
+}
+
+void frmAECon::cmdNewSp_Click() {
+    if (!HasPer(6)) {
+        NoPer(this);
+        return;
+    }
+    frmAESp dlg(this);
+    dlg.SetMode(true, false);
+    modal::exec(&dlg);
+    cmdAddSp_Click();
+}
+
+std::vector<sale::Line> frmAECon::lines() const {
+    std::vector<sale::Line> out;
+    for (int r = 0; r < lvSp->rowCount(); ++r)
+        out.push_back({lvSp->text(r, kId), num::leading(lvSp->text(r, kUnit)),
+                       num::leading(lvSp->text(r, kQty)), num::leading(lvSp->text(r, kTotal))});
+    return out;
+}
+
+void frmAECon::printReceipt(qint64 P, const sale::MemberMoney& after) {
+    sale::ReceiptFacts f;
+    f.pointsCard = tp_ == 0;
+    f.P = P;
+    f.scr = after.scr;
+    f.bal = after.bal;
+    for (int r = 0; r < lvSp->rowCount(); ++r)
+        f.goods.push_back({lvSp->text(r, kName), lvSp->text(r, kUnit), lvSp->text(r, kQty),
+                           lvSp->text(r, kTotal)});
+    f.amount = txtYuan->text();
+    f.at = QDateTime(Dt->date(), clk::now().time());
+    receipt::print(receipt::lines(settings().txtShopName, QStringLiteral("会员卡号：") + id_,
+                                  lblName->text(), sale::receiptBody(f)));
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The sale dialog: goods lines priced with the member's discount, the amount, the yuan per point,
+// the date, a remark and the print choice; "确认收费(&O)" runs the checkout.
+
+#include <QDialog>
+#include <vector>
+
+#include "sales/salerules.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class ReportList;
+
+class frmAECon : public QDialog {
+    Q_OBJECT
+public:
+    // The load: the member labels copied from the main window, today's date, the member's
+    // discount, the amount box's mode and the yuan-per-point choices.
+    explicit frmAECon(QWidget* parent = nullptr);
+
+    // True for a new sale: the caption, and the print box from the remembered choice.
+    void SetMode(bool add);
+
+    QLabel *lblID, *lblName, *lblLv, *lblXfje, *lblJfye, *lblZkCs;
+    QLineEdit* txtIDName;
+    QPushButton* cmdAddSp;
+    ReportList* lvSp;
+    QPushButton* cmdDelSp;
+    QWidget* Pic1;
+    QLabel* lblZj;
+    QLineEdit* txtEditNum;
+    QPushButton* cmdEditNum;
+    QFrame* picSel;
+    ReportList* lvSel;
+    QLineEdit* txtSelNum;
+    QPushButton *cmdSelOK, *cmdSelCC, *cmdNewSp;
+    QLineEdit* txtYuan;
+    QComboBox* comYuanJf;
+    QDateEdit* Dt;
+    QLineEdit* txtPs;
+    QCheckBox* chPrint;
+    QPushButton *cmdOK, *cmdCC;
+
+    void cmdAddSp_Click();
+    void cmdSelOK_Click();
+    void cmdSelCC_Click();
+    void cmdEditNum_Click();
+    void cmdDelSp_Click();
+    void cmdNewSp_Click();
+    // The checkout.
+    void cmdOK_Click();
+
+    // The factor goods lines are priced with (1 when the member has no discount).
+    float Factor() const { return zk_; }
+
+private:
+    void build();
+    void Form_Load();
+    void AddSpToList(const QString& id, double qty);
+    void ReCountZj();
+    std::vector<sale::Line> lines() const;
+    void printReceipt(qint64 P, const sale::MemberMoney& after);
+
+    float zk_ = 1;
+    QString id_;
+    int tp_ = 0;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// The money rules of a sale: the member's discount, the price of a goods line, the stock check,
+// the points, the payment, the cashback, the walk-in card and the referrer. Plain values in,
+// amounts and points out; the sale dialog and the checkout call them in that order.
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/levels.h"
+#include "core/settings.h"
+
+namespace sale {
+
+// The built-in walk-in customer.
+inline const QString kWalkIn = QStringLiteral("0000");
+bool isWalkIn(const QString& id);
+
+// ---- discount and prices ----
+
+// The member discount factor is a single-precision value, as the level rates are kept: the share
+// of the list price the member pays. Two negative values say why there is none.
+constexpr float kNoLevel = -1;   // no level holds the member's points
+constexpr float kNoMember = -3;  // the card is not in the member table
+
+struct MemberFacts {
+    int tp = 0;
+    qint64 scr = 0;
+};
+// 1 for the walk-in card and for a stored-value card while such cards earn no points; else the
+// rate of the level that GetMberZkLevel finds (kNoLevel when none: no level with an upper bound
+// above 0 gives no discount rather than a rate of 0).
+float GetMberZk(const QString& id, const std::optional<MemberFacts>& member, CzkJf czkjf,
+                const std::vector<MemberLevel>& levels);
+// The factor a sale prices with: a negative factor sells without discount.
+inline float saleFactor(float f) {
+    return f < 0 ? 1.0f : f;
+}
+// "当前会员折扣：" followed by f × 100 and "%", by "不在规则范围内" (kNoLevel), or by nothing.
+QString discountCaption(float f);
+
+// A single-precision value as text: its shortest decimal form at that precision (95, 87.5).
+QString fmtSingle(float v);
+
+// One goods line: the factor applied (the member's, unless it goes below the goods' lowest
+// allowed discount `zdzk` in percent, 0 = no limit), the unit price after discount and the line
+// total, both rounded to cents. The factor keeps single precision, so 3.3 at 95 % gives 3.13.
+struct PricedLine {
+    float z = 1;
+    double unit = 0;
+    double total = 0;
+};
+PricedLine priceLine(float f, double xsdj, double zdzk, double qty);
+// The rate cell of a line: z × 100 (single precision) followed by "%".
+QString rateCell(float z);
+// A line total after its quantity changed: the unit price stays.
+double lineTotal(double unit, double qty);
+// The goods total: the rounded sum of the line totals.
+double goodsTotal(const std::vector<double>& lineTotals);
+
+// ---- checkout ----
+
+// A goods line as the checkout reads it back from the list.
+struct Line {
+    QString id;
+    double unit = 0;  // after discount
+    double qty = 0;
+    double total = 0;
+};
+
+// What the checkout needs of a goods row.
+struct GoodsFacts {
+    QString name;
+    double kc = 0;
+    qint64 tsjf = -1;
+};
+// `goods` answers for a goods id; nothing when it is not in the catalogue.
+using GoodsLookup = std::function<std::optional<GoodsFacts>(const QString& id)>;
+
+// The stock check: quantities summed per goods id (in the order of each id's first line); one
+// "商品[id|name]库存不足！" line per id whose stock falls below 0. "" when every id is covered;
+// ids not in the catalogue are passed over.
+QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods);
+
+// Whether the card earns points at all: a points card, or a stored-value card while such cards
+// earn at consumption; and the member's own flag.
+struct PointsInput {
+    bool cardEarns = false;
+    bool autoup = false;
+    double allcon = 0;  // accumulated consumption before this sale
+    double A = 0;       // the amount as typed
+    double T = 0;       // accumulated consumption from which points start
+    double Y = 0;       // yuan per point
+};
+// The points of a sale: the ordinary points of the amount left after special goods lines and the
+// threshold, plus the special points (whole part of tsjf × quantity for goods with tsjf above 0).
+// Worked in 64 bits; a result beyond 64-bit range saturates, so a range check still refuses it.
+qint64 salePoints(const PointsInput& in, const std::vector<Line>& lines, const GoodsLookup& goods);
+
+// What a payment takes from the stored-value balance.
+struct Payment {
+    double bal = 0;       // balance after the payment
+    double fromCard = 0;  // the part paid from the balance (given back if the record is deleted)
+};
+// Direct payment of a stored-value card: the balance pays when it covers R, nothing when it does
+// not (the operator is asked). A points card pays nothing from a balance.
+std::optional<Payment> directPayment(bool storedValue, double bal, double R);
+// The answer Yes to the short-balance question: the whole balance pays, cash pays the rest.
+Payment wholeBalance(double bal);
+QString shortBalanceQuestion(double bal, double R);
+// Payment through the payment and change dialog: `c` is its card part.
+Payment cardPart(double bal, double c);
+// A card part may neither overdraw the balance nor exceed the amount due, so stored value is
+// never handed out as change.
+bool cardPartAllowed(double c, double bal, double due);
+// The change shown by the payment dialog after a box changed: option 0 cash, 1 card, 2 both;
+// nothing when that box plays no part under the option.
+std::optional<double> change(int option, bool cardBox, double c, double x, double due);
+
+// The member's running values that a sale writes back.
+struct MemberMoney {
+    qint64 scr = 0;
+    double bal = 0;
+    double yushu = 0;  // spending carried toward the next cashback
+};
+
+// The consumption cashback of a stored-value card's scheme (nullptr: none): every full step of
+// spending, the carried part included, gives back the scheme's amount; the rest is carried.
+// A step of 0 or less gives no cashback and carries nothing.
+void applyCashback(MemberMoney& m, const XffxItem* scheme, double A, double R);
+// The scheme whose cashback applies: stored-value cards only, by the card's scheme name, never
+// for the interval marker "*qujian*".
+const XffxItem* cashbackScheme(bool storedValue, const QString& fangshi,
+                               const std::vector<XffxItem>& schemes);
+
+// Everything the sale writes back on the member, from the values read before it: the points
+// (none for the walk-in card), the payment, the cashback, and the walk-in reset.
+struct Settled {
+    qint64 P = 0;  // the points of this sale
+    MemberMoney after;
+};
+Settled settle(const MemberMoney& before, qint64 points, const Payment& pay, bool walkIn,
+               const XffxItem* scheme, double A, double R);
+
+// Points the referrer earns: one per N points of the sale, when the rule is on.
+qint64 referrerPoints(bool on, const QString& jieshaoren, qint64 N, qint64 P);
+
+}  // namespace sale

@@ -1,0 +1,100 @@
+#include "sales/salestore.h"
+
+#include <optional>
+
+#include "core/sysinfo.h"
+#include "platform/db.h"
+#include "platform/numbers.h"
+
+namespace salestore {
+
+std::vector<Record> records(db::Database& d, const QString& userid) {
+    std::vector<Record> out;
+    db::Query q = d.select(QStringLiteral("SELECT conid, xiaofei, conscr, theadmin, createtime, ps "
+                                          "FROM con WHERE userid = ? ORDER BY createtime DESC"),
+                           userid);
+    while (q.next())
+        out.push_back(
+            {q.int64At(0), q.doubleAt(1), q.int64At(2), q.textAt(3), q.textAt(4), q.textAt(5)});
+    return out;
+}
+
+std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid) {
+    std::vector<GoodsLine> out;
+    db::Query q = d.select(
+        QStringLiteral("SELECT sptb.name, xiangxi.danjia, xiangxi.shuliang, xiangxi.heji "
+                       "FROM xiangxi JOIN sptb ON sptb.id = xiangxi.spid "
+                       "WHERE xiangxi.conid = ? AND sptb.name <> '' ORDER BY xiangxi.rowid"),
+        conid);
+    while (q.next()) out.push_back({q.textAt(0), q.doubleAt(1), q.doubleAt(2), q.doubleAt(3)});
+    return out;
+}
+
+bool setAllcon(db::Database& d, const QString& id, double total) {
+    return d.exec(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"), total, id);
+}
+
+namespace {
+
+bool fits(qint64 v) {
+    return num::fit32(v).has_value();
+}
+
+Outcome write(db::Database& d, const Sale& s, qint64* conid) {
+    if (!fits(s.conscr) || !fits(s.member.scr)) return Outcome::PointsOverflow;
+    const QString now = db::toText(s.now);
+    if (!d.exec(
+            QStringLiteral("UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
+            s.member.scr, s.member.bal, s.member.yushu, now, s.userid))
+        return Outcome::Failed;
+    if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
+                               "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                s.userid, s.contp, s.xiaofei, s.conscr, s.ps, db::toText(s.createtime), s.admin,
+                s.czkzf))
+        return Outcome::Failed;
+    *conid = d.lastInsertId();
+    db::Query line = d.prepare(QStringLiteral(
+        "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
+        "VALUES (?, ?, ?, ?, ?, COALESCE((SELECT jhdj FROM sptb WHERE id = ?), 0), ?, ?)"));
+    db::Query stock = d.prepare(QStringLiteral("UPDATE sptb SET kc = kc - ? WHERE id = ?"));
+    for (const sale::Line& l : s.lines) {
+        line.reset();
+        line.bind(*conid).bind(l.id).bind(l.unit).bind(l.qty).bind(l.total).bind(l.id);
+        if (!line.bind(s.admin).bind(now).exec()) return Outcome::Failed;
+    }
+    for (const sale::Line& l : s.lines) {
+        stock.reset();
+        if (!stock.bind(l.qty).bind(l.id).exec()) return Outcome::Failed;
+    }
+    if (!s.referrer.isEmpty() && s.referrerGain != 0) {
+        std::optional<qint64> scr;
+        {
+            db::Query r = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), s.referrer);
+            if (r.next()) scr = r.int64At(0);
+            if (!r.ok()) return Outcome::Failed;
+        }
+        // A referrer who is no longer a member earns nothing.
+        if (scr) {
+            if (!fits(*scr + s.referrerGain)) return Outcome::PointsOverflow;
+            if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"),
+                        s.referrerGain, s.referrer))
+                return Outcome::Failed;
+        }
+    }
+    if (sysinfo::update(d, QStringLiteral("conprint"), sysinfo::flag(s.print)) ==
+        sysinfo::Written::Failed)
+        return Outcome::Failed;
+    return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome commitSale(db::Database& d, const Sale& s, qint64* conid, QString* error) {
+    db::Transaction t(d);
+    Outcome o = t.ok() ? write(d, s, conid) : Outcome::Failed;
+    if (o == Outcome::Done && !t.commit()) o = Outcome::Failed;
+    if (o == Outcome::Failed && error) *error = d.lastError();
+    return o;
+}
+
+}  // namespace salestore

@@ -1,0 +1,64 @@
+#pragma once
+// The consumption records (con) and their goods lines (xiangxi), and the one transaction of a
+// completed sale.
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "sales/salerules.h"
+
+namespace db {
+class Database;
+}
+
+namespace salestore {
+
+struct Record {
+    qint64 conid = 0;
+    double xiaofei = 0;
+    qint64 conscr = 0;
+    QString theadmin;
+    QString createtime;  // as stored
+    QString ps;
+};
+// A member's records, newest first.
+std::vector<Record> records(db::Database& d, const QString& userid);
+
+// The goods lines of a record whose goods are still in the catalogue, in stored order.
+struct GoodsLine {
+    QString name;
+    double danjia = 0;
+    double shuliang = 0;
+    double heji = 0;
+};
+std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid);
+
+// Keeps the member's accumulated consumption.
+bool setAllcon(db::Database& d, const QString& id, double total);
+
+// Everything a completed sale writes.
+struct Sale {
+    QString userid;
+    int contp = 0;
+    double xiaofei = 0;  // R
+    qint64 conscr = 0;   // P
+    double czkzf = 0;    // the part paid from the stored-value balance
+    QString ps;
+    QDateTime createtime;  // the chosen date with the time of day of the sale
+    QDateTime now;
+    QString admin;
+    std::vector<sale::Line> lines;
+    sale::MemberMoney member;  // written back on the member row
+    QString referrer;          // "" for none
+    qint64 referrerGain = 0;
+    bool print = false;  // remembered in conprint
+};
+
+enum class Outcome { Done, PointsOverflow, Failed };
+// Writes the member, the record, its goods lines, the stock, the referrer's points and the print
+// choice as one unit: all of it or nothing. Points that would not fit their 32-bit columns write
+// nothing (PointsOverflow). `conid` gets the new record's number; `error` the database's words.
+Outcome commitSale(db::Database& d, const Sale& s, qint64* conid, QString* error);
+
+}  // namespace salestore
