@@ -1,0 +1,297 @@
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/sysinfo.h"
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "sales/frmZl.h"
+#include "salefixture.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
+
+namespace {
+
+class CheckoutTest : public SaleTest {
+protected:
+    void SetUp() override {
+        SaleTest::SetUp();
+        clk::pin(QDateTime(QDate(2024, 2, 29), QTime(10, 20, 30)));
+        printer::setHook([this](const QStringList& lines) { printed.push_back(lines); });
+        printer::setPdfOutput(pdfDir.filePath("receipt.pdf"));
+    }
+    void TearDown() override {
+        printer::setHook({});
+        printer::setPdfOutput(QString());
+        SaleTest::TearDown();
+    }
+    // What the shop's state looks like, so a refused sale can be shown to change nothing.
+    QString snapshot() {
+        return dbValue(
+            "SELECT (SELECT group_concat(id || ':' || scr || ':' || ifnull(bal, '') || ':' || "
+            "ifnull(yushu, '') || ':' || ifnull(lastcon, ''), ';') FROM mber) || '|' || "
+            "(SELECT group_concat(id || ':' || kc, ';') FROM sptb) || '|' || "
+            "(SELECT count(*) FROM con) || '|' || (SELECT count(*) FROM xiangxi) || '|' || "
+            "(SELECT keyvalue FROM sysinfo WHERE infokey = 'conprint')");
+    }
+
+    QTemporaryDir pdfDir;
+    std::vector<QStringList> printed;
+};
+
+TEST_F(CheckoutTest, StoredValueSaleWritesEverythingAndPrints) {
+    configure([](Settings& s) {
+        s.txtShopName = "好运店";
+        s.OpCzk = CzkJf::AtConsumption;
+        s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"普通", 0, 999, 95}};
+        s.XffxList = {{"满百返五", 100, 5}};
+        s.chMberjf = true;
+        s.txtMberjf = "10";
+    });
+    addMember("R1", [](MemberRow& m) { m.scr = 10; });
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 100;
+        m.fangshi = "满百返五";
+        m.yushu = 30;
+        m.jieshaoren = "R1";
+    });
+    addGoods("A", "可乐", 10, 5, 0, -1, 6);
+    addGoods("B", "薯片", 3.3, 10, 0, 3, 2);
+    show("S1", 1);
+    open();
+    sell("A", "3");
+    sell("B", "2");
+    EXPECT_EQ(dlg->txtYuan->text(), QString("34.76"));
+    dlg->Dt->setDate(QDate(2024, 2, 28));  // dated back: the record keeps that day
+    dlg->txtPs->setText("备注");
+    dlg->chPrint->setChecked(true);
+    dlg->cmdOK->click();
+
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(main.refreshed, 1);
+    // 34.76 less the special line's 6.26 earns 5 points at 5 yuan a point, plus 3 × 2 special.
+    EXPECT_EQ(member("scr", "S1"), QString("11"));
+    EXPECT_DOUBLE_EQ(member("bal", "S1").toDouble(), 100 - 34.76);
+    EXPECT_DOUBLE_EQ(member("yushu", "S1").toDouble(), 30 + 34.76);  // no full step yet
+    EXPECT_EQ(member("lastcon", "S1"), QString("2024-02-29 10:20:30"));
+    EXPECT_EQ(member("scr", "R1"), QString("11"));  // one point per 10 of the sale's 11
+    EXPECT_EQ(dbValue("SELECT userid || '|' || contp || '|' || xiaofei || '|' || conscr || '|' || "
+                      "czkzf || '|' || ps || '|' || createtime || '|' || theadmin FROM con"),
+              QString("S1|1|34.76|11|34.76|备注|2024-02-28 10:20:30|admin"));
+    EXPECT_EQ(dbValue("SELECT group_concat(conid || ',' || spid || ',' || danjia || ',' || "
+                      "shuliang || ',' || heji || ',' || jhj || ',' || theadmin || ',' || "
+                      "createtime, ';') FROM xiangxi"),
+              QString("1,A,9.5,3.0,28.5,6.0,admin,2024-02-29 10:20:30;"
+                      "1,B,3.13,2.0,6.26,2.0,admin,2024-02-29 10:20:30"));
+    EXPECT_EQ(dbValue("SELECT group_concat(id || ':' || kc, ';') FROM sptb"),
+              QString("A:2.0;B:8.0"));
+    EXPECT_EQ(sysinfo::read(appdb::conn(), "conprint"), QString("yes"));
+
+    const QStringList receipt = {"好运店",
+                                 "会员卡号：S1",
+                                 "会员姓名：张三",
+                                 "会员卡类型：储值卡",
+                                 "卡内余额：65.24元",
+                                 "-----------消费详情-----------",
+                                 "名称    单价     数量   总计",
+                                 "可乐    9.5      3      28.5     ",
+                                 "薯片    3.13     2      6.26     ",
+                                 "------------------------------",
+                                 "本次消费金额：34.76元",
+                                 "本次消费时间：2024-02-28 10:20:30",
+                                 "",
+                                 "",
+                                 ""};
+    // The lines painted, padding included, exactly; and the page carries them all in order (the
+    // text extractor measures Chinese glyphs by width, so it reads blanks by width too).
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], receipt);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdfDir.filePath("receipt.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    QStringList page = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (QString& l : page) l = l.simplified();
+    page.removeAll(QString());
+    QStringList want;
+    for (const QString& l : receipt)
+        if (!l.simplified().isEmpty()) want << l.simplified();
+    EXPECT_EQ(page, want);
+}
+
+TEST_F(CheckoutTest, ShortBalanceAsksAndNoKeepsTheSaleOpen) {
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 50;
+    });
+    show("S1", 1);
+    open();
+    dlg->txtYuan->setText("80.3");
+    const QString before = snapshot();
+    prompts.answers = {false};
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"
+                                      "储值卡余额付款：50元\n现金付款：30.3元"));
+    EXPECT_TRUE(prompts.askDefaults.back());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+
+    prompts.answers = {true};
+    dlg->cmdOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(member("bal", "S1"), QString("0.0"));
+    EXPECT_EQ(dbValue("SELECT xiaofei || '|' || czkzf FROM con"), QString("80.3|50.0"));
+    EXPECT_EQ(sysinfo::read(appdb::conn(), "conprint"), QString("no"));
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(CheckoutTest, PaymentDialogRefusesACardPartBeyondBalanceOrDue) {
+    configure([](Settings& s) { s.chZlck = true; });
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 50;
+    });
+    show("S1", 1);
+    open();
+    dlg->txtYuan->setText("80");
+    onModal([this](QDialog* d) {
+        auto* zl = static_cast<frmZl*>(d);
+        EXPECT_EQ(zl->windowTitle(), QString("消费找零"));
+        EXPECT_EQ(zl->lblYsje->text(), QString("80元"));
+        EXPECT_FALSE(zl->OpFangshi[1]->isEnabled());
+        EXPECT_TRUE(zl->OpFangshi[2]->isChecked());
+        EXPECT_EQ(zl->txtCzkfk->text(), QString("50"));
+        EXPECT_EQ(zl->txtXjfk->text(), QString("30"));
+        EXPECT_EQ(zl->lblZlje->text(), QString("0元"));
+        zl->txtCzkfk->setText("60");  // more than the balance
+        zl->cmdOK->click();
+        EXPECT_EQ(prompts.last(), QString("储值卡支付金额不能超过卡内余额和应收金额！"));
+        EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning);
+        EXPECT_EQ(zl->txtCzkfk->selectedText(), QString("60"));
+        EXPECT_TRUE(zl->isVisible());
+        zl->txtCzkfk->setText("40");
+        zl->txtXjfk->setText("50");
+        EXPECT_EQ(zl->lblZlje->text(), QString("10元"));
+        zl->cmdOK->click();
+    });
+    dlg->cmdOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(member("bal", "S1"), QString("10.0"));
+    EXPECT_EQ(dbValue("SELECT czkzf FROM con"), QString("40.0"));
+
+    // A card part above the amount due would hand stored value out as change.
+    addMember("S2", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 500;
+    });
+    show("S2", 1);
+    open();
+    dlg->txtYuan->setText("85.5");
+    onModal([this](QDialog* d) {
+        auto* zl = static_cast<frmZl*>(d);
+        EXPECT_TRUE(zl->OpFangshi[1]->isChecked());
+        EXPECT_EQ(zl->txtCzkfk->text(), QString("85.5"));
+        EXPECT_FALSE(zl->txtXjfk->isEnabled());
+        zl->txtCzkfk->setText("100");
+        EXPECT_EQ(zl->lblZlje->text(), QString("14.5元"));
+        zl->cmdOK->click();
+        EXPECT_EQ(prompts.last(), QString("储值卡支付金额不能超过卡内余额和应收金额！"));
+        zl->cmdCC->click();  // closed without OK: the sale stops
+    });
+    const QString before = snapshot();
+    dlg->cmdOK->click();
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
+    configure([](Settings& s) {
+        s.chZlck = true;
+        s.txtYuan = "10";
+    });
+    addMember("P1", [](MemberRow& m) { m.bal = 7; });
+    show("P1", 0);
+    open();
+    dlg->txtYuan->setText("95");
+    onModal([](QDialog* d) {
+        auto* zl = static_cast<frmZl*>(d);
+        EXPECT_TRUE(zl->OpFangshi[0]->isChecked());
+        EXPECT_FALSE(zl->OpFangshi[1]->isEnabled());
+        EXPECT_FALSE(zl->OpFangshi[2]->isEnabled());
+        EXPECT_FALSE(zl->txtCzkfk->isEnabled());
+        EXPECT_EQ(zl->txtXjfk->selectedText(), QString("95"));
+        zl->txtXjfk->setText("100");
+        EXPECT_EQ(zl->lblZlje->text(), QString("5元"));
+        zl->cmdOK->click();
+    });
+    dlg->cmdOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dbValue("SELECT scr || '|' || bal FROM mber WHERE id = 'P1'"), QString("9|7.0"));
+    EXPECT_EQ(dbValue("SELECT contp || '|' || conscr || '|' || czkzf FROM con"),
+              QString("0|9|0.0"));
+}
+
+TEST_F(CheckoutTest, WalkInSaleResetsItsRowAndEarnsNothing) {
+    ASSERT_TRUE(appdb::conn().execScript(
+        "UPDATE mber SET scr = 5, bal = 12, yushu = 3, autoup = 1 WHERE id = '0000'"));
+    addGoods("A", "可乐", 3, 10);
+    show("0000", 0);
+    open();
+    EXPECT_EQ(dlg->lblZkCs->text(), QString("当前会员折扣：100%"));
+    sell("A", "2");
+    dlg->chPrint->setChecked(true);
+    dlg->cmdOK->click();
+    EXPECT_EQ(dbValue("SELECT scr || '|' || bal || '|' || yushu || '|' || lastcon FROM mber "
+                      "WHERE id = '0000'"),
+              QString("0|0.0|0.0|2024-02-29 10:20:30"));
+    EXPECT_EQ(dbValue("SELECT userid || '|' || xiaofei || '|' || conscr FROM con"),
+              QString("0000|6.0|0"));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].mid(2, 3),
+              QStringList({"会员卡类型：积分卡", "本次获得积分：0", "总积分：0"}));
+}
+
+// Every refusal stops before the first write.
+TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
+    configure([](Settings& s) { s.chKcweiling = false; });
+    addMember("P1", [](MemberRow& m) { m.scr = 2147483000; });
+    addGoods("A", "可乐", 3, 4);
+    addGoods("T", "特价", 1, 10, 0, 1000);
+    show("P1", 0);
+    open();
+    const QString before = snapshot();
+
+    dlg->txtYuan->setText("");
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("消费金额不能为空！"));
+
+    sell("A", "2");
+    sell("A", "3");  // the same goods twice: 5 against a stock of 4
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("商品[A|可乐]库存不足！\n根据系统设置库存不足无法进行消费。"));
+    EXPECT_EQ(snapshot(), before);
+
+    dlg->lvSp->selectRow(1);
+    prompts.answers = {true};
+    dlg->cmdDelSp->click();
+    sell("T", "1");  // 1000 special points overflow the member's points
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("积分超出允许的数值，无法完成此次消费。"));
+    EXPECT_EQ(snapshot(), before);
+
+    // A write that fails midway leaves member, stock and records as they were.
+    ASSERT_TRUE(appdb::conn().execScript(
+        "UPDATE mber SET scr = 0 WHERE id = 'P1';"
+        "CREATE TRIGGER boom BEFORE INSERT ON xiangxi BEGIN SELECT RAISE(ABORT, 'boom'); END;"));
+    const QString ready = snapshot();
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompts.last().contains("boom"));
+    EXPECT_EQ(snapshot(), ready);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(main.refreshed, 0);
+    EXPECT_TRUE(printed.empty());
+}
+
+}  // namespace
