@@ -268,7 +268,8 @@ TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
     sell("A", "2");
     sell("A", "3");  // the same goods twice: 5 against a stock of 4
     dlg->cmdOK->click();
-    EXPECT_EQ(prompts.last(), QString("商品[A|可乐]库存不足！\n根据系统设置库存不足无法进行消费。"));
+    EXPECT_EQ(prompts.last(),
+              QString("商品[A|可乐]库存不足！\n根据系统设置库存不足无法进行消费。"));
     EXPECT_EQ(snapshot(), before);
 
     dlg->lvSp->selectRow(1);

@@ -52,13 +52,11 @@ protected:
     void show(const QString& id, int tp) {
         main.id = id;
         main.tp = tp;
-        main.captions = {{PanelLabel::ID, "会员卡号：" + id},
-                         {PanelLabel::Name, "会员姓名：张三"},
-                         {PanelLabel::Lv, "会员等级：银卡"},
-                         {PanelLabel::Xfje, "累计消费金额：0元"},
-                         {PanelLabel::Jf, "会员积分：0"},
-                         {PanelLabel::Ye, "卡内余额：100元"},
-                         {PanelLabel::Xfcs, "累计消费次数：0"}};
+        main.captions = {
+            {PanelLabel::ID, "会员卡号：" + id},  {PanelLabel::Name, "会员姓名：张三"},
+            {PanelLabel::Lv, "会员等级：银卡"},   {PanelLabel::Xfje, "累计消费金额：0元"},
+            {PanelLabel::Jf, "会员积分：0"},      {PanelLabel::Ye, "卡内余额：100元"},
+            {PanelLabel::Xfcs, "累计消费次数：0"}};
     }
 
     frmAECon* open() {

@@ -96,8 +96,10 @@ TEST(SaleCheckout, StockIsCheckedPerGoodsOverAllItsLines) {
 }
 
 TEST(SaleCheckout, PointsThresholdAndSpecialGoods) {
-    const auto goods = catalogue(
-        {{"N", {"普通", 0, -1}}, {"Z", {"零", 0, 0}}, {"S", {"特", 0, 3}}, {"X", {"大", 0, 2000000000}}});
+    const auto goods = catalogue({{"N", {"普通", 0, -1}},
+                                  {"Z", {"零", 0, 0}},
+                                  {"S", {"特", 0, 3}},
+                                  {"X", {"大", 0, 2000000000}}});
     sale::PointsInput base;
     base.cardEarns = true;
     base.autoup = true;
@@ -155,8 +157,8 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
         double c, bal, due;
         bool allowed;
     } cases[] = {
-        {60, 100, 85.5, true},   {85.5, 85.5, 85.5, true}, {100.01, 100, 200, false},
-        {90, 100, 85.5, false},  {0, -5, 10, true},        {10, 9.999999999999998, 10, true},
+        {60, 100, 85.5, true},  {85.5, 85.5, 85.5, true}, {100.01, 100, 200, false},
+        {90, 100, 85.5, false}, {0, -5, 10, true},        {10, 9.999999999999998, 10, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sale::cardPartAllowed(c.c, c.bal, c.due), c.allowed) << c.c << " " << c.bal;
@@ -169,8 +171,8 @@ TEST(SaleCheckout, ChangeOfThePaymentDialog) {
         double c, x;
         std::optional<double> z;
     } cases[] = {
-        {0, false, 0, 100, 14.5}, {0, false, 0, 80, -5.5}, {0, false, 0, 0, -85.5},
-        {1, true, 85.5, 0, 0},    {2, false, 60, 30, 4.5}, {2, true, 60, 30, 4.5},
+        {0, false, 0, 100, 14.5},        {0, false, 0, 80, -5.5},           {0, false, 0, 0, -85.5},
+        {1, true, 85.5, 0, 0},           {2, false, 60, 30, 4.5},           {2, true, 60, 30, 4.5},
         {0, true, 5, 100, std::nullopt}, {1, false, 85.5, 7, std::nullopt},
     };
     for (const Case& c : cases)
@@ -185,17 +187,16 @@ TEST(SaleCheckout, CashbackWalkInAndReferrer) {
         double yushu, R, balGain, yushuAfter;
     } cases[] = {{30, 80, 5, 10}, {30, 220, 10, 50}, {30, 60, 0, 90}};
     for (const Case& c : cases) {
-        const sale::Settled s = sale::settle({7, 999, c.yushu}, 4, {200, c.R}, false, scheme, c.R,
-                                             c.R);
+        const sale::Settled s =
+            sale::settle({7, 999, c.yushu}, 4, {200, c.R}, false, scheme, c.R, c.R);
         EXPECT_DOUBLE_EQ(s.after.bal, 200 + c.balGain) << c.R;
         EXPECT_DOUBLE_EQ(s.after.yushu, c.yushuAfter) << c.R;
         EXPECT_EQ(s.after.scr, 11);
         EXPECT_EQ(s.P, 4);
     }
     // A step of 0 gives nothing and carries nothing.
-    const sale::Settled zero =
-        sale::settle({0, 0, 30}, 0, {200, 80}, false, sale::cashbackScheme(true, "零步", schemes),
-                     80, 80);
+    const sale::Settled zero = sale::settle({0, 0, 30}, 0, {200, 80}, false,
+                                            sale::cashbackScheme(true, "零步", schemes), 80, 80);
     EXPECT_DOUBLE_EQ(zero.after.bal, 200);
     EXPECT_DOUBLE_EQ(zero.after.yushu, 30);
     EXPECT_EQ(sale::cashbackScheme(true, "*qujian*", schemes), nullptr);

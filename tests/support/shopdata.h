@@ -48,10 +48,10 @@ inline void addMember(const QString& id, const std::function<void(MemberRow&)>& 
 
 inline void addGoods(const QString& id, const QString& name, double xsdj, double kc,
                      double zdzk = 0, qint64 tsjf = -1, double jhdj = 1) {
-    ASSERT_TRUE(appdb::conn().exec(
-        "INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
-        "VALUES (?, ?, '件', ?, ?, ?, ?, '01', ?)",
-        id, name, xsdj, jhdj, kc, zdzk, tsjf));
+    ASSERT_TRUE(
+        appdb::conn().exec("INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
+                           "VALUES (?, ?, '件', ?, ?, ?, ?, '01', ?)",
+                           id, name, xsdj, jhdj, kc, zdzk, tsjf));
 }
 
 // Changes the settings in the database and reloads the cache, as the settings window does.

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/conpanel.h"
+#include "app/frmMain.h"
+#include "core/session.h"
+#include "platform/clock.h"
+#include "platform/reportlist.h"
+#include "sales/frmAECon.h"
+#include "support/shopdata.h"
+#include "support/testenv.h"
+
+namespace {
+
+class ConPanelTest : public ShopTest {
+protected:
+    frmMain* open(const QString& per = "1111111111") {
+        session().AdminName = "admin";
+        session().AdminPer = per;
+        w = new frmMain;
+        w->keepRunningOnClose = true;
+        w->Form_Load();
+        w->mnuAddCon->trigger();
+        return w;
+    }
+    ConPanel* con() const { return w->con; }
+    void find(const QString& text) {
+        con()->txtChaID->setText(text);
+        QTest::keyClick(con()->txtChaID, Qt::Key_Return);
+    }
+    static void addRecord(const QString& id, int tp, double xiaofei, const QString& at) {
+        ASSERT_TRUE(appdb::conn().exec(
+            "INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, theadmin) "
+            "VALUES (?, ?, ?, 1, '', ?, 'admin')",
+            id, tp, xiaofei, at));
+    }
+    QStringList column(const ReportList* list, int col) const {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) out << list->text(r, col);
+        return out;
+    }
+
+    frmMain* w = nullptr;
+};
+
+TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
+    configure([](Settings& s) { s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 95}}; });
+    addMember("C1", [](MemberRow& m) {
+        m.tp = 2;
+        m.cishu = 7;
+        m.scr = 5000;
+    });
+    addRecord("C1", 2, 3, "2024-01-02 10:00:00");
+    addRecord("C1", 2, 2, "2024-03-02 10:00:00");
+    addMember("P1", [](MemberRow& m) { m.scr = 20; });
+    ASSERT_TRUE(appdb::conn().execScript(
+        "UPDATE mber SET zjlx = '身份证', zjhm = '', tel = NULL WHERE id = 'P1';"
+        "UPDATE mber SET zjlx = '学生证', zjhm = 'X9', bday = '1990-05-06 00:00:00' "
+        "WHERE id = 'C1'"));
+    open();
+
+    find("C1");
+    EXPECT_EQ(w->NowMber(), QString("C1"));
+    EXPECT_EQ(w->NowMberTp(), 2);
+    EXPECT_EQ(con()->lblTp->text(), QString("会员卡类型：计次卡"));
+    EXPECT_EQ(con()->lblYe->text(), QString("剩余次数：7次"));
+    EXPECT_EQ(con()->lblLv->text(), QString("会员等级：银卡"));  // above every level: the top one
+    EXPECT_EQ(con()->lblZjhm->text(), QString("证件号码：X9"));
+    EXPECT_FALSE(con()->lblZjhm->isHidden());
+    EXPECT_EQ(con()->lblBday->text(), QString("会员生日：1990-05-06"));
+    EXPECT_EQ(con()->lvInfo->model()->headerData(1, Qt::Horizontal).toString(),
+              QString("消费次数"));
+    EXPECT_EQ(column(con()->lvInfo, 1), QStringList({"2次", "3次"}));  // newest first
+    EXPECT_EQ(con()->lblXfcs->text(), QString("累计消费次数：2"));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计计次消费：5次"));
+    EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'C1'"), QString("5.0"));
+    EXPECT_EQ(w->PanelCaption(PanelLabel::Xfcs), QString("累计消费次数：2"));
+    // Count-card consumption has no window yet, so a count card cannot be served.
+    EXPECT_FALSE(con()->cmdNewCon->isEnabled());
+    EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+
+    find("P1");
+    EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：无"));
+    EXPECT_EQ(con()->lblTel->text(), QString("手机号码："));
+    EXPECT_TRUE(con()->lblZjlx->isHidden());
+    EXPECT_TRUE(con()->lblZjhm->isHidden());
+    EXPECT_EQ(con()->lvInfo->model()->headerData(1, Qt::Horizontal).toString(),
+              QString("消费金额"));
+    EXPECT_EQ(con()->lblXfcs->text(), QString("累计消费次数：0"));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：0元"));
+    EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'P1'"), QString("0.0"));
+    EXPECT_TRUE(con()->cmdNewCon->isEnabled());
+    EXPECT_TRUE(w->mnuAddMXF->isEnabled());
+
+    find("0000");
+    EXPECT_EQ(con()->lblLv->text(), QString("会员等级：无卡用户"));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(ConPanelTest, RecordsShowTheirGoodsLinesWhileTheGoodsExist) {
+    addMember("P1");
+    addGoods("A", "可乐", 3, 10);
+    addRecord("P1", 0, 6, "2024-01-02 10:00:00");
+    addRecord("P1", 0, 9, "2024-03-02 10:00:00");
+    ASSERT_TRUE(appdb::conn().execScript(
+        "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
+        "VALUES (1, 'A', 3, 2, 6, 1, 'admin', '2024-01-02 10:00:00'),"
+        "       (2, 'GONE', 4.5, 2, 9, 1, 'admin', '2024-03-02 10:00:00')"));
+    open();
+    find("P1");
+    EXPECT_EQ(column(con()->lvInfo, 0), QStringList({"2", "1"}));
+    EXPECT_EQ(con()->lvXiangxi->rowCount(), 0);  // its goods left the catalogue
+    con()->lvInfo->selectRow(1);
+    EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "3元", "2", "6元"}));
+}
+
+TEST_F(ConPanelTest, SearchPicksOneAtOnceOffersSeveralAndReportsNone) {
+    for (int i = 0; i < 20; ++i)
+        addMember(QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')),
+                  [](MemberRow& m) { m.name = "李四"; });
+    addMember("Z_1", [](MemberRow& m) { m.name = "王五"; });
+    open();
+    find("李");
+    EXPECT_TRUE(con()->picSel->isVisible());
+    EXPECT_EQ(con()->lvSel->rowCount(), 16);
+    EXPECT_EQ(con()->lvSel->rowCells(0), QStringList({"K00", "李四", "积分卡"}));
+    con()->lvSel->selectRow(3);
+    con()->cmdSelOK->click();
+    EXPECT_FALSE(con()->picSel->isVisible());
+    EXPECT_EQ(w->NowMber(), QString("K03"));
+    EXPECT_EQ(con()->txtChaID->text(), QString("K03"));
+    EXPECT_EQ(con()->txtChaID->selectedText(), QString("K03"));
+
+    find("_");  // matches itself only
+    EXPECT_FALSE(con()->picSel->isVisible());
+    EXPECT_EQ(w->NowMber(), QString("Z_1"));
+
+    find("无此人");
+    EXPECT_EQ(prompts.last(), QString("没有找到查询的会员！"));
+    EXPECT_EQ(w->NowMber(), QString("Z_1"));
+}
+
+TEST_F(ConPanelTest, InvalidAndExpiredCardsCannotBeSoldToByAnyPath) {
+    clk::pin(QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+    addMember("T1", [](MemberRow& m) {
+        m.chguoqi = true;
+        m.guoqi = QDate(2024, 2, 29);  // the expiry day itself is still valid
+    });
+    addMember("E1", [](MemberRow& m) {
+        m.chguoqi = true;
+        m.guoqi = QDate(2024, 2, 28);
+    });
+    addMember("X1", [](MemberRow& m) { m.state = false; });
+    open();
+    find("T1");
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(con()->cmdNewCon->isEnabled());
+
+    find("E1");
+    EXPECT_EQ(prompts.last(), QString("此会员卡已过期！"));
+    EXPECT_EQ(w->NowMber(), QString("E1"));  // still shown, with its records
+    EXPECT_FALSE(con()->cmdNewCon->isEnabled());
+    EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+    // Leaving the panel and coming back with F2 keeps F6 off.
+    w->mnuSearchMber->trigger();
+    w->mnuAddCon->trigger();
+    EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+    con()->cmdNewCon_Click();
+    EXPECT_EQ(prompts.last(), QString("此会员卡已过期！"));
+
+    find("X1");
+    EXPECT_EQ(prompts.last(), QString("此会员卡处于无效状态！"));
+    EXPECT_FALSE(con()->cmdNewCon->isEnabled());
+
+    // A card that went invalid after it was shown is refused when the sale starts.
+    find("T1");
+    ASSERT_TRUE(appdb::conn().execScript("UPDATE mber SET state = 0 WHERE id = 'T1'"));
+    prompts.clear();
+    w->mnuAddMXF->trigger();
+    EXPECT_EQ(prompts.last(), QString("此会员卡处于无效状态！"));
+    EXPECT_TRUE(modalsSeen.empty());
+}
+
+TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
+    addMember("P1");
+    open();
+    con()->cmdNewCon->click();
+    EXPECT_EQ(prompts.last(), QString("没有指定会员！"));
+    find("P1");
+    EXPECT_EQ(w->NowMber(), QString("P1"));
+    w->mnuAddCon->trigger();  // F2 again: an empty card box, the member stays
+    EXPECT_EQ(con()->txtChaID->text(), QString());
+    EXPECT_EQ(w->NowMber(), QString("P1"));
+
+    // The shown member is deleted or re-numbered elsewhere: the panel forgets it.
+    w->memberGone("p1");
+    EXPECT_EQ(w->NowMber(), QString());
+    EXPECT_EQ(con()->lblID->text(), QString("会员卡号："));
+    prompts.clear();
+    w->mnuAddMXF->trigger();
+    EXPECT_EQ(prompts.last(), QString("没有指定会员！"));
+    EXPECT_TRUE(modalsSeen.empty());
+
+    find("P1");
+    session().AdminPer = "1111011111";
+    prompts.clear();
+    w->memberGone("other");
+    con()->ShowMber("0000");
+    EXPECT_EQ(prompts.last(), QString("您没有权限执行此操作。"));
+    EXPECT_EQ(w->NowMber(), QString("P1"));
+}
+
+// The main road: find the member, F6, goods from the catalogue, checkout, and the panel shows the
+// new state.
+TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
+    configure([](Settings& s) {
+        s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 90}};
+        s.txtYuan = "10";
+        s.OpCzk = CzkJf::AtConsumption;  // stored-value cards earn points and level discounts
+    });
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 100;
+        m.name = "赵六";
+    });
+    addGoods("A", "可乐", 10, 5);
+    open();
+    find("S1");
+    onModal([](QDialog* d) {
+        auto* sale = static_cast<frmAECon*>(d);
+        EXPECT_EQ(sale->windowTitle(), QString("新增消费"));
+        EXPECT_EQ(sale->lblName->text(), QString("会员姓名：赵六"));
+        EXPECT_EQ(sale->lblJfye->text(), QString("卡内余额：100元"));
+        sale->txtIDName->setText("A");
+        QTest::keyClick(sale->txtIDName, Qt::Key_Return);
+        sale->txtEditNum->setText("3");
+        sale->cmdEditNum->click();
+        sale->cmdOK->click();
+    });
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w, Qt::Key_F6);
+    EXPECT_EQ(modalsSeen, std::vector<QString>{"frmAECon"});
+    EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：73元"));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：27元"));
+    EXPECT_EQ(con()->lblJf->text(), QString("会员积分：2"));
+    EXPECT_EQ(con()->lvInfo->rowCount(), 1);
+    EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "9元", "3", "27元"}));
+    EXPECT_EQ(dbValue("SELECT kc FROM sptb"), QString("2.0"));
+}
+
+}  // namespace
