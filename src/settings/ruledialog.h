@@ -8,6 +8,7 @@
 
 #include "settings/rulechecks.h"
 
+class QHBoxLayout;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -48,5 +49,4 @@ struct RuleRowItem {
     QWidget* widget = nullptr;
     QString text;
 };
-class QHBoxLayout;
 QHBoxLayout* ruleRow(QWidget* parent, std::initializer_list<RuleRowItem> items);
