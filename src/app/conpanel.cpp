@@ -158,13 +158,8 @@ void ConPanel::build() {
     v->addWidget(fmeXf, 1);
 
     // The pick panel floats under the card box while several members wait for a choice.
-    picSel = new QFrame(this);
-    picSel->setObjectName(QStringLiteral("picSel"));
-    picSel->setFrameShape(QFrame::StyledPanel);
-    picSel->setAutoFillBackground(true);
-    lvSel = new ReportList(picSel);
-    lvSel->setObjectName(QStringLiteral("lvSel"));
-    lvSel->setColumns(
+    picSel = makePickPanel(
+        this, &lvSel,
         {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
         {130, 130, 70});
     cmdSelOK = new QPushButton(QStringLiteral("确定"), picSel);
@@ -177,7 +172,6 @@ void ConPanel::build() {
     pick->addWidget(cmdSelOK, 1, 1);
     pick->addWidget(cmdSelCC, 1, 2);
     picSel->resize(380, 240);
-    picSel->hide();
 
     connect(cmdCha, &QPushButton::clicked, this, &ConPanel::cmdCha_Click);
     connect(txtChaID, &QLineEdit::returnPressed, this, &ConPanel::cmdCha_Click);

@@ -1,6 +1,7 @@
 #include "platform/reportlist.h"
 
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -199,4 +200,17 @@ void ReportList::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex i = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (i.isValid()) selectRow(i.row());
     emit rowRightClicked(i.isValid() ? i.row() : -1, event->globalPos());
+}
+
+QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
+                      const QList<int>& widths) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("picSel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    *lvSel = new ReportList(panel);
+    (*lvSel)->setObjectName(QStringLiteral("lvSel"));
+    (*lvSel)->setColumns(headers, widths);
+    return panel;
 }

@@ -7,6 +7,8 @@
 #include <QTreeView>
 #include <vector>
 
+class QFrame;
+
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -77,3 +79,8 @@ protected:
 private:
     ReportModel* model_;
 };
+
+// A pick panel: a framed, opaque panel, hidden at first, that lies over other controls while a
+// search result waits for a choice. Named picSel, with its list lvSel of the given columns.
+QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
+                      const QList<int>& widths);

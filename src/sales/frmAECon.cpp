@@ -100,13 +100,8 @@ void frmAECon::build() {
         {90, 150, 80, 70, 60, 100, 100});
 
     // The pick panel lies over the goods lines while a search result waits for a choice.
-    picSel = new QFrame(this);
-    picSel->setObjectName(QStringLiteral("picSel"));
-    picSel->setFrameShape(QFrame::StyledPanel);
-    picSel->setAutoFillBackground(true);
-    lvSel = new ReportList(picSel);
-    lvSel->setObjectName(QStringLiteral("lvSel"));
-    lvSel->setColumns(
+    picSel = makePickPanel(
+        this, &lvSel,
         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
          QStringLiteral("库存"), QStringLiteral("单位"), QStringLiteral("最低打折")},
         {90, 160, 80, 70, 60, 80});
@@ -122,7 +117,6 @@ void frmAECon::build() {
     pick->addWidget(cmdSelCC, 1, 3);
     pick->setColumnStretch(4, 1);
     pick->addWidget(cmdNewSp, 1, 5);
-    picSel->hide();
 
     auto* linesArea = new QGridLayout;
     linesArea->addWidget(lvSp, 0, 0);
