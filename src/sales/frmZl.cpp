@@ -20,6 +20,13 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
 
     lblYsje = new QLabel(this);
     lblYsje->setObjectName(QStringLiteral("lblYsje"));
+    // The two boxes lead the focus chain, cash first: whichever is enabled has the focus when the
+    // dialog opens.
+    txtXjfk = new QLineEdit(QStringLiteral("0"), this);
+    txtXjfk->setObjectName(QStringLiteral("txtXjfk"));
+    txtCzkfk = new QLineEdit(QStringLiteral("0"), this);
+    txtCzkfk->setObjectName(QStringLiteral("txtCzkfk"));
+    for (QLineEdit* e : {txtXjfk, txtCzkfk}) DecimalKeyFilter(e);
     auto* group = new QButtonGroup(this);
     const QString captions[] = {QStringLiteral("现金付款"), QStringLiteral("储值卡余额付款"),
                                 QStringLiteral("两种方式结合付款")};
@@ -34,11 +41,6 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
         });
     }
     options->addStretch();
-    txtXjfk = new QLineEdit(QStringLiteral("0"), this);
-    txtXjfk->setObjectName(QStringLiteral("txtXjfk"));
-    txtCzkfk = new QLineEdit(QStringLiteral("0"), this);
-    txtCzkfk->setObjectName(QStringLiteral("txtCzkfk"));
-    for (QLineEdit* e : {txtXjfk, txtCzkfk}) DecimalKeyFilter(e);
     lblZlje = new QLabel(QStringLiteral("0元"), this);
     lblZlje->setObjectName(QStringLiteral("lblZlje"));
     QFont big = lblZlje->font();
@@ -80,7 +82,6 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
     top->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(380);
 
-    // Whichever box is enabled holds the focus when the dialog opens.
     setTabOrder(txtXjfk, txtCzkfk);
     setTabOrder(txtCzkfk, cmdOK);
     setTabOrder(cmdOK, cmdCC);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -191,6 +192,8 @@ TEST_F(CheckoutTest, PaymentDialogRefusesACardPartBeyondBalanceOrDue) {
         auto* zl = static_cast<frmZl*>(d);
         EXPECT_TRUE(zl->OpFangshi[1]->isChecked());
         EXPECT_EQ(zl->txtCzkfk->text(), QString("85.5"));
+        QApplication::setActiveWindow(zl);
+        EXPECT_EQ(QApplication::focusWidget(), zl->txtCzkfk);
         EXPECT_FALSE(zl->txtXjfk->isEnabled());
         zl->txtCzkfk->setText("100");
         EXPECT_EQ(zl->lblZlje->text(), QString("14.5元"));
@@ -220,6 +223,8 @@ TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
         EXPECT_FALSE(zl->OpFangshi[2]->isEnabled());
         EXPECT_FALSE(zl->txtCzkfk->isEnabled());
         EXPECT_EQ(zl->txtXjfk->selectedText(), QString("95"));
+        QApplication::setActiveWindow(zl);
+        EXPECT_EQ(QApplication::focusWidget(), zl->txtXjfk);
         zl->txtXjfk->setText("100");
         EXPECT_EQ(zl->lblZlje->text(), QString("5元"));
         zl->cmdOK->click();
