@@ -10,8 +10,8 @@ bool printChoice(db::Database& d, const QString& key) {
     return v && *v == QStringLiteral("yes");
 }
 
-void rememberPrintChoice(db::Database& d, const QString& key, bool checked) {
-    sysinfo::write(d, key, sysinfo::flag(checked));
+bool rememberPrintChoice(db::Database& d, const QString& key, bool checked) {
+    return sysinfo::update(d, key, sysinfo::flag(checked)) != sysinfo::Written::Failed;
 }
 
 QStringList lines(const QString& shopName, const QString& cardLine, const QString& nameLine,

@@ -13,8 +13,9 @@ namespace receipt {
 
 // The print choice of a dialog: checked only when the key's row holds exactly "yes".
 bool printChoice(db::Database& d, const QString& key);
-// Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted.
-void rememberPrintChoice(db::Database& d, const QString& key, bool checked);
+// Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted. False
+// only when the write failed.
+bool rememberPrintChoice(db::Database& d, const QString& key, bool checked);
 
 // The whole receipt: the shop name (only when not empty), the card line, the name line, the body,
 // and three empty lines.

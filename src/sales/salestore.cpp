@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/sysinfo.h"
+#include "members/receipt.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
 
@@ -81,8 +81,7 @@ Outcome write(db::Database& d, const Sale& s, qint64* conid) {
                 return Outcome::Failed;
         }
     }
-    if (sysinfo::update(d, QStringLiteral("conprint"), sysinfo::flag(s.print)) ==
-        sysinfo::Written::Failed)
+    if (!receipt::rememberPrintChoice(d, QStringLiteral("conprint"), s.print))
         return Outcome::Failed;
     return Outcome::Done;
 }

@@ -89,9 +89,12 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
     dlg->txtEditNum->setText("");
     dlg->cmdEditNum->click();
     EXPECT_EQ(prompts.last(), QString("请输入要修改的数量！"));
-    dlg->txtEditNum->setText("0");
-    dlg->cmdEditNum->click();
-    EXPECT_EQ(prompts.last(), QString("数量不能为0！"));
+    for (const char* zero : {"0", "-3"}) {  // a pasted minus is no sign: the box reads 0
+        prompts.clear();
+        dlg->txtEditNum->setText(zero);
+        dlg->cmdEditNum->click();
+        EXPECT_EQ(prompts.last(), QString("数量不能为0！"));
+    }
     dlg->lvSp->selectRow(2);
     dlg->txtEditNum->setText("2.50");
     dlg->cmdEditNum->click();
