@@ -1,5 +1,6 @@
 #include "sales/salerules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,13 +11,15 @@ namespace sale {
 
 namespace {
 
-// The whole part of a non-negative amount of points, kept far inside 64 bits so that a few such
-// values still add up without wrapping; anything that large is refused by the caller anyway.
+// Points are kept below this bound, far inside 64 bits, so that two of them still add up without
+// wrapping; anything that large is refused by the caller anyway.
+constexpr qint64 kCap = 4000000000000000000;
+
+// The whole part of an amount of points, within the bound.
 qint64 whole(double v) {
-    constexpr double kCap = 4e18;
-    if (!(v < kCap)) return static_cast<qint64>(kCap);
-    if (v > -kCap) return static_cast<qint64>(std::trunc(v));
-    return -static_cast<qint64>(kCap);
+    if (!(v < static_cast<double>(kCap))) return kCap;
+    if (v > -static_cast<double>(kCap)) return static_cast<qint64>(std::trunc(v));
+    return -kCap;
 }
 
 }  // namespace
@@ -95,7 +98,7 @@ qint64 salePoints(const PointsInput& in, const std::vector<Line>& lines, const G
         const auto g = goods(l.id);
         if (!g || g->tsjf <= 0) continue;
         E = E - Round2(l.unit * l.qty);
-        S += whole(static_cast<double>(g->tsjf) * l.qty);
+        S = std::min(S + whole(static_cast<double>(g->tsjf) * l.qty), kCap);
     }
     if (in.T > in.allcon) E = in.allcon + E >= in.T ? in.allcon + E - in.T : 0;
     if (in.Y != 0 && E > 0) return whole(E / in.Y) + S;

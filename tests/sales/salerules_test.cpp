@@ -118,6 +118,12 @@ TEST(SaleCheckout, PointsThresholdAndSpecialGoods) {
         {0, 95, 0, 10, {{"Z", 95, 1, 95}}, 9},   // tsjf 0 counts normally
         {0, 95, 0, 10, {{"gone", 95, 1, 95}}, 9},
         {0, 2, 0, 1, {{"X", 1, 2, 2}}, 4000000000},  // beyond 32 bits, never wrapped
+        {0,
+         2,
+         0,
+         1,
+         {{"X", 1, 1e300, 2}, {"X", 1, 1e300, 2}, {"X", 1, 1e300, 2}},
+         4000000000000000000},  // nor beyond 64 bits
     };
     for (const Case& c : cases) {
         sale::PointsInput in = base;
