@@ -8,6 +8,7 @@
 #include "app/backup.h"
 #include "core/mainlink.h"
 
+class MemberPanel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -40,6 +41,9 @@ public:
     QString NowMber() const override { return nowMber_; }
     int NowMberTp() const override { return nowMberTp_; }
     void ReNowMber() override {}
+    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;
+    // Forgets the member shown in the consumption panel when it is the one gone.
+    void memberGone(const QString& id) override;
 
     // Menu bar. Every entry is disabled until wireEntries() gives it a handler; the separators
     // carry their names as object names only.
@@ -78,6 +82,8 @@ public:
     QWidget *picMber, *picCon, *picChaCon;
     QLabel *lblMberCha, *lblXf, *lblXfcx;
     QWidget *picMberBody, *picConBody, *picChaConBody;
+    // The member query panel's contents: search, member list, member maintenance.
+    MemberPanel* mberPanel;
 
     // Toolbar buttons 1..10 run the menu entry of the same action; another index does nothing.
     void Tbar_ButtonClick(int index);
@@ -109,6 +115,9 @@ private:
 
     // Panels.
     void mnuSearchMber_Click();
+    void mnuShowAllMber_Click();
+    void mnuScrTop_Click();
+    void mnuYephb_Click();
     void mnuAddCon_Click();
     void mnuSCon_Click();
     // Look.

@@ -1,6 +1,8 @@
 #pragma once
 // What windows lower down may ask of the main window, which implements this interface.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class MainLink {
@@ -11,6 +13,12 @@ public:
     virtual int NowMberTp() const = 0;
     // Shows the member NowMber again, so that what was just written becomes visible.
     virtual void ReNowMber() = 0;
+
+    // Rewrites cells of the member list: (column, text) pairs of the member row format, in the
+    // first row whose card number is `id`. A member who is not listed changes nothing.
+    virtual void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) = 0;
+    // The member `id` was deleted or took a new card number: nothing may go on acting on it.
+    virtual void memberGone(const QString& id) = 0;
 };
 
 // The main window of the run, or nullptr while none is open.

@@ -24,6 +24,13 @@ QString toText(const QDate& d) {
     return QDateTime(d, QTime(0, 0)).toString(kDateTimeFormat);
 }
 
+QString containsPattern(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
 QDateTime fromText(const QString& text) {
     QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
     if (!dt.isValid()) {

@@ -26,14 +26,6 @@ Goods readGoods(const db::Query& q) {
     return g;
 }
 
-// "Contains" pattern: the typed % and _ match themselves.
-QString containsPattern(QString text) {
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 }  // namespace
 
 std::vector<Category> categories(db::Database& d) {
@@ -80,7 +72,7 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
     db::Query q = d.prepare(sql);
     if (gq.kind == K::Category) q.bind(gq.value);
     if (gq.kind == K::Search) {
-        const QString pattern = containsPattern(gq.value);
+        const QString pattern = db::containsPattern(gq.value);
         q.bind(pattern).bind(pattern);
     }
     while (q.next()) out.push_back({readGoods(q), q.textAt(9)});
