@@ -21,6 +21,7 @@
 #include "members/memberform.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/picker.h"
@@ -249,7 +250,7 @@ Member frmAEMber::fromBoxes() const {
     m.dwzy = txtDwzy->text();
     m.zjlx = comZjlx->currentText();
     m.zjhm = txtZjhm->text();
-    m.createtime = clk::now();
+    m.createtime = db::toText(clk::now());
     if (!keepsPwd()) m.pwd = txtPwd->text().isEmpty() ? QString() : password::hash(txtPwd->text());
     return m;
 }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "members/frmAEMber.h"
+#include "platform/clock.h"
 #include "platform/keyfilter.h"
 
 namespace {
@@ -108,6 +109,7 @@ QGroupBox* frmAEMber::buildBasic() {
     DtYxq = named(new QDateEdit(f), "DtYxq");
     DtYxq->setCalendarPopup(true);
     DtYxq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtYxq->setDate(clk::today());
     DtYxq->setEnabled(false);
     DtYxq->setMinimumWidth(130);
     chYx = named(new QCheckBox(QStringLiteral("此卡有效"), f), "chYx");

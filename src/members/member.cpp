@@ -20,14 +20,45 @@ QString schemeText(int tp, const std::optional<QString>& fangshi) {
     return *fangshi == kQujian ? kQujianName : *fangshi;
 }
 
-QString shortDate(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString();
+namespace {
+int digits(QStringView s, int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+}  // namespace
+
+QDate stampDate(QStringView s) {
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    return QDate(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
 }
 
-QString shortDateTime(const QDateTime& dt) {
-    if (!dt.isValid()) return QString();
-    if (dt.time() == QTime(0, 0)) return shortDate(dt.date());
-    return dt.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+QString shortDate(const QDate& d) {
+    if (!d.isValid()) return QString();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    QString text;
+    text.reserve(18);
+    text += QString::number(y);
+    for (int part : {m, day}) {
+        text += QLatin1Char('-');
+        if (part >= 10) text += QLatin1Char(char('0' + part / 10));
+        text += QLatin1Char(char('0' + part % 10));
+    }
+    return text;
+}
+
+QString shortDateTime(QStringView stamp) {
+    QString text = shortDate(stampDate(stamp));
+    const int hour = stamp.size() >= 19 ? digits(stamp, 11, 2) : -1;
+    if (text.isEmpty() || hour < 0 || stamp.mid(11, 8) == u"00:00:00") return text;
+    text += QLatin1Char(' ') + QString::number(hour);
+    text += stamp.mid(13, 6);
+    return text;
 }
 
 QStringList memberHeaders() {

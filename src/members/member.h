@@ -3,7 +3,6 @@
 // member list that every writer of that list builds through memberRow().
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,7 +28,7 @@ struct Member {
     QDate guoqi;  // invalid when NULL
     bool autoup = true;
     double yushu = 0;
-    QDateTime createtime;
+    QString createtime;  // as stored, "yyyy-MM-dd HH:mm:ss": lists show it by the 100,000
     QString theadmin;
     QString jieshaoren;
     QString pwd;  // salted hash; "" = no password
@@ -50,10 +49,12 @@ QString cardState(bool state, bool chguoqi, const QDate& guoqi, const QDate& tod
 // cashback by name; the scheme name otherwise; empty for a card without a scheme.
 QString schemeText(int tp, const std::optional<QString>& fangshi);
 
-// Dates as the shop's lists show them: "1990-3-5"; a date-time adds the time of day unless it
-// is midnight: "2024-1-9 8:05:03".
+// Dates as the shop's lists show them: "1990-3-5"; a stored date-time adds the time of day unless
+// it is midnight: "2024-1-9 8:05:03". Written by hand: the member list formats 100,000 of each.
 QString shortDate(const QDate& d);
-QString shortDateTime(const QDateTime& dt);
+QString shortDateTime(QStringView stamp);
+// The date of a stored "yyyy-MM-dd HH:mm:ss"; invalid for any other text.
+QDate stampDate(QStringView stamp);
 
 // The member list: the card number and 17 columns.
 enum MberColumn {

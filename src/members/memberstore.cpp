@@ -7,36 +7,16 @@ namespace memberstore {
 
 namespace {
 
-// Every column the program shows or edits, in the order readMember() takes them.
+// The columns of the member list, then the rest of what the dialog edits, in the order
+// readMember() takes them. The list reads only the first ones: every text read costs at 100,000
+// rows.
+const char* const kListColumns =
+    "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
+    "addr, email, dwzy, zjlx, zjhm, ps";
 const char* const kColumns =
-    "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, yushu, createtime, "
-    "theadmin, jieshaoren, pwd, photo, sex, bday, tel, addr, email, dwzy, zjlx, zjhm, ps";
-
-// Stored stamps are "yyyy-MM-dd HH:mm:ss"; reading them by hand keeps a list of 100,000 members
-// quick.
-int digits(QStringView s, int from, int n) {
-    int v = 0;
-    for (int i = from; i < from + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-QDate stampDate(QStringView s) {
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
-    return QDate(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
-}
-
-QDateTime stamp(QStringView s) {
-    const QDate d = stampDate(s);
-    if (!d.isValid()) return {};
-    QTime t(0, 0);
-    if (s.size() >= 19 && s[13] == u':' && s[16] == u':')
-        t = QTime(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2));
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
-}
+    "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
+    "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo";
+constexpr int kListColumnCount = 20;
 
 void readMember(const db::Query& q, Member& m) {
     m.id = q.textAt(0);
@@ -48,23 +28,24 @@ void readMember(const db::Query& q, Member& m) {
     m.fangshi = q.isNullAt(6) ? std::nullopt : std::optional<QString>(q.textAt(6));
     m.state = q.int64At(7) != 0;
     m.chguoqi = q.int64At(8) != 0;
-    m.guoqi = stampDate(q.textAt(9));
-    m.autoup = q.int64At(10) != 0;
-    m.yushu = q.doubleAt(11);
-    m.createtime = stamp(q.textAt(12));
-    m.theadmin = q.textAt(13);
-    m.jieshaoren = q.textAt(14);
-    m.pwd = q.textAt(15);
-    m.photo = q.textAt(16);
-    m.sex = static_cast<int>(q.int64At(17));
-    m.bday = stampDate(q.textAt(18));
-    m.tel = q.textAt(19);
-    m.addr = q.textAt(20);
-    m.email = q.textAt(21);
-    m.dwzy = q.textAt(22);
-    m.zjlx = q.textAt(23);
-    m.zjhm = q.textAt(24);
-    m.ps = q.textAt(25);
+    m.guoqi = q.isNullAt(9) ? QDate() : stampDate(q.textAt(9));
+    m.createtime = q.textAt(10);
+    m.sex = static_cast<int>(q.int64At(11));
+    m.bday = q.isNullAt(12) ? QDate() : stampDate(q.textAt(12));
+    m.tel = q.textAt(13);
+    m.addr = q.textAt(14);
+    m.email = q.textAt(15);
+    m.dwzy = q.textAt(16);
+    m.zjlx = q.textAt(17);
+    m.zjhm = q.textAt(18);
+    m.ps = q.textAt(19);
+    if (q.columnCount() == kListColumnCount) return;
+    m.autoup = q.int64At(20) != 0;
+    m.yushu = q.doubleAt(21);
+    m.theadmin = q.textAt(22);
+    m.jieshaoren = q.textAt(23);
+    m.pwd = q.textAt(24);
+    m.photo = q.textAt(25);
 }
 
 QString dateText(const QDate& d) {
@@ -94,7 +75,7 @@ bool exists(db::Database& d, const QString& id) {
 }
 
 std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const QDate& today) {
-    QString sql = QStringLiteral("SELECT %1 FROM mber").arg(QLatin1String(kColumns));
+    QString sql = QStringLiteral("SELECT %1 FROM mber").arg(QLatin1String(kListColumns));
     using K = MemberQuery::Kind;
     switch (mq.kind) {
         case K::Search:

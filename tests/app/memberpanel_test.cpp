@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "members/frmAEMber.h"
 #include "members/member.h"
+#include "members/memberfixture.h"
 #include "platform/db.h"
 #include "platform/reportlist.h"
 #include "support/testenv.h"
@@ -244,6 +245,8 @@ TEST_F(PanelTest, DeletingTheSelectedMemberAsksFirstAndTakesItsRecords) {
 TEST_F(PanelTest, DeletingByTypedNumberSaysWhatHappened) {
     open();
     search("");
+    FakeMain shown;  // what the consumption panel is told
+    setMainLink(&shown);
     struct Case {
         const char* typed;
         const char* said;
@@ -265,14 +268,18 @@ TEST_F(PanelTest, DeletingByTypedNumberSaysWhatHappened) {
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'A01'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'A01'"), 0);
     EXPECT_EQ(listed().size(), 4);  // the list waits for the next search
+    EXPECT_EQ(shown.gone, QStringList({"a01"}));
     prompts.clear();
     prompts.inputs = {""};
     w->mnuDelMber->trigger();
     EXPECT_EQ(prompts.shown.size(), 1u);
+    setMainLink(w);
 }
 
 TEST_F(PanelTest, CardLossRenumbersTheMemberAndItsRecords) {
     open();
+    FakeMain shown;
+    setMainLink(&shown);
     struct Case {
         std::vector<QString> typed;
         QString said;
@@ -312,6 +319,8 @@ TEST_F(PanelTest, CardLossRenumbersTheMemberAndItsRecords) {
     prompts.inputs = {"N01", "n01"};
     w->mnuLMber->trigger();
     EXPECT_EQ(prompts.last(), "挂失成功！旧卡号将作废！");
+    EXPECT_EQ(shown.gone, QStringList({"A01"}));
+    setMainLink(w);
 }
 
 TEST_F(PanelTest, ContextMenuOnlyOverAListWithRows) {

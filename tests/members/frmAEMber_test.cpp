@@ -127,7 +127,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
     EXPECT_EQ(c->ps, "常客");
     EXPECT_EQ(c->jieshaoren, "R01");
     EXPECT_EQ(c->theadmin, "店长");
-    EXPECT_EQ(c->createtime, kNow);
+    EXPECT_EQ(c->createtime, "2024-02-29 09:30:15");
     EXPECT_NE(c->pwd, "Pa55");  // kept as a salted hash only
     EXPECT_TRUE(password::verify("Pa55", c->pwd));
     EXPECT_EQ(column("C01", "photo"), "");
@@ -174,7 +174,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
 }
 
 TEST_F(DialogTest, RefusalsKeepTheDialogOpenAndWriteNothing) {
-    member("A01");
+    member("A01", Jfk, 2147483640);
     struct Case {
         const char* what;
         std::function<void(frmAEMber*)> fill;
@@ -185,19 +185,25 @@ TEST_F(DialogTest, RefusalsKeepTheDialogOpenAndWriteNothing) {
          "txtID"},
         {"taken number, blanks around it", [](frmAEMber* d) { d->txtID->setText(" a01 "); },
          "此卡号已经存在！", nullptr},
-        {"kind switched off",
-         [this](frmAEMber* d) {
-             key("scrmode", "no");
-             reload();
-             d->txtID->setText("N01");
-         },
-         "积分卡模式没有启用，请在系统设置中启用此类型会员卡模式后再增加此类型的会员卡！", nullptr},
         {"points beyond the column",
          [](frmAEMber* d) {
              d->txtID->setText("N01");
              d->txtJf->setText("99999999999");
          },
          "会员积分不能大于2147483647！", "txtJf"},
+        {"a reward beyond the referrer's column",
+         [](frmAEMber* d) {
+             d->txtID->setText("N01");
+             d->txtJsr->setText("A01");
+         },
+         "介绍人的积分不能大于2147483647！", nullptr},
+        {"kind switched off (last: it stays off)",
+         [this](frmAEMber* d) {
+             key("scrmode", "no");
+             reload();
+             d->txtID->setText("N01");
+         },
+         "积分卡模式没有启用，请在系统设置中启用此类型会员卡模式后再增加此类型的会员卡！", nullptr},
     };
     for (const Case& c : cases) {
         frmAEMber* d = add();
@@ -334,7 +340,7 @@ TEST_F(DialogTest, EditLoadsTheMemberAndRewritesItsListRow) {
     EXPECT_EQ(c->sex, 0);
     EXPECT_FALSE(c->state);
     EXPECT_EQ(c->photo, "/photos/c01.bmp");
-    EXPECT_EQ(c->createtime, QDateTime(QDate(2024, 1, 9), QTime(8, 5, 3)));
+    EXPECT_EQ(c->createtime, "2024-01-09 08:05:03");
     EXPECT_EQ(c->theadmin, "店长");
 
     // The row as the list formats the stored member, all but the number and the creation time.

@@ -78,13 +78,13 @@ TEST(MemberRow, KindStateAndSchemeColumnsFollowTheCard) {
          [](Member& m) {
              m.sex = 2;
              m.bday = QDate(1990, 3, 5);
-             m.createtime = QDateTime(QDate(2024, 1, 9), QTime(8, 5, 3));
+             m.createtime = "2024-01-09 08:05:03";
          },
          {{ColSex, "女"}, {ColBday, "1990-3-5"}, {ColCreated, "2024-1-9 8:05:03"}}},
         {"unknown sex is empty, a midnight creation shows its date only",
          [](Member& m) {
              m.sex = 7;
-             m.createtime = QDateTime(QDate(2024, 1, 9), QTime(0, 0));
+             m.createtime = "2024-01-09 00:00:00";
          },
          {{ColSex, ""}, {ColBday, ""}, {ColCreated, "2024-1-9"}}},
     };

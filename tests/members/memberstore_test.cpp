@@ -128,7 +128,7 @@ TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
     m.tp = Jck;
     m.cishu = 4;
     m.fangshi = "洗车卡";
-    m.createtime = QDateTime(QDate(2024, 2, 29), QTime(9, 30, 0));
+    m.createtime = "2024-02-29 09:30:00";
     ASSERT_TRUE(memberstore::addMember(d, m, memberstore::Reward{"A01", 310}, "洗车卡"));
     EXPECT_EQ(keyValue("deftp"), "2");
     EXPECT_EQ(keyValue("jckfs"), "洗车卡");
