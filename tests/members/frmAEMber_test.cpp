@@ -56,15 +56,6 @@ protected:
         dlg->show();
         QApplication::setActiveWindow(dlg.get());
     }
-    static QStringList entries(const QComboBox* box) {
-        QStringList out;
-        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-        return out;
-    }
-    static void choose(QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
     // Leaves a box the way the operator does, by moving the focus on.
     void leave(QLineEdit* box) {
         box->setFocus();
@@ -143,7 +134,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
     choose(d->comTp, Jck);
     EXPECT_TRUE(d->picCishu->isVisible());
     EXPECT_FALSE(d->txtYuan->isVisible());
-    EXPECT_EQ(entries(d->comFangshi), QStringList({"|计次卡|洗车十次|", "|计次卡|洗车卡|"}));
+    EXPECT_EQ(items(d->comFangshi), QStringList({"|计次卡|洗车十次|", "|计次卡|洗车卡|"}));
     EXPECT_EQ(d->lblSm->text(), "优惠说明：充值200元可消费10次");
     d->txtID->setText("J01");
     d->txtCishu->setText("12");
@@ -269,7 +260,7 @@ TEST_F(DialogTest, RemembersKindAndSchemeForTheNextNewMember) {
 TEST_F(DialogTest, LevelAndPointsFollowEachOther) {
     rules();
     frmAEMber* d = add();
-    EXPECT_EQ(entries(d->comLv), QStringList({"普通", "银卡", "金卡"}));
+    EXPECT_EQ(items(d->comLv), QStringList({"普通", "银卡", "金卡"}));
     EXPECT_EQ(d->comLv->currentText(), "普通");
     EXPECT_EQ(d->txtJf->text(), "0");
 
