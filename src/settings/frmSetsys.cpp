@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/appdb.h"
 #include "core/settingsstore.h"
@@ -21,14 +22,17 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "settings/frmSpjf.h"
+#include "settings/rulechecks.h"
 
 namespace {
 
-// Redraws a list, keeping the selected row where it still exists.
+// Redraws a list, keeping the selected row where it was; after the last row was deleted, the new
+// last row.
 void refill(ReportList* list, std::vector<QStringList> rows) {
     const int selected = list->selectedRow();
     list->setRows(std::move(rows));
-    if (selected > 0 && selected < list->rowCount()) list->selectRow(selected);
+    if (selected > 0 && list->rowCount() > 0)
+        list->selectRow(std::min(selected, list->rowCount() - 1));
 }
 
 }  // namespace
@@ -77,17 +81,9 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     ShowSettings();
 }
 
-// The rule dialogs come with the rule editors. Until then their buttons stay disabled; the editors
-// connect the buttons and the lists' double clicks here and set ruleEditors_.
-void frmSetsys::ConnectRuleButtons() {
-    ruleEditors_ = false;
-    for (QPushButton* b : {cmdAddMore, cmdDelje, cmdAddNewLv, cmdEditLv, cmdDelLv, cmdAddCzfa,
-                           cmdEditCzfa, cmdDelCzfa, cmdAddRec, cmdEditRec, cmdDelRec, cmdAddJck,
-                           cmdEditJck, cmdDelJck, cmdAddSp, cmdEditSp, cmdDlsp, cmdDelallsp})
-        b->setEnabled(ruleEditors_);
+void frmSetsys::cmdTssp_Click() {
+    openSpecialPoints(this);
 }
-
-void frmSetsys::cmdTssp_Click() { openSpecialPoints(this); }
 
 void frmSetsys::ShowSettings() {
     IsOK = false;
@@ -152,8 +148,7 @@ void frmSetsys::ReadControls() {
 
 void frmSetsys::FillListMore() {
     ListMore->clear();
-    for (double yuan : work.ListMore)
-        ListMore->addItem(num::fmt(yuan) + QStringLiteral("元获得1积分"));
+    for (double yuan : work.ListMore) ListMore->addItem(rules::moreItem(num::fmt(yuan)));
 }
 
 void frmSetsys::FillLvMberlv() {
@@ -253,7 +248,7 @@ void frmSetsys::chAutobak_Click() {
 void frmSetsys::ChQjfx_Click() {
     const bool on = ChQjfx->isChecked();
     lvRec->setEnabled(on);
-    for (QPushButton* b : {cmdAddRec, cmdEditRec, cmdDelRec}) b->setEnabled(on && ruleEditors_);
+    for (QPushButton* b : {cmdAddRec, cmdEditRec, cmdDelRec}) b->setEnabled(on);
 }
 
 void frmSetsys::Command1_Click() {

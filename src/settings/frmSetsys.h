@@ -106,6 +106,26 @@ public:
     void Command3_Click();
     void cmdTssp_Click();
 
+    // The rule lists' own handlers; a double click on a list edits its row.
+    void cmdAddMore_Click();
+    void cmdDelje_Click();
+    void cmdAddNewLv_Click();
+    void cmdEditLv_Click();
+    void cmdDelLv_Click();
+    void cmdAddRec_Click();
+    void cmdEditRec_Click();
+    void cmdDelRec_Click();
+    void cmdAddSp_Click();
+    void cmdEditSp_Click();
+    void cmdDlsp_Click();
+    void cmdDelallsp_Click();
+    void cmdAddCzfa_Click();
+    void cmdEditCzfa_Click();
+    void cmdDelCzfa_Click();
+    void cmdAddJck_Click();
+    void cmdEditJck_Click();
+    void cmdDelJck_Click();
+
 protected:
     // Esc is bound to no button here.
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,10 +142,10 @@ private:
     void ReadControls();
     bool Validate();
     void Refuse(QLineEdit* box, const QString& text);
+    // Whether a scheme may be deleted: no member's card holds it. Tells the operator when not.
+    bool SchemeFree(const QString& name);
 
     QStackedWidget* jfStack_;
     QWidget* jfPage_;
     QButtonGroup* czkGroup_;
-    // Whether the rule-list buttons have their dialogs.
-    bool ruleEditors_ = false;
 };

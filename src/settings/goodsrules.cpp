@@ -4,14 +4,11 @@
 
 namespace goods {
 
-namespace {
-// Only spaces count as blank, as the dialog has always trimmed.
 bool blank(const QString& text) {
     for (QChar c : text)
         if (c != u' ') return false;
     return true;
 }
-}  // namespace
 
 double stockAfter(double kc, double qty, bool purchase) {
     return purchase ? kc + qty : kc - qty;

@@ -8,6 +8,9 @@
 
 namespace goods {
 
+// Whether a code or name box is blank: only spaces count, as the dialogs have always trimmed.
+bool blank(const QString& text);
+
 // The stock after a purchase (adds) or a return (subtracts). A return is not limited by the stock.
 double stockAfter(double kc, double qty, bool purchase);
 

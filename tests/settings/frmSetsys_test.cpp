@@ -104,9 +104,11 @@ TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
         EXPECT_EQ(w->lvJck->rowCells(0), QStringList({"洗车10次", "199.9", "10"}));
         EXPECT_EQ(w->lvSp->rowCells(0), QStringList({"G1", "保温杯", "500", "3"}));
 
-        // The rule editors are not here yet.
-        for (QPushButton* b : {w->cmdAddNewLv, w->cmdAddRec, w->cmdAddSp, w->cmdAddMore})
+        // The interval buttons follow the switch; the other rule buttons are always there.
+        for (QPushButton* b : {w->cmdAddRec, w->cmdEditRec, w->cmdDelRec})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : {w->cmdAddNewLv, w->cmdAddSp, w->cmdAddMore, w->cmdDelJck})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         onModal([](QDialog* spjf) { spjf->reject(); });
         w->cmdTssp->click();
         EXPECT_EQ(modalsSeen.back(), QString("frmSpjf"));
@@ -116,6 +118,7 @@ TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
         EXPECT_TRUE(w->dcButton2->isEnabled());
         w->ChQjfx->click();
         EXPECT_TRUE(w->lvRec->isEnabled());
+        EXPECT_TRUE(w->cmdDelRec->isEnabled());
 
         EXPECT_TRUE(w->picMore->isHidden());
         w->Command1->click();
