@@ -57,8 +57,9 @@ void MemberPanel::mnuEditMber_Click() {
     EditMber(prompt::input(&w_, QStringLiteral("请输入卡号："), QStringLiteral("修改用户信息")));
 }
 
-bool MemberPanel::deleteMember(const QString& id, bool* found) {
-    if (!memberstore::deleteMember(appdb::conn(), id, found)) {
+bool MemberPanel::deleteMember(const QString& id) {
+    bool found = false;
+    if (!memberstore::deleteMember(appdb::conn(), id, &found)) {
         ShowDbError(&w_);
         return false;
     }
@@ -82,8 +83,7 @@ void MemberPanel::cmdDelMber_Click() {
     if (!prompt::ask(&w_, QStringLiteral("您确实要删除卡号为%1的会员吗？").arg(id),
                      QStringLiteral("删除确认"), false))
         return;
-    bool found = false;
-    if (!deleteMember(id, &found)) return;
+    if (!deleteMember(id)) return;
     filling_ = true;
     lvMber->removeRow(row);
     filling_ = false;
@@ -101,8 +101,7 @@ void MemberPanel::mnuDelMber_Click() {
         prompt::warn(&w_, QStringLiteral("此卡号不存在！"));
         return;
     }
-    bool found = false;
-    if (deleteMember(id, &found)) prompt::info(&w_, QStringLiteral("删除成功！"));
+    if (deleteMember(id)) prompt::info(&w_, QStringLiteral("删除成功！"));
 }
 
 void MemberPanel::mnuLMber_Click() {

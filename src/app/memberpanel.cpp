@@ -38,7 +38,8 @@ void MemberPanel::build(QWidget* body) {
     cmdEditMber = button("cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
     cmdDelMber = button("cmdDelMber", QStringLiteral("删除选中会员(&D)"));
     cmdCz = button("cmdCz", QStringLiteral("会员充值(&U)"));
-    // The recharge windows come with their own work; the button opens them from then on.
+    // Disabled until the recharge windows exist: its handler then opens the one for the card kind
+    // in column ColKind of the selected row.
     cmdCz->setEnabled(false);
     cmdJfTop = button("cmdJfTop", QStringLiteral("积分排行榜(&T)"));
     cmdUpTop = button("cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));

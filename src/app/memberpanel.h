@@ -56,7 +56,8 @@ public:
 
 private:
     void build(QWidget* body);
-    bool deleteMember(const QString& id, bool* found);
+    // Deletes a member with its records and tells the main window; false after showing the error.
+    bool deleteMember(const QString& id);
 
     frmMain& w_;
     bool filling_ = false;

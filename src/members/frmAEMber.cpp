@@ -96,8 +96,12 @@ void frmAEMber::comTp_Click() {
     }
 }
 
+QString frmAEMber::schemeEntry() const {
+    return comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+}
+
 void frmAEMber::comFangshi_Click() {
-    const QString entry = comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+    const QString entry = schemeEntry();
     if (entry == memberform::kIntervalEntry) {
         lblSm->setText(QStringLiteral("优惠说明：充值时按照区间进行比例返现"));
         return;
@@ -226,7 +230,7 @@ Member frmAEMber::fromBoxes() const {
     Member m;
     m.id = theMode ? txtID->text().trimmed() : storedId_;
     m.tp = comTp->currentIndex();
-    const QString entry = comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+    const QString entry = schemeEntry();
     if (!entry.isEmpty()) m.fangshi = memberform::fangshiOf(entry);
     m.scr = num::leadingWhole(txtJf->text());
     if (m.tp == Czk) m.bal = num::leading(txtYuan->text());
@@ -259,7 +263,7 @@ void frmAEMber::cmdAddEdit_Click() {
     memberform::Input in;
     in.id = txtID->text();
     in.kind = comTp->currentIndex();
-    in.schemeEntry = comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+    in.schemeEntry = schemeEntry();
     in.year = comYear->currentText();
     in.month = comMon->currentText();
     in.day = comDay->currentText();
@@ -319,7 +323,7 @@ void frmAEMber::cmdAddEdit_Click() {
             reward = memberstore::Reward{referrer->id, total};
         }
     }
-    const QString entry = comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+    const QString entry = schemeEntry();
     if (!memberstore::addMember(d, m, reward, GetFaName(entry))) {
         ShowDbError(this);
         return;

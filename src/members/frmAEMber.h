@@ -93,6 +93,7 @@ private:
     void build();
     QGroupBox* buildBasic();
     QGroupBox* buildOptional();
+    QString schemeEntry() const;  // "" when none is chosen
     Member fromBoxes() const;
     bool keepsPwd() const;
     void rewriteListRow(const Member& m);
