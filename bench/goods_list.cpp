@@ -13,6 +13,7 @@
 #include "platform/reportlist.h"
 #include "settings/frmSp.h"
 #include "settings/goodsstore.h"
+#include "timing.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ bool seed(int goods) {
         if (!row.exec()) return false;
     }
     return t.commit();
-}
-
-template <typename F>
-double medianMs(int runs, F f) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/frmAdmin.h"
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
+#include "app/memberpanel.h"
 #include "app/skin.h"
 #include "core/appdb.h"
 #include "core/install.h"
@@ -128,6 +129,15 @@ bool frmMain::passesGuard(const QAction* entry) {
 // trigger its action, so they pass the same guard.
 void frmMain::wireEntries() {
     wire(mnuSearchMber, [this] { mnuSearchMber_Click(); });
+    wire(mnuShowAllMber, [this] { mnuShowAllMber_Click(); });
+    wire(mnuScrTop, [this] { mnuScrTop_Click(); });
+    wire(mnuYephb, [this] { mnuYephb_Click(); });
+    wire(mnuAddMber, [this] { mberPanel->mnuAddMber_Click(); });
+    wire(mnuEditMber, [this] { mberPanel->mnuEditMber_Click(); });
+    wire(mnuDelMber, [this] { mberPanel->mnuDelMber_Click(); });
+    wire(mnuLMber, [this] { mberPanel->mnuLMber_Click(); });
+    wire(mnuChInfo, [this] { mberPanel->cmdEditMber_Click(); });
+    wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
     wire(mnuSCon, [this] { mnuSCon_Click(); });
@@ -154,8 +164,6 @@ void frmMain::wireEntries() {
     wire(mnuRdb, [this] { openRestore(this); });
 
     // Not built yet, so still disabled:
-    // - members: mnuAddMber, mnuDelMber, mnuEditMber, mnuLMber, mnuShowAllMber, mnuScrTop,
-    //   mnuYephb, the context entries mnuChInfo, mnuDelLvM;
     // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
     // - records and statistics: mnuChAdmin (frmChAdmin), mnuGktj (frmGk), mnuCzbb (frmRectb),
     //   mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb), mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
@@ -190,6 +198,7 @@ void frmMain::buildPanels() {
     picMber = mber.panel;
     lblMberCha = mber.title;
     picMberBody = mber.body;
+    mberPanel = new MemberPanel(*this, picMberBody);
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
     con = new ConPanel(picConBody);
     con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
@@ -224,6 +233,25 @@ void frmMain::EnableMemberActions(bool on) {
 void frmMain::mnuSearchMber_Click() {
     showPanel(picMber);
     EnableMemberActions(false);
+}
+
+void frmMain::mnuShowAllMber_Click() {
+    mnuSearchMber_Click();
+    mberPanel->cmdChaIDName_Click();
+}
+
+void frmMain::mnuScrTop_Click() {
+    mnuSearchMber_Click();
+    mberPanel->cmdJfTop_Click();
+}
+
+void frmMain::mnuYephb_Click() {
+    mnuSearchMber_Click();
+    mberPanel->cmdUpTop_Click();
+}
+
+void frmMain::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
+    mberPanel->SetMberCells(id, cells);
 }
 
 void frmMain::mnuAddCon_Click() {

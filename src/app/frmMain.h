@@ -9,6 +9,7 @@
 #include "core/mainlink.h"
 
 class ConPanel;
+class MemberPanel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -42,6 +43,8 @@ public:
     int NowMberTp() const override;
     void ReNowMber() override;
     QString PanelCaption(PanelLabel label) const override;
+    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;
+    // Forgets the member shown in the consumption panel when it is the one gone.
     void memberGone(const QString& id) override;
 
     // Menu bar. Every entry is disabled until wireEntries() gives it a handler; the separators
@@ -83,6 +86,8 @@ public:
     QWidget *picMberBody, *picConBody, *picChaConBody;
     // The consumption panel's contents, in picConBody.
     ConPanel* con;
+    // The member query panel's contents: search, member list, member maintenance.
+    MemberPanel* mberPanel;
 
     // Toolbar buttons 1..10 run the menu entry of the same action; another index does nothing.
     void Tbar_ButtonClick(int index);
@@ -115,6 +120,9 @@ private:
 
     // Panels.
     void mnuSearchMber_Click();
+    void mnuShowAllMber_Click();
+    void mnuScrTop_Click();
+    void mnuYephb_Click();
     void mnuAddCon_Click();
     void mnuSCon_Click();
     // Look.

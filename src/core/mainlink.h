@@ -1,6 +1,8 @@
 #pragma once
 // What windows lower down may ask of the main window, which implements this interface.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // The member labels of the consumption panel that other windows copy as they stand.
@@ -16,7 +18,11 @@ public:
     virtual void ReNowMber() = 0;
     // The caption of a member label of the consumption panel: its prefix and the value shown.
     virtual QString PanelCaption(PanelLabel label) const = 0;
-    // The member was deleted or given another card number: the panel forgets it if it shows it.
+
+    // Rewrites cells of the member list: (column, text) pairs of the member row format, in the
+    // first row whose card number is `id`. A member who is not listed changes nothing.
+    virtual void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) = 0;
+    // The member `id` was deleted or took a new card number: nothing may go on acting on it.
     virtual void memberGone(const QString& id) = 0;
 };
 

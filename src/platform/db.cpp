@@ -24,6 +24,13 @@ QString toText(const QDate& d) {
     return QDateTime(d, QTime(0, 0)).toString(kDateTimeFormat);
 }
 
+QString containsPattern(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
 QDateTime fromText(const QString& text) {
     QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
     if (!dt.isValid()) {
@@ -31,13 +38,6 @@ QDateTime fromText(const QString& text) {
         if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
     }
     return dt;
-}
-
-QString containsPattern(QString text) {
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ QString toText(const QDateTime& dt);
 QString toText(const QDate& d);           // midnight of that day
 QDateTime fromText(const QString& text);  // invalid when the text is not a date-time
 
-// The pattern of a "contains" search, for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
+// The pattern of a "contains" search for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
 QString containsPattern(QString text);
 
 class Query {

@@ -41,6 +41,30 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        action_();
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+};
+}  // namespace
+
+void EnterRuns(QWidget* box, std::function<void()> action) {
+    box->installEventFilter(new EnterFilter(box, std::move(action)));
+}
+
 void DigitKeyFilter(QLineEdit* box) {
     box->installEventFilter(new KeyFilter(KeyFilter::Kind::Digits, box));
 }

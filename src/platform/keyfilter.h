@@ -1,10 +1,12 @@
 #pragma once
-// The two key filters of number boxes. A key that types anything else is dropped with a beep;
-// editing and navigation keys pass.
+// Key filters of boxes: the two of number boxes (a key that types anything else is dropped with a
+// beep; editing and navigation keys pass), and Enter running a box's own action.
 
 #include <QObject>
+#include <functional>
 
 class QLineEdit;
+class QWidget;
 
 class KeyFilter : public QObject {
     Q_OBJECT
@@ -23,3 +25,7 @@ private:
 // DigitKeyFilter: 0-9 and Backspace. DecimalKeyFilter: also ".".
 void DigitKeyFilter(QLineEdit* box);
 void DecimalKeyFilter(QLineEdit* box);
+
+// Enter (either key) in `box` runs `action` and goes no further: it does not press the window's
+// default button.
+void EnterRuns(QWidget* box, std::function<void()> action);

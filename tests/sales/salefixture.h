@@ -6,33 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <map>
 #include <memory>
 
-#include "core/mainlink.h"
 #include "core/session.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
+#include "support/fakemain.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
-
-// Shows the member the way the consumption panel publishes it.
-class FakeMain : public MainLink {
-public:
-    QString id;
-    int tp = 0;
-    std::map<PanelLabel, QString> captions;
-    int refreshed = 0;
-
-    QString NowMber() const override { return id; }
-    int NowMberTp() const override { return tp; }
-    void ReNowMber() override { ++refreshed; }
-    QString PanelCaption(PanelLabel label) const override {
-        auto it = captions.find(label);
-        return it == captions.end() ? QString() : it->second;
-    }
-    void memberGone(const QString&) override {}
-};
 
 class SaleTest : public ShopTest {
 protected:
@@ -50,7 +31,7 @@ protected:
 
     // The member shown, as the panel would caption it.
     void show(const QString& id, int tp) {
-        main.id = id;
+        main.now = id;
         main.tp = tp;
         main.captions = {
             {PanelLabel::ID, "会员卡号：" + id},  {PanelLabel::Name, "会员姓名：张三"},

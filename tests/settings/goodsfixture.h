@@ -38,16 +38,6 @@ protected:
         for (int r = 0; r < list->rowCount(); ++r) out << list->text(r, col);
         return out;
     }
-    static QStringList items(const QComboBox* box) {
-        QStringList out;
-        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-        return out;
-    }
-    // Chooses a filter item as the operator does.
-    static void choose(QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
     void openCatalogue() {
         sp = std::make_unique<frmSp>();
         sp->Form_Load();

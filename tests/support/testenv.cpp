@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -112,4 +113,15 @@ void typeInto(QWidget* box, const QString& text) {
             QApplication::sendEvent(box, &e);
         }
     }
+}
+
+QStringList items(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "platform/prompt.h"
 
+class QComboBox;
 class QDialog;
 class QWidget;
 
@@ -64,6 +66,10 @@ private:
 
 // Typing into a box the way a person does, Chinese included (committed through the input method).
 void typeInto(QWidget* box, const QString& text);
+
+// The entries of a combo box; choosing one as the operator does (the activated signal included).
+QStringList items(const QComboBox* box);
+void choose(QComboBox* box, int index);
 
 // Finds a child by object name, failing the test when it is missing.
 template <typename T>

@@ -1,0 +1,109 @@
+#include "app/memberpanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/frmMain.h"
+#include "core/appdb.h"
+#include "members/member.h"
+#include "platform/clock.h"
+#include "platform/keyfilter.h"
+#include "platform/reportlist.h"
+
+MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
+    build(body);
+}
+
+void MemberPanel::build(QWidget* body) {
+    auto button = [body](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, body);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    Label3 = new QLabel(QStringLiteral("会员卡号或姓名："), body);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    txtIDName = new QLineEdit(body);
+    txtIDName->setObjectName(QStringLiteral("txtIDName"));
+    Label3->setBuddy(txtIDName);
+    cmdChaIDName = button("cmdChaIDName", QStringLiteral("查询(&S)"));
+    lvMber = new ReportList(body);
+    lvMber->setObjectName(QStringLiteral("lvMber"));
+    lvMber->setColumns(memberHeaders(), {90, 80, 170, 100, 40, 80, 130, 70, 90, 100, 55, 55, 150,
+                                         140, 100, 70, 150});
+    cmdAddMber = button("cmdAddMber", QStringLiteral("增加新会员(&A)"));
+    cmdEditMber = button("cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
+    cmdDelMber = button("cmdDelMber", QStringLiteral("删除选中会员(&D)"));
+    cmdCz = button("cmdCz", QStringLiteral("会员充值(&U)"));
+    // Disabled until the recharge windows exist: its handler then opens the one for the card kind
+    // in column ColKind of the selected row.
+    cmdCz->setEnabled(false);
+    cmdJfTop = button("cmdJfTop", QStringLiteral("积分排行榜(&T)"));
+    cmdUpTop = button("cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(Label3);
+    search->addWidget(txtIDName);
+    search->addWidget(cmdChaIDName);
+    search->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAddMber, cmdEditMber, cmdDelMber, cmdCz}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(cmdJfTop);
+    buttons->addWidget(cmdUpTop);
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 4, 0, 0);
+    v->addLayout(search);
+    v->addWidget(lvMber, 1);
+    v->addLayout(buttons);
+    txtIDName->setMinimumWidth(220);
+
+    EnterRuns(txtIDName, [this] { cmdChaIDName_Click(); });
+    connect(cmdChaIDName, &QPushButton::clicked, this, &MemberPanel::cmdChaIDName_Click);
+    connect(cmdJfTop, &QPushButton::clicked, this, &MemberPanel::cmdJfTop_Click);
+    connect(cmdUpTop, &QPushButton::clicked, this, &MemberPanel::cmdUpTop_Click);
+    connect(cmdAddMber, &QPushButton::clicked, &w_, [this] { w_.mnuAddMber->trigger(); });
+    connect(cmdEditMber, &QPushButton::clicked, this, &MemberPanel::cmdEditMber_Click);
+    connect(cmdDelMber, &QPushButton::clicked, this, &MemberPanel::cmdDelMber_Click);
+    connect(lvMber, &ReportList::rowDoubleClicked, this, &MemberPanel::cmdEditMber_Click);
+    connect(lvMber, &ReportList::selectedRowChanged, this, [this](int row) {
+        if (!filling_) lvMber_ItemClick(row);
+    });
+    connect(lvMber, &ReportList::rowRightClicked, this, [this](int, const QPoint& at) {
+        if (lvMber->rowCount() > 0) w_.mnulvMber->popup(at);
+    });
+}
+
+void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
+    // The recharge caption follows the operator's clicks, not a refill.
+    filling_ = true;
+    lvMber->setRows(memberstore::listRows(appdb::conn(), q, clk::today()));
+    filling_ = false;
+}
+
+void MemberPanel::cmdChaIDName_Click() {
+    ListMber(memberstore::MemberQuery::search(txtIDName->text()));
+}
+
+void MemberPanel::cmdJfTop_Click() {
+    ListMber(memberstore::MemberQuery::byPoints());
+}
+
+void MemberPanel::cmdUpTop_Click() {
+    ListMber(memberstore::MemberQuery::byBalance());
+}
+
+void MemberPanel::lvMber_ItemClick(int row) {
+    if (row < 0) return;
+    cmdCz->setText(lvMber->text(row, ColKind) == kindName(Jck) ? QStringLiteral("计次充值(&U)")
+                                                               : QStringLiteral("会员充值(&U)"));
+}
+
+void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
+    const int row = lvMber->findRow(id);
+    if (row < 0) return;
+    for (const auto& [col, text] : cells) lvMber->setText(row, col, text);
+}

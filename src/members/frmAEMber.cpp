@@ -1,0 +1,344 @@
+#include "members/frmAEMber.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/appdb.h"
+#include "core/mainlink.h"
+#include "core/password.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared.h"
+#include "core/sysinfo.h"
+#include "members/frmSelJsr.h"
+#include "members/member.h"
+#include "members/memberform.h"
+#include "members/memberstore.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/modal.h"
+#include "platform/numbers.h"
+#include "platform/picker.h"
+#include "platform/prompt.h"
+#include "settings/dberror.h"
+
+// Private-use characters: no keyboard types them, so the boxes can never hold them by accident.
+const QString frmAEMber::kPwdPlaceholder = QString(8, QChar(0xE000));
+
+frmAEMber::frmAEMber(QWidget* parent) : QDialog(parent) {
+    build();
+}
+
+void frmAEMber::Form_Load() {
+    const Settings& s = settings();
+    if (theMode) {
+        setWindowTitle(QStringLiteral("添加新会员"));
+        cmdAddEdit->setText(QStringLiteral("添加(&A)"));
+        comTp->setCurrentIndex(Jfk);
+        comTp_Click();
+        DtYxq->setDate(clk::today().addDays(365));
+    } else {
+        setWindowTitle(QStringLiteral("修改会员信息"));
+        cmdAddEdit->setText(QStringLiteral("确定(&O)"));
+        txtID->setEnabled(false);
+        comTp->setEnabled(false);
+    }
+    // Selecting a level from code leaves the points alone: only the operator's choice sets them.
+    for (const MemberLevel& lv : s.lvMberlv)
+        if (lv.name != kWalkInLevel) comLv->addItem(lv.name);
+    comLv->setCurrentIndex(comLv->count() > 0 ? 0 : -1);
+    txtJf->setText(QStringLiteral("0"));
+
+    const QString deftp = sysinfo::read(appdb::conn(), QStringLiteral("deftp")).value_or(QString());
+    const qint64 kind = num::leadingWhole(deftp);
+    comTp->setCurrentIndex(kind >= Jfk && kind <= Jck ? static_cast<int>(kind) : Jfk);
+    comTp_Click();
+}
+
+void frmAEMber::comTp_Click() {
+    lblSm->clear();
+    const int kind = comTp->currentIndex();
+    const bool czk = kind == Czk, jck = kind == Jck;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label16, comFangshi, lblSm, picPwd})
+        w->setVisible(czk || jck);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label18, txtYuan, Label19})
+        w->setVisible(czk);
+    picCishu->setVisible(jck);
+    // A points card keeps whatever the scheme box holds.
+    if (!czk && !jck) return;
+
+    const Settings& s = settings();
+    const QString remembered =
+        sysinfo::read(appdb::conn(), czk ? QStringLiteral("czkfs") : QStringLiteral("jckfs"))
+            .value_or(QString());
+    int marked = -1;
+    comFangshi->clear();
+    auto add = [&](const QString& name, const QString& entry) {
+        if (theMode && name == remembered) marked = comFangshi->count();
+        comFangshi->addItem(entry);
+    };
+    if (czk) {
+        if (s.ChQjfx) comFangshi->addItem(memberform::kIntervalEntry);
+        for (const SchemeRow& row : s.lvCzfa()) add(row.name, memberform::czkEntry(row.name));
+    } else {
+        for (const JckScheme& j : s.lvJck) add(j.name, memberform::jckEntry(j.name));
+    }
+    comFangshi->setCurrentIndex(-1);
+    if (theMode && comFangshi->count() > 0) {
+        comFangshi->setCurrentIndex(marked >= 0 ? marked : 0);
+        comFangshi_Click();
+    }
+}
+
+QString frmAEMber::schemeEntry() const {
+    return comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
+}
+
+void frmAEMber::comFangshi_Click() {
+    const QString entry = schemeEntry();
+    if (entry == memberform::kIntervalEntry) {
+        lblSm->setText(QStringLiteral("优惠说明：充值时按照区间进行比例返现"));
+        return;
+    }
+    const QString name = GetFaName(entry);
+    const Settings& s = settings();
+    if (comTp->currentIndex() == Czk) {
+        for (const SchemeRow& row : s.lvCzfa()) {
+            if (row.name == name) {
+                lblSm->setText(QStringLiteral("优惠说明：") + row.description);
+                return;
+            }
+        }
+    } else if (comTp->currentIndex() == Jck) {
+        if (const JckScheme* j = s.findJck(name))
+            lblSm->setText(QStringLiteral("优惠说明：充值%1元可消费%2次")
+                               .arg(num::fmt(j->yuan))
+                               .arg(j->cishu));
+    }
+}
+
+void frmAEMber::comLv_Click(int index) {
+    const QString name = comLv->itemText(index);
+    for (const MemberLevel& lv : settings().lvMberlv) {
+        if (lv.name == name) {
+            txtJf->setText(QString::number(lv.lower));
+            return;
+        }
+    }
+}
+
+void frmAEMber::txtJf_LostFocus() {
+    if (txtJf->text().isEmpty()) txtJf->setText(QStringLiteral("0"));
+    const QString level = GetLvName(num::leadingWhole(txtJf->text()));
+    if (level.isEmpty() || level == kWalkInLevel) return;
+    const int i = comLv->findText(level);
+    if (i >= 0) comLv->setCurrentIndex(i);
+}
+
+bool frmAEMber::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtJf)
+            txtJf_LostFocus();
+        else if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->text().isEmpty())
+            box->setText(QStringLiteral("0"));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmAEMber::ReadInfo() {
+    const auto found = memberstore::load(appdb::conn(), txtID->text());
+    if (!found) {
+        prompt::warn(this, QStringLiteral("此卡号不存在！"));
+        reject();
+        return false;
+    }
+    const Member& m = *found;
+    // The number as stored, so that the list row of the member is found whatever case was typed.
+    storedId_ = m.id;
+    txtID->setText(m.id);
+    comTp->setCurrentIndex(m.tp == Jfk || m.tp == Czk ? m.tp : Jck);
+    comTp_Click();
+    txtName->setText(m.name);
+    if (m.sex == 1) OpSex[0]->setChecked(true);
+    if (m.sex == 2) OpSex[1]->setChecked(true);
+    if (m.sex == 0) OpSex[2]->setChecked(true);
+    txtJf->setText(QString::number(m.scr));
+    txtJf_LostFocus();
+
+    if (m.tp == Czk || m.tp == Jck) {
+        const QString fangshi = m.fangshi.value_or(QString());
+        if (m.tp == Czk && fangshi == kQujian) {
+            comFangshi->setCurrentIndex(settings().ChQjfx ? 0 : -1);
+        } else {
+            // Entry after entry; with no match the last one stays selected.
+            for (int i = 0; i < comFangshi->count(); ++i) {
+                comFangshi->setCurrentIndex(i);
+                if (GetFaName(comFangshi->itemText(i)) == fangshi) break;
+            }
+        }
+        if (comFangshi->currentIndex() >= 0) comFangshi_Click();
+        if (m.tp == Czk && m.bal) txtYuan->setText(num::fmt(*m.bal));
+        if (m.tp == Jck && m.cishu) txtCishu->setText(QString::number(*m.cishu));
+    }
+    chYxq->setChecked(m.chguoqi);
+    if (m.guoqi.isValid()) DtYxq->setDate(m.guoqi);
+    chYx->setChecked(m.state);
+    chAutoUp->setChecked(m.autoup);
+    comZjlx->setEditText(m.zjlx);
+    txtZjhm->setText(m.zjhm);
+    if (m.bday.isValid()) {
+        comYear->setEditText(QString::number(m.bday.year()));
+        comMon->setEditText(QString::number(m.bday.month()));
+        comDay->setEditText(QString::number(m.bday.day()));
+    }
+    txtTel->setText(m.tel);
+    txtEmail->setText(m.email);
+    txtAddr->setText(m.addr);
+    txtDwzy->setText(m.dwzy);
+    txtJsr->setText(m.jieshaoren);
+    txtPs->setText(m.ps);
+    hadPwd_ = !m.pwd.isEmpty();
+    txtPwd->setText(hadPwd_ ? kPwdPlaceholder : QString());
+    txtPwd2->setText(txtPwd->text());
+    return true;
+}
+
+void frmAEMber::cmdLiulan_Click() {
+    const QString file =
+        picker::openFile(this, QStringLiteral("选择会员照片"),
+                         QStringLiteral("*.bmp (*.bmp);;*.jpg (*.jpg);;*.gif (*.gif)"));
+    if (!file.isEmpty()) txtPic->setText(file);
+}
+
+void frmAEMber::cmdChaMber_Click() {
+    frmSelJsr picker(this);
+    modal::exec(&picker);
+    if (!picker.SelID.isEmpty()) txtJsr->setText(picker.SelID);
+}
+
+bool frmAEMber::keepsPwd() const {
+    return hadPwd_ && txtPwd->text() == kPwdPlaceholder;
+}
+
+Member frmAEMber::fromBoxes() const {
+    Member m;
+    m.id = theMode ? txtID->text().trimmed() : storedId_;
+    m.tp = comTp->currentIndex();
+    const QString entry = schemeEntry();
+    if (!entry.isEmpty()) m.fangshi = memberform::fangshiOf(entry);
+    m.scr = num::leadingWhole(txtJf->text());
+    if (m.tp == Czk) m.bal = num::leading(txtYuan->text());
+    if (m.tp == Jck) m.cishu = num::leadingWhole(txtCishu->text());
+    m.chguoqi = chYxq->isChecked();
+    m.guoqi = DtYxq->date();
+    m.state = chYx->isChecked();
+    m.autoup = chAutoUp->isChecked();
+    m.jieshaoren = txtJsr->text();
+    m.photo = txtPic->text();
+    m.name = txtName->text();
+    m.addr = txtAddr->text();
+    m.tel = txtTel->text();
+    m.sex = OpSex[0]->isChecked() ? 1 : OpSex[1]->isChecked() ? 2 : 0;
+    m.bday =
+        memberform::birthDate(comYear->currentText(), comMon->currentText(), comDay->currentText())
+            .value_or(QDate());
+    m.ps = txtPs->text();
+    m.theadmin = session().AdminName;
+    m.email = txtEmail->text();
+    m.dwzy = txtDwzy->text();
+    m.zjlx = comZjlx->currentText();
+    m.zjhm = txtZjhm->text();
+    m.createtime = db::toText(clk::now());
+    if (!keepsPwd()) m.pwd = txtPwd->text().isEmpty() ? QString() : password::hash(txtPwd->text());
+    return m;
+}
+
+void frmAEMber::cmdAddEdit_Click() {
+    memberform::Input in;
+    in.id = txtID->text();
+    in.kind = comTp->currentIndex();
+    in.schemeEntry = schemeEntry();
+    in.year = comYear->currentText();
+    in.month = comMon->currentText();
+    in.day = comDay->currentText();
+    in.pwd = txtPwd->text();
+    in.pwd2 = txtPwd2->text();
+    in.points = txtJf->text();
+    in.uses = txtCishu->text();
+    in.amount = txtYuan->text();
+    const Settings& s = settings();
+    if (const auto refusal = memberform::check(in, s, theMode)) {
+        prompt::warn(this, refusal->text);
+        using F = memberform::Focus;
+        QLineEdit* box = refusal->focus == F::Id       ? txtID
+                         : refusal->focus == F::Pwd    ? txtPwd
+                         : refusal->focus == F::Points ? txtJf
+                         : refusal->focus == F::Uses   ? txtCishu
+                         : refusal->focus == F::Amount ? txtYuan
+                                                       : nullptr;
+        if (box) {
+            box->selectAll();
+            box->setFocus();
+        }
+        return;
+    }
+
+    db::Database& d = appdb::conn();
+    const Member m = fromBoxes();
+    if (!theMode) {
+        bool found = false;
+        if (!memberstore::updateMember(d, m, keepsPwd(), &found)) {
+            ShowDbError(this);
+            return;
+        }
+        if (!found) {  // deleted meanwhile
+            prompt::warn(this, QStringLiteral("此卡号不存在！"));
+            reject();
+            return;
+        }
+        rewriteListRow(m);
+        accept();
+        return;
+    }
+
+    if (memberstore::exists(d, m.id)) {
+        prompt::warn(this, QStringLiteral("此卡号已经存在！"));
+        return;
+    }
+    std::optional<memberstore::Reward> reward;
+    if (s.chTuijian && !m.jieshaoren.isEmpty()) {
+        if (const auto referrer = memberstore::load(d, m.jieshaoren)) {
+            const qint64 add = s.tuijianv();
+            const qint64 total = add > num::kMax32 ? add : referrer->scr + add;
+            if (!num::fit32(total)) {
+                prompt::warn(this, QStringLiteral("介绍人的积分不能大于%1！").arg(num::kMax32));
+                return;
+            }
+            reward = memberstore::Reward{referrer->id, total};
+        }
+    }
+    const QString entry = schemeEntry();
+    if (!memberstore::addMember(d, m, reward, GetFaName(entry))) {
+        ShowDbError(this);
+        return;
+    }
+    if (reward && mainLink())
+        mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(reward->scr)}});
+    accept();
+}
+
+void frmAEMber::rewriteListRow(const Member& m) {
+    if (!mainLink()) return;
+    // Every column but the card number and the creation time, as the list formats them.
+    const QStringList cells = memberRow(m, clk::today());
+    QList<QPair<int, QString>> changed;
+    for (int c = ColName; c < MberColumns; ++c)
+        if (c != ColCreated) changed.append({c, cells[c]});
+    mainLink()->SetMberCells(m.id, changed);
+}

@@ -1,0 +1,54 @@
+#include "members/frmPwd.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "core/password.h"
+#include "members/memberstore.h"
+#include "platform/prompt.h"
+
+frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPwd"));
+    setWindowTitle(QStringLiteral("会员卡密码"));
+    txtPwd = new QLineEdit(this);
+    txtPwd->setObjectName(QStringLiteral("txtPwd"));
+    txtPwd->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCC->setObjectName(QStringLiteral("cmdCC"));
+    cmdCC->setAutoDefault(false);
+    auto* label = new QLabel(QStringLiteral("请输入会员卡密码："), this);
+    label->setBuddy(txtPwd);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCC);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(label);
+    top->addWidget(txtPwd);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    txtPwd->setMinimumWidth(240);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPwd::cmdOK_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmPwd::cmdOK_Click() {
+    const auto stored = memberstore::cardPassword(appdb::conn(), MberID);
+    if (!stored) return;  // the card is gone: nothing to check against
+    if (password::verify(txtPwd->text(), *stored)) {
+        IsOK = true;
+        accept();
+        return;
+    }
+    prompt::warn(this, QStringLiteral("密码错误！"));
+    txtPwd->selectAll();
+    txtPwd->setFocus();
+}

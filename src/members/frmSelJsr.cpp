@@ -1,0 +1,77 @@
+#include "members/frmSelJsr.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "members/member.h"
+#include "members/memberstore.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+
+frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSelJsr"));
+    setWindowTitle(QStringLiteral("选择介绍人"));
+    txtIDName = new QLineEdit(this);
+    txtIDName->setObjectName(QStringLiteral("txtIDName"));
+    cmdSearch = new QPushButton(QStringLiteral("查询(&S)"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setAutoDefault(false);
+    lvMber = new ReportList(this);
+    lvMber->setObjectName(QStringLiteral("lvMber"));
+    lvMber->setColumns({QStringLiteral("卡号"), QStringLiteral("姓名"), QStringLiteral("当前积分")},
+                       {120, 140, 90});
+    cmdSel = new QPushButton(QStringLiteral("选择(&S)"), this);
+    cmdSel->setObjectName(QStringLiteral("cmdSel"));
+    cmdSel->setDefault(true);
+    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCC->setObjectName(QStringLiteral("cmdCC"));
+    cmdCC->setAutoDefault(false);
+
+    auto* search = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("输入卡号或姓名："), this);
+    label->setBuddy(txtIDName);
+    search->addWidget(label);
+    search->addWidget(txtIDName, 1);
+    search->addWidget(cmdSearch);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSel);
+    buttons->addWidget(cmdCC);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(search);
+    top->addWidget(lvMber, 1);
+    top->addLayout(buttons);
+    resize(420, 360);
+
+    EnterRuns(txtIDName, [this] { cmdSearch_Click(); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSelJsr::cmdSearch_Click);
+    connect(cmdSel, &QPushButton::clicked, this, &frmSelJsr::cmdSel_Click);
+    connect(lvMber, &ReportList::rowDoubleClicked, this, &frmSelJsr::cmdSel_Click);
+    connect(lvMber, &ReportList::rowActivated, this, &frmSelJsr::cmdSel_Click);
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmSelJsr::cmdSearch_Click() {
+    std::vector<QStringList> rows;
+    for (const memberstore::Found& f : memberstore::findMembers(appdb::conn(), txtIDName->text()))
+        rows.push_back({f.id, f.name, QString::number(f.scr)});
+    lvMber->setRows(std::move(rows));
+}
+
+void frmSelJsr::cmdSel_Click() {
+    const int row = lvMber->selectedRow();
+    if (row >= 0) {
+        const QString id = lvMber->text(row);
+        if (id == kWalkInId)
+            prompt::warn(this, QStringLiteral(
+                                   "卡号0000是系统自带的无卡用户卡号，此卡号不可做为推荐人卡号！"));
+        else
+            SelID = id;
+    }
+    accept();
+}

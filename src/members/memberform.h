@@ -1,0 +1,44 @@
+#pragma once
+// The rules of the member dialog: its scheme entries, the birth date of its three boxes, and the
+// checks of its save button, in the order the operator meets them.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+struct Settings;
+
+namespace memberform {
+
+// Scheme entries of the dialog: a kind tag, the scheme name and a closing "|".
+inline const QString kIntervalEntry = QStringLiteral("|充值时按照金额区间返现|");
+QString czkEntry(const QString& name);  // "|储值卡|name|"
+QString jckEntry(const QString& name);  // "|计次卡|name|"
+// What fangshi stores for an entry: "*qujian*" for the interval entry, else the scheme name.
+QString fangshiOf(const QString& entry);
+
+// Year, month and day boxes as one date; nothing when they do not form a valid date.
+std::optional<QDate> birthDate(const QString& year, const QString& month, const QString& day);
+
+// The boxes of the dialog as the save button reads them.
+struct Input {
+    QString id;
+    int kind = 0;         // 0 points card, 1 stored-value card, 2 count card
+    QString schemeEntry;  // "" when none is chosen
+    QString year, month, day;
+    QString pwd, pwd2;  // an untouched placeholder counts as the stored password
+    QString points;
+    QString uses;
+    QString amount;
+};
+
+enum class Focus { None, Id, Pwd, Points, Uses, Amount };
+struct Refusal {
+    QString text;
+    Focus focus = Focus::None;  // the box that gets the focus, its text selected
+};
+
+// The checks before anything is looked up or written. The card-kind mode applies only when adding.
+std::optional<Refusal> check(const Input& in, const Settings& s, bool adding);
+
+}  // namespace memberform

@@ -1,0 +1,226 @@
+#include "members/memberstore.h"
+
+#include "core/sysinfo.h"
+#include "platform/db.h"
+
+namespace memberstore {
+
+namespace {
+
+// The columns of the member list, then the rest of what the dialog edits, in the order
+// readMember() takes them. The list reads only the first ones: every text read costs at 100,000
+// rows.
+const char* const kListColumns =
+    "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
+    "addr, email, dwzy, zjlx, zjhm, ps";
+const char* const kColumns =
+    "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
+    "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo";
+constexpr int kListColumnCount = 20;
+
+void readMember(const db::Query& q, Member& m) {
+    m.id = q.textAt(0);
+    m.tp = static_cast<int>(q.int64At(1));
+    m.name = q.textAt(2);
+    m.scr = q.int64At(3);
+    m.bal = q.isNullAt(4) ? std::nullopt : std::optional<double>(q.doubleAt(4));
+    m.cishu = q.isNullAt(5) ? std::nullopt : std::optional<qint64>(q.int64At(5));
+    m.fangshi = q.isNullAt(6) ? std::nullopt : std::optional<QString>(q.textAt(6));
+    m.state = q.int64At(7) != 0;
+    m.chguoqi = q.int64At(8) != 0;
+    m.guoqi = q.isNullAt(9) ? QDate() : stampDate(q.textAt(9));
+    m.createtime = q.textAt(10);
+    m.sex = static_cast<int>(q.int64At(11));
+    m.bday = q.isNullAt(12) ? QDate() : stampDate(q.textAt(12));
+    m.tel = q.textAt(13);
+    m.addr = q.textAt(14);
+    m.email = q.textAt(15);
+    m.dwzy = q.textAt(16);
+    m.zjlx = q.textAt(17);
+    m.zjhm = q.textAt(18);
+    m.ps = q.textAt(19);
+    if (q.columnCount() == kListColumnCount) return;
+    m.autoup = q.int64At(20) != 0;
+    m.yushu = q.doubleAt(21);
+    m.theadmin = q.textAt(22);
+    m.jieshaoren = q.textAt(23);
+    m.pwd = q.textAt(24);
+    m.photo = q.textAt(25);
+}
+
+QString dateText(const QDate& d) {
+    return d.isValid() ? db::toText(d) : QString();
+}
+
+void bindNullable(db::Query& q, const QString& text) {
+    if (text.isEmpty())
+        q.bindNull();
+    else
+        q.bind(text);
+}
+
+}  // namespace
+
+std::optional<Member> load(db::Database& d, const QString& id) {
+    db::Query q = d.select(
+        QStringLiteral("SELECT %1 FROM mber WHERE id = ?").arg(QLatin1String(kColumns)), id);
+    if (!q.next()) return std::nullopt;
+    Member m;
+    readMember(q, m);
+    return m;
+}
+
+bool exists(db::Database& d, const QString& id) {
+    return d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ?"), id).next();
+}
+
+std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const QDate& today) {
+    QString sql = QStringLiteral("SELECT %1 FROM mber").arg(QLatin1String(kListColumns));
+    using K = MemberQuery::Kind;
+    switch (mq.kind) {
+        case K::Search:
+            sql += QStringLiteral(" WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'");
+            break;
+        case K::ByPoints:
+            sql += QStringLiteral(" ORDER BY scr DESC");
+            break;
+        case K::ByBalance:
+            sql += QStringLiteral(" WHERE tp = 1 ORDER BY bal DESC");
+            break;
+    }
+    db::Query q = d.prepare(sql);
+    if (mq.kind == K::Search) {
+        const QString pattern = db::containsPattern(mq.text);
+        q.bind(pattern).bind(pattern);
+    }
+    std::vector<QStringList> rows;
+    Member m;
+    while (q.next()) {
+        readMember(q, m);
+        rows.push_back(memberRow(m, today));
+    }
+    return rows;
+}
+
+std::vector<Found> findMembers(db::Database& d, const QString& text) {
+    const QString pattern = db::containsPattern(text);
+    db::Query q = d.select(QStringLiteral("SELECT id, name, scr FROM mber "
+                                          "WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"),
+                           pattern, pattern);
+    std::vector<Found> out;
+    while (q.next()) out.push_back({q.textAt(0), q.textAt(1), q.int64At(2)});
+    return out;
+}
+
+std::optional<QString> cardPassword(db::Database& d, const QString& id) {
+    db::Query q = d.select(QStringLiteral("SELECT pwd FROM mber WHERE id = ?"), id);
+    if (!q.next()) return std::nullopt;
+    return q.textAt(0);
+}
+
+std::optional<QString> remark(db::Database& d, const QString& id) {
+    db::Query q = d.select(QStringLiteral("SELECT ps FROM mber WHERE id = ?"), id);
+    if (!q.next()) return std::nullopt;
+    return q.textAt(0);
+}
+
+bool setRemark(db::Database& d, const QString& id, const QString& ps) {
+    return d.exec(QStringLiteral("UPDATE mber SET ps = ? WHERE id = ?"), ps, id);
+}
+
+bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
+               const QString& schemeName) {
+    db::Transaction t(d);
+    db::Query ins = d.prepare(QStringLiteral(
+        "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, "
+        "yushu, createtime, theadmin, jieshaoren, pwd, photo, sex, bday, tel, addr, email, dwzy, "
+        "zjlx, zjhm, ps) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?)"));
+    ins.bind(m.id).bind(m.tp).bind(m.name).bind(m.scr);
+    if (m.tp == Czk && m.bal)
+        ins.bind(*m.bal);
+    else
+        ins.bindNull();
+    if (m.tp == Jck && m.cishu)
+        ins.bind(*m.cishu);
+    else
+        ins.bindNull();
+    if (m.fangshi)
+        ins.bind(*m.fangshi);
+    else
+        ins.bindNull();
+    ins.bind(m.state).bind(m.chguoqi);
+    bindNullable(ins, dateText(m.guoqi));
+    ins.bind(m.autoup).bind(m.createtime).bind(m.theadmin).bind(m.jieshaoren).bind(m.pwd);
+    bindNullable(ins, m.photo);
+    ins.bind(m.sex);
+    bindNullable(ins, dateText(m.bday));
+    ins.bind(m.tel).bind(m.addr).bind(m.email).bind(m.dwzy);
+    ins.bind(m.zjlx).bind(m.zjhm).bind(m.ps);
+    if (!ins.exec()) return false;
+
+    if (reward &&
+        !d.exec(QStringLiteral("UPDATE mber SET scr = ? WHERE id = ?"), reward->scr, reward->id))
+        return false;
+
+    using sysinfo::Written;
+    auto remember = [&](const char* key, const QString& value) {
+        return sysinfo::update(d, QString::fromLatin1(key), value) != Written::Failed;
+    };
+    if (!remember("deftp", QString::number(m.tp))) return false;
+    if (m.tp == Czk && !remember("czkfs", schemeName)) return false;
+    if (m.tp == Jck && !remember("jckfs", schemeName)) return false;
+    return t.commit();
+}
+
+bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
+    QString sql = QStringLiteral(
+        "UPDATE mber SET scr = ?, chguoqi = ?, guoqi = ?, state = ?, autoup = ?, jieshaoren = ?, "
+        "name = ?, addr = ?, tel = ?, sex = ?, bday = ?, ps = ?, theadmin = ?, email = ?, "
+        "dwzy = ?, zjlx = ?, zjhm = ?");
+    if (m.fangshi) sql += QStringLiteral(", fangshi = ?");
+    if (m.tp == Czk) sql += QStringLiteral(", bal = ?");
+    if (m.tp == Jck) sql += QStringLiteral(", cishu = ?");
+    if (!m.photo.isEmpty()) sql += QStringLiteral(", photo = ?");
+    if (!keepPwd) sql += QStringLiteral(", pwd = ?");
+    sql += QStringLiteral(" WHERE id = ?");
+    db::Query q = d.prepare(sql);
+    q.bind(m.scr).bind(m.chguoqi);
+    bindNullable(q, dateText(m.guoqi));
+    q.bind(m.state).bind(m.autoup).bind(m.jieshaoren).bind(m.name).bind(m.addr).bind(m.tel);
+    q.bind(m.sex);
+    bindNullable(q, dateText(m.bday));
+    q.bind(m.ps).bind(m.theadmin).bind(m.email).bind(m.dwzy).bind(m.zjlx).bind(m.zjhm);
+    if (m.fangshi) q.bind(*m.fangshi);
+    if (m.tp == Czk) q.bind(m.bal.value_or(0));
+    if (m.tp == Jck) q.bind(m.cishu.value_or(0));
+    if (!m.photo.isEmpty()) q.bind(m.photo);
+    if (!keepPwd) q.bind(m.pwd);
+    q.bind(m.id);
+    if (!q.exec()) return false;
+    *found = d.changes() > 0;
+    return true;
+}
+
+bool deleteMember(db::Database& d, const QString& id, bool* found) {
+    db::Transaction t(d);
+    if (!d.exec(QStringLiteral("DELETE FROM mber WHERE id = ?"), id)) return false;
+    *found = d.changes() > 0;
+    if (!d.exec(QStringLiteral("DELETE FROM con WHERE userid = ?"), id)) return false;
+    return t.commit();
+}
+
+bool numberTaken(db::Database& d, const QString& oldId, const QString& newId) {
+    return d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ? AND id <> ?"), newId, oldId)
+        .next();
+}
+
+bool renumber(db::Database& d, const QString& oldId, const QString& newId) {
+    db::Transaction t(d);
+    if (!d.exec(QStringLiteral("UPDATE mber SET id = ? WHERE id = ?"), newId, oldId) ||
+        !d.exec(QStringLiteral("UPDATE con SET userid = ? WHERE userid = ?"), newId, oldId))
+        return false;
+    return t.commit();
+}
+
+}  // namespace memberstore

@@ -1,0 +1,76 @@
+#pragma once
+// Table mber: reading and writing member cards, the member list's queries, and the operations of
+// the main window on a whole member (deletion, card loss). Card numbers compare without regard to
+// letter case.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "members/member.h"
+
+namespace db {
+class Database;
+}
+
+namespace memberstore {
+
+std::optional<Member> load(db::Database& d, const QString& id);
+bool exists(db::Database& d, const QString& id);
+
+// Which members the member list shows.
+struct MemberQuery {
+    enum class Kind { Search, ByPoints, ByBalance };
+    Kind kind = Kind::Search;
+    QString text;  // Search: the card number or the name contains it; "" lists everyone
+
+    static MemberQuery search(const QString& text) { return {Kind::Search, text}; }
+    static MemberQuery byPoints() { return {Kind::ByPoints, {}}; }    // everyone, most points first
+    static MemberQuery byBalance() { return {Kind::ByBalance, {}}; }  // stored-value cards only
+};
+// The rows of the member list, one statement whatever the number of members.
+std::vector<QStringList> listRows(db::Database& d, const MemberQuery& q, const QDate& today);
+
+// A member found by the referrer picker: card number, name, points.
+struct Found {
+    QString id;
+    QString name;
+    qint64 scr = 0;
+};
+std::vector<Found> findMembers(db::Database& d, const QString& text);
+
+// The stored password hash of a card ("" when it has none); nothing when there is no such card.
+std::optional<QString> cardPassword(db::Database& d, const QString& id);
+
+// The remark; nothing when there is no such card.
+std::optional<QString> remark(db::Database& d, const QString& id);
+bool setRemark(db::Database& d, const QString& id, const QString& ps);
+
+// A new member. With `reward`, the referrer's points become `reward->scr` in the same transaction;
+// the card kind and the scheme name are remembered for the next new member (a missing settings
+// row is skipped). Everything is written or nothing.
+struct Reward {
+    QString id;
+    qint64 scr = 0;  // the referrer's points after the reward
+};
+bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
+               const QString& schemeName);
+
+// An edited member: everything the dialog shows, never the card number, kind, creation time or
+// running totals. fangshi is written only when set, photo only when not empty, pwd unless kept.
+// False on a failed write; `found` tells whether the card still exists.
+bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found);
+
+// Removes a member and its consumption records (their goods lines stay), as one transaction.
+// False on a failed write; `found` tells whether the card existed.
+bool deleteMember(db::Database& d, const QString& id, bool* found);
+
+// Card loss: the member and its consumption records take the new card number, as one
+// transaction; every other record keeps the old one.
+bool renumber(db::Database& d, const QString& oldId, const QString& newId);
+// Whether a member other than `oldId` holds `newId`.
+bool numberTaken(db::Database& d, const QString& oldId, const QString& newId);
+
+}  // namespace memberstore

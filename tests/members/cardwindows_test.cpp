@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/password.h"
+#include "members/frmMberPs.h"
+#include "members/frmPwd.h"
+#include "memberfixture.h"
+
+namespace {
+
+using CardWindows = MemberTest;
+
+TEST_F(CardWindows, PasswordPromptAcceptsOnlyTheExactPassword) {
+    member("C01", Czk);
+    ASSERT_TRUE(
+        appdb::conn().exec("UPDATE mber SET pwd = ? WHERE id = 'C01'", password::hash("Abc 1")));
+    frmPwd p;
+    EXPECT_EQ(p.windowTitle(), "会员卡密码");
+    p.MberID = "c01";
+    p.show();
+    for (const char* wrong : {"abc 1", "Abc1", "Abc 1 ", ""}) {
+        prompts.clear();
+        p.txtPwd->setText(wrong);
+        p.cmdOK->click();
+        EXPECT_EQ(prompts.last(), "密码错误！") << wrong;
+        EXPECT_FALSE(p.IsOK);
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(p.txtPwd->selectedText(), QString(wrong));
+    }
+    p.txtPwd->setText("Abc 1");
+    QTest::keyClick(p.txtPwd, Qt::Key_Return);
+    EXPECT_TRUE(p.IsOK);
+    EXPECT_FALSE(p.isVisible());
+
+    // Cancel, the close box and a card that is gone leave the answer no.
+    frmPwd cancelled;
+    cancelled.MberID = "C01";
+    cancelled.show();
+    cancelled.txtPwd->setText("Abc 1");
+    QTest::keyClick(&cancelled, Qt::Key_Escape);
+    EXPECT_FALSE(cancelled.IsOK);
+    frmPwd gone;
+    gone.MberID = "X9";
+    gone.show();
+    gone.cmdOK->click();
+    EXPECT_FALSE(gone.IsOK);
+    EXPECT_TRUE(gone.isVisible());
+    EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+TEST_F(CardWindows, RemarkOfTheShownMemberIsReadAndWrittenAsTyped) {
+    member("A01");
+    ASSERT_TRUE(appdb::conn().exec("UPDATE mber SET ps = NULL WHERE id = 'A01'"));
+    link.now = "A01";
+    {
+        frmMberPs w;
+        EXPECT_EQ(w.windowTitle(), "会员备注信息");
+        EXPECT_EQ(w.txtPs->toPlainText(), "");
+        w.txtPs->setPlainText("第一行\n第二行");
+        w.cmdCC->click();
+        EXPECT_EQ(column("A01", "ps"), "");
+    }
+    {
+        frmMberPs w;
+        w.txtPs->setPlainText("第一行\n第二行");
+        w.cmdAdd->click();
+        EXPECT_EQ(column("A01", "ps"), "第一行\n第二行");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    frmMberPs again;
+    EXPECT_EQ(again.txtPs->toPlainText(), "第一行\n第二行");
+    again.txtPs->clear();
+    again.cmdAdd->click();
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'A01' AND ps = ''"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "members/memberstore.h"
+#include "memberfixture.h"
+
+namespace {
+
+class StoreTest : public MemberTest {
+protected:
+    // A01 (points), B_1 (stored value), C10 (count card), D20 (stored value); consumption records
+    // of A01 with goods lines, one of D20; a recharge and a reminder of A01; C10 recommended by
+    // A01.
+    void shop() {
+        member("A01", Jfk, 300, "张三");
+        member("B_1", Czk, 10, "李%四", 50);
+        member("C10", Jck, 20, "王五", 8);
+        member("D20", Czk, 50, "赵六", 200);
+        sql("UPDATE mber SET jieshaoren = 'A01' WHERE id = 'C10';"
+            "INSERT INTO con (userid, contp, xiaofei, conscr, createtime, theadmin) VALUES "
+            "('A01', 0, 30, 6, '2024-01-01 10:00:00', 'admin'),"
+            "('a01', 0, 10, 2, '2024-01-02 10:00:00', 'admin'),"
+            "('D20', 1, 5, 1, '2024-01-03 10:00:00', 'admin');"
+            "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
+            "VALUES (1, 'S1', 3, 10, 30, 2, 'admin', '2024-01-01 10:00:00');"
+            "INSERT INTO rectb (userid, qian, hou, createtime, theadmin) VALUES "
+            "('A01', 0, 100, '2024-01-01 09:00:00', 'admin');"
+            "INSERT INTO txtb (mberid, con, fangshi, shijian, theadmin) VALUES "
+            "('A01', '生日', 3, '2024-03-05 00:00:00', 'admin');");
+    }
+    static QStringList ids(const memberstore::MemberQuery& q) {
+        QStringList out;
+        for (const QStringList& row : memberstore::listRows(appdb::conn(), q, QDate(2024, 2, 29)))
+            out << row[ColId];
+        return out;
+    }
+    // Makes every write of a table fail, as a full disk or a broken file would.
+    static void breakWrites(const char* table, const char* event) {
+        sql(QStringLiteral("CREATE TRIGGER broken BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                           "'broken'); END;")
+                .arg(QLatin1String(event), QLatin1String(table)));
+    }
+};
+
+TEST_F(StoreTest, SearchMatchesPartOfCardNumberOrNameAndRankingsOrder) {
+    shop();
+    using Q = memberstore::MemberQuery;
+    EXPECT_EQ(ids(Q::search("")), QStringList({"0000", "A01", "B_1", "C10", "D20"}));
+    EXPECT_EQ(ids(Q::search("0")), QStringList({"0000", "A01", "C10", "D20"}));
+    EXPECT_EQ(ids(Q::search("a0")), QStringList({"A01"}));
+    EXPECT_EQ(ids(Q::search("王")), QStringList({"C10"}));
+    EXPECT_EQ(ids(Q::search("_")), QStringList({"B_1"}));  // the typed _ and % match themselves
+    EXPECT_EQ(ids(Q::search("%")), QStringList({"B_1"}));
+    EXPECT_EQ(ids(Q::search("zz")), QStringList());
+    EXPECT_EQ(ids(Q::byPoints()), QStringList({"A01", "D20", "C10", "B_1", "0000"}));
+    EXPECT_EQ(ids(Q::byBalance()), QStringList({"D20", "B_1"}));
+
+    const auto found = memberstore::findMembers(appdb::conn(), "五");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, "C10");
+    EXPECT_EQ(found[0].name, "王五");
+    EXPECT_EQ(found[0].scr, 20);
+}
+
+TEST_F(StoreTest, DeletingRemovesTheMemberAndItsRecordsOnly) {
+    shop();
+    bool found = false;
+    ASSERT_TRUE(memberstore::deleteMember(appdb::conn(), "A01", &found));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(memberstore::exists(appdb::conn(), "A01"));
+    EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'A01'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM con"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM xiangxi"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM rectb WHERE userid = 'A01'"), 1);
+    EXPECT_EQ(column("C10", "jieshaoren"), "A01");
+
+    ASSERT_TRUE(memberstore::deleteMember(appdb::conn(), "NOPE", &found));
+    EXPECT_FALSE(found);
+}
+
+TEST_F(StoreTest, CardLossMovesMemberAndRecordsAndNothingElse) {
+    shop();
+    db::Database& d = appdb::conn();
+    EXPECT_TRUE(memberstore::numberTaken(d, "A01", "D20"));
+    EXPECT_TRUE(memberstore::numberTaken(d, "A01", "d20"));
+    EXPECT_FALSE(memberstore::numberTaken(d, "A01", "a01"));  // its own number
+    EXPECT_FALSE(memberstore::numberTaken(d, "A01", "N01"));
+
+    ASSERT_TRUE(memberstore::renumber(d, "A01", "N01"));
+    EXPECT_FALSE(memberstore::exists(d, "A01"));
+    EXPECT_EQ(column("N01", "scr"), "300");
+    EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'N01'"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM rectb WHERE userid = 'A01'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM txtb WHERE mberid = 'A01'"), 1);
+    EXPECT_EQ(column("C10", "jieshaoren"), "A01");
+}
+
+TEST_F(StoreTest, AFailedWriteLeavesEveryRowAsItWas) {
+    shop();
+    db::Database& d = appdb::conn();
+    breakWrites("con", "DELETE");
+    bool found = false;
+    EXPECT_FALSE(memberstore::deleteMember(d, "A01", &found));
+    EXPECT_TRUE(memberstore::exists(d, "A01"));
+    sql("DROP TRIGGER broken;");
+
+    breakWrites("con", "UPDATE");
+    EXPECT_FALSE(memberstore::renumber(d, "A01", "N01"));
+    EXPECT_TRUE(memberstore::exists(d, "A01"));
+    EXPECT_FALSE(memberstore::exists(d, "N01"));
+    sql("DROP TRIGGER broken;");
+
+    breakWrites("sysinfo", "UPDATE");
+    Member m;
+    m.id = "E01";
+    m.tp = Czk;
+    m.bal = 10;
+    EXPECT_FALSE(memberstore::addMember(d, m, memberstore::Reward{"A01", 310}, "满百返五"));
+    EXPECT_FALSE(memberstore::exists(d, "E01"));
+    EXPECT_EQ(column("A01", "scr"), "300");
+    EXPECT_EQ(db::Database::openTransactions(), 0);
+}
+
+TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
+    shop();
+    db::Database& d = appdb::conn();
+    Member m;
+    m.id = "E01";
+    m.tp = Jck;
+    m.cishu = 4;
+    m.fangshi = "洗车卡";
+    m.createtime = "2024-02-29 09:30:00";
+    ASSERT_TRUE(memberstore::addMember(d, m, memberstore::Reward{"A01", 310}, "洗车卡"));
+    EXPECT_EQ(keyValue("deftp"), "2");
+    EXPECT_EQ(keyValue("jckfs"), "洗车卡");
+    EXPECT_EQ(keyValue("czkfs"), "");
+    EXPECT_EQ(column("A01", "scr"), "310");
+    const auto e = memberstore::load(d, "E01");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->cishu, 4);
+    EXPECT_FALSE(e->bal);
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'E01' AND yushu = 0"), 1);
+    EXPECT_EQ(column("E01", "createtime"), "2024-02-29 09:30:00");
+    EXPECT_EQ(column("E01", "allcon"), "");
+    EXPECT_EQ(column("E01", "lastcon"), "");
+
+    sql("DELETE FROM sysinfo WHERE infokey = 'czkfs';");
+    m.id = "E02";
+    m.tp = Czk;
+    m.fangshi = kQujian;
+    ASSERT_TRUE(memberstore::addMember(d, m, std::nullopt, "照金额区间返现"));
+    EXPECT_EQ(keyValue("deftp"), "1");
+    EXPECT_EQ(keyValue("czkfs"), "<missing>");
+    EXPECT_EQ(column("E02", "fangshi"), kQujian);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A stand-in for the main window: the member it shows and the captions of its panel labels, and a
+// record of what lower windows asked of it.
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <map>
+
+#include "core/mainlink.h"
+
+class FakeMain : public MainLink {
+public:
+    QString now;
+    int tp = 0;
+    std::map<PanelLabel, QString> captions;
+    // Card number -> column -> text, the member-list cells rewritten so far.
+    std::map<QString, std::map<int, QString>> cells;
+    QStringList gone;
+    int refreshed = 0;
+
+    QString NowMber() const override { return now; }
+    int NowMberTp() const override { return tp; }
+    void ReNowMber() override { ++refreshed; }
+    QString PanelCaption(PanelLabel label) const override {
+        auto it = captions.find(label);
+        return it == captions.end() ? QString() : it->second;
+    }
+    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& c) override {
+        for (const auto& [col, text] : c) cells[id][col] = text;
+    }
+    void memberGone(const QString& id) override { gone << id; }
+};
