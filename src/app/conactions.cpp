@@ -7,7 +7,10 @@
 
 #include "app/conpanel.h"
 #include "core/appdb.h"
-#include "members/mberread.h"
+#include "members/frmMberPs.h"
+#include "members/frmPwd.h"
+#include "members/member.h"
+#include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
@@ -49,28 +52,34 @@ bool ConPanel::memberNamed() {
     return false;
 }
 
+QString ConPanel::cardRefusal(const Member& m) {
+    const QString state = cardState(m.state, m.chguoqi, m.guoqi, clk::today());
+    if (state == QStringLiteral("无效")) return QStringLiteral("此会员卡处于无效状态！");
+    if (state == QStringLiteral("已过期")) return QStringLiteral("此会员卡已过期！");
+    return QString();
+}
+
 void ConPanel::cmdNewCon_Click() {
     if (!memberNamed()) return;
-    const std::optional<mberread::Member> m = mberread::read(appdb::conn(), nowMber_);
+    const std::optional<Member> m = memberstore::load(appdb::conn(), nowMber_);
     if (!m) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
         return;
     }
     // The card's state as it is now: no path, the menu's shortcut included, sells to an invalid
     // or expired card.
-    switch (mberread::cardState(m->state, m->chguoqi, m->guoqi, clk::today())) {
-        case mberread::CardState::Invalid:
-            prompt::warn(window(), QStringLiteral("此会员卡处于无效状态！"));
-            return;
-        case mberread::CardState::Expired:
-            prompt::warn(window(), QStringLiteral("此会员卡已过期！"));
-            return;
-        case mberread::CardState::Valid:
-            break;
+    if (const QString refusal = cardRefusal(*m); !refusal.isEmpty()) {
+        prompt::warn(window(), refusal);
+        return;
     }
     // A points card is never asked for its password.
-    if (nowMberTp_ != 0 && m->hasPwd && !askCardPassword()) return;
-    if (nowMberTp_ == 2) {
+    if (nowMberTp_ != Jfk && !m->pwd.isEmpty()) {
+        frmPwd pwd(window());
+        pwd.MberID = nowMber_;
+        modal::exec(&pwd);
+        if (!pwd.IsOK) return;
+    }
+    if (nowMberTp_ == Jck) {
         openCountCardConsumption();
         return;
     }
@@ -86,11 +95,12 @@ void ConPanel::cmdDhsp_Click() {
 
 void ConPanel::cmdPs_Click() {
     if (!memberNamed()) return;
-    if (!mberread::read(appdb::conn(), nowMber_)) {
+    if (!memberstore::exists(appdb::conn(), nowMber_)) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
         return;
     }
-    // The remark window frmMberPs opens here once it exists.
+    frmMberPs ps(window());
+    modal::exec(&ps);
 }
 
 void ConPanel::cmdZp_Click() {
@@ -102,12 +112,7 @@ void ConPanel::cmdZp_Click() {
 bool ConPanel::CanServe(int tp) {
     // Count-card consumption has a window of its own (frmJckXf), still to come: until it exists a
     // count card cannot be served from this panel.
-    return tp != 2;
-}
-
-bool ConPanel::askCardPassword() {
-    // The card password prompt frmPwd: true when the operator typed the card's password.
-    return true;
+    return tp != Jck;
 }
 
 void ConPanel::openCountCardConsumption() {

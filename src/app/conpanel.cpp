@@ -13,7 +13,8 @@
 #include "core/appdb.h"
 #include "core/settings.h"
 #include "core/shared.h"
-#include "members/mberread.h"
+#include "members/member.h"
+#include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int kSearchLimit = 16;
-
-QString kindName(int tp) {
-    if (tp == 0) return QStringLiteral("积分卡");
-    if (tp == 1) return QStringLiteral("储值卡");
-    return QStringLiteral("计次卡");
-}
 
 QFrame* rule(QWidget* parent, const char* name) {
     auto* line = new QFrame(parent);
@@ -115,8 +110,7 @@ void ConPanel::build() {
     cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
     cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
-    // The remark and photo windows come with their own parts; until then these stay off.
-    cmdPs->setEnabled(false);
+    // The photo viewer comes with its own part; until then the button stays off.
     cmdZp->setEnabled(false);
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
@@ -199,7 +193,7 @@ void ConPanel::ShowMber(const QString& id) {
     lvInfo->clear();
     lvXiangxi->clear();
     db::Database& d = appdb::conn();
-    const std::optional<mberread::Member> m = mberread::read(d, id);
+    const std::optional<Member> m = memberstore::load(d, id);
     if (!m) return;
 
     lblID->setText(QStringLiteral("会员卡号：") + m->id);
@@ -227,7 +221,7 @@ void ConPanel::ShowMber(const QString& id) {
                        (m->cishu ? QString::number(*m->cishu) + QStringLiteral("次") : QString()));
     const QString sexes[] = {QStringLiteral("未知"), QStringLiteral("男"), QStringLiteral("女")};
     lblSex->setText(QStringLiteral("会员性别：") +
-                    (m->sex && *m->sex >= 0 && *m->sex <= 2 ? sexes[*m->sex] : QString()));
+                    (m->sex >= 0 && m->sex <= 2 ? sexes[m->sex] : QString()));
     lblDwzy->setText(QStringLiteral("单位职业：") + m->dwzy);
     lblTel->setText(QStringLiteral("手机号码：") + m->tel);
     lblAddr->setText(QStringLiteral("会员住址：") + m->addr);
@@ -236,13 +230,9 @@ void ConPanel::ShowMber(const QString& id) {
     lvInfo->setHeaderText(1, m->tp == 2 ? QStringLiteral("消费次数") : QStringLiteral("消费金额"));
     cmdZp->setVisible(!m->photo.isEmpty());
 
-    const mberread::CardState state =
-        mberread::cardState(m->state, m->chguoqi, m->guoqi, clk::today());
-    setActions(state == mberread::CardState::Valid, m->tp);
-    if (state == mberread::CardState::Invalid)
-        prompt::warn(window(), QStringLiteral("此会员卡处于无效状态！"));
-    else if (state == mberread::CardState::Expired)
-        prompt::warn(window(), QStringLiteral("此会员卡已过期！"));
+    const QString refusal = cardRefusal(*m);
+    setActions(refusal.isEmpty(), m->tp);
+    if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
     const std::vector<salestore::Record> records = salestore::records(d, id);
     const QString unit = m->tp == 2 ? QStringLiteral("次") : QStringLiteral("元");
@@ -257,7 +247,7 @@ void ConPanel::ShowMber(const QString& id) {
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(records.size()));
     lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(total))
                                 : QStringLiteral("累计消费金额：%1元").arg(num::fmt(total)));
-    salestore::setAllcon(d, id, total);
+    memberstore::setAllcon(d, id, total);
     nowMber_ = id;
     // Filling the list selects its newest record, whose goods lines then show.
     lvInfo->setRows(std::move(rows));
@@ -326,10 +316,10 @@ void ConPanel::clearMember() {
 // ---- the member search ----
 
 void ConPanel::cmdCha_Click() {
-    const std::vector<mberread::Found> found =
-        mberread::search(appdb::conn(), txtChaID->text(), kSearchLimit);
+    const std::vector<memberstore::Found> found =
+        memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit);
     std::vector<QStringList> rows;
-    for (const mberread::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
+    for (const memberstore::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
     lvSel->setRows(std::move(rows));
     if (found.size() == 1) {
         ShowMber(found.front().id);

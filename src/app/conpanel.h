@@ -10,6 +10,7 @@
 
 #include "core/mainlink.h"
 
+struct Member;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -67,11 +68,12 @@ private:
     void setActions(bool usable, int tp);
     void clearMember();
     bool memberNamed();
+    // The warning that stops a sale to this card ("" for a usable card).
+    static QString cardRefusal(const Member& m);
     void flash();
 
     // Windows of other parts that these actions open once they exist.
     static bool CanServe(int tp);
-    bool askCardPassword();
     void openCountCardConsumption();
 
     QString nowMber_;

@@ -28,6 +28,7 @@ struct Member {
     QDate guoqi;  // invalid when NULL
     bool autoup = true;
     double yushu = 0;
+    double allcon = 0;   // accumulated consumption, as the consumption panel last summed it
     QString createtime;  // as stored, "yyyy-MM-dd HH:mm:ss": lists show it by the 100,000
     QString theadmin;
     QString jieshaoren;

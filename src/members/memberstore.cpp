@@ -2,6 +2,7 @@
 
 #include "core/sysinfo.h"
 #include "platform/db.h"
+#include "platform/numbers.h"
 
 namespace memberstore {
 
@@ -15,7 +16,7 @@ const char* const kListColumns =
     "addr, email, dwzy, zjlx, zjhm, ps";
 const char* const kColumns =
     "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
-    "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo";
+    "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo, allcon";
 constexpr int kListColumnCount = 20;
 
 void readMember(const db::Query& q, Member& m) {
@@ -46,6 +47,7 @@ void readMember(const db::Query& q, Member& m) {
     m.jieshaoren = q.textAt(23);
     m.pwd = q.textAt(24);
     m.photo = q.textAt(25);
+    m.allcon = q.doubleAt(26);
 }
 
 QString dateText(const QDate& d) {
@@ -102,13 +104,15 @@ std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const 
     return rows;
 }
 
-std::vector<Found> findMembers(db::Database& d, const QString& text) {
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) {
     const QString pattern = db::containsPattern(text);
-    db::Query q = d.select(QStringLiteral("SELECT id, name, scr FROM mber "
-                                          "WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"),
-                           pattern, pattern);
+    db::Query q =
+        d.select(QStringLiteral("SELECT id, name, scr, tp FROM mber "
+                                "WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\' LIMIT ?"),
+                 pattern, pattern, limit);
     std::vector<Found> out;
-    while (q.next()) out.push_back({q.textAt(0), q.textAt(1), q.int64At(2)});
+    while (q.next())
+        out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), static_cast<int>(q.int64At(3))});
     return out;
 }
 
@@ -221,6 +225,31 @@ bool renumber(db::Database& d, const QString& oldId, const QString& newId) {
         !d.exec(QStringLiteral("UPDATE con SET userid = ? WHERE userid = ?"), newId, oldId))
         return false;
     return t.commit();
+}
+
+bool setAllcon(db::Database& d, const QString& id, double total) {
+    return d.exec(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"), total, id);
+}
+
+bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, double yushu,
+               const QDateTime& lastcon) {
+    return d.exec(
+        QStringLiteral("UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
+        scr, bal, yushu, db::toText(lastcon), id);
+}
+
+Credit addPoints(db::Database& d, const QString& id, qint64 gain) {
+    std::optional<qint64> scr;
+    {
+        db::Query q = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), id);
+        if (q.next()) scr = q.int64At(0);
+        if (!q.ok()) return Credit::Failed;
+    }
+    if (!scr) return Credit::NoMember;
+    if (!num::fit32(*scr + gain)) return Credit::Overflow;
+    if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"), gain, id))
+        return Credit::Failed;
+    return Credit::Done;
 }
 
 }  // namespace memberstore

@@ -4,6 +4,7 @@
 // letter case.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,13 +34,15 @@ struct MemberQuery {
 // The rows of the member list, one statement whatever the number of members.
 std::vector<QStringList> listRows(db::Database& d, const MemberQuery& q, const QDate& today);
 
-// A member found by the referrer picker: card number, name, points.
+// Members whose card number or name contains the text ("" finds everyone), at most `limit`
+// (-1: all), in table order: card number, name, points, card kind.
 struct Found {
     QString id;
     QString name;
     qint64 scr = 0;
+    int tp = Jfk;
 };
-std::vector<Found> findMembers(db::Database& d, const QString& text);
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1);
 
 // The stored password hash of a card ("" when it has none); nothing when there is no such card.
 std::optional<QString> cardPassword(db::Database& d, const QString& id);
@@ -72,5 +75,18 @@ bool deleteMember(db::Database& d, const QString& id, bool* found);
 bool renumber(db::Database& d, const QString& oldId, const QString& newId);
 // Whether a member other than `oldId` holds `newId`.
 bool numberTaken(db::Database& d, const QString& oldId, const QString& newId);
+
+// The accumulated consumption the consumption panel keeps on the member.
+bool setAllcon(db::Database& d, const QString& id, double total);
+
+// What a sale writes back on its member: points, balance, the spending carried toward the next
+// cashback, and the time of the sale.
+bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, double yushu,
+               const QDateTime& lastcon);
+
+// Points credited to a member (a referrer's share). A card that is gone gets nothing (NoMember);
+// points that would not fit their 32-bit column are not written (Overflow).
+enum class Credit { Done, NoMember, Overflow, Failed };
+Credit addPoints(db::Database& d, const QString& id, qint64 gain);
 
 }  // namespace memberstore

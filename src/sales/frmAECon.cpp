@@ -16,7 +16,7 @@
 #include "core/mainlink.h"
 #include "core/settings.h"
 #include "core/shared.h"
-#include "members/mberread.h"
+#include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
@@ -224,7 +224,8 @@ void frmAECon::Form_Load() {
 
     const Settings& s = settings();
     std::optional<sale::MemberFacts> facts;
-    if (const auto m = mberread::read(appdb::conn(), id_)) facts = sale::MemberFacts{m->tp, m->scr};
+    if (const auto m = memberstore::load(appdb::conn(), id_))
+        facts = sale::MemberFacts{m->tp, m->scr};
     const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
     if (link && tp_ == 0) {
         lblJfye->setText(link->PanelCaption(PanelLabel::Jf));

@@ -14,7 +14,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shared.h"
-#include "members/mberread.h"
+#include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
@@ -82,7 +82,7 @@ void frmAECon::cmdOK_Click() {
     const bool storedValue = tp_ != 0;
     const bool walkIn = sale::isWalkIn(id_);
 
-    const std::optional<mberread::Member> m = mberread::read(d, id_);
+    const std::optional<Member> m = memberstore::load(d, id_);
     const sale::MemberMoney before{m ? m->scr : 0, m ? m->bal.value_or(0) : 0, m ? m->yushu : 0};
     const std::vector<sale::Line> sold = lines();
     const sale::GoodsLookup goods = lookupOf(sold);
@@ -119,9 +119,11 @@ void frmAECon::cmdOK_Click() {
         if (!pay) return;
     }
 
-    const sale::Settled settled = sale::settle(
-        before, points, *pay, walkIn,
-        sale::cashbackScheme(storedValue, m ? m->fangshi : QString(), st.XffxList), A, R);
+    const sale::Settled settled =
+        sale::settle(before, points, *pay, walkIn,
+                     sale::cashbackScheme(
+                         storedValue, m ? m->fangshi.value_or(QString()) : QString(), st.XffxList),
+                     A, R);
 
     salestore::Sale s;
     s.userid = id_;

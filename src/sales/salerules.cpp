@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/shared.h"
+#include "members/member.h"
 #include "platform/numbers.h"
 
 namespace sale {
@@ -25,7 +26,7 @@ qint64 whole(double v) {
 }  // namespace
 
 bool isWalkIn(const QString& id) {
-    return id == kWalkIn;
+    return id == kWalkInId;
 }
 
 float GetMberZk(const QString& id, const std::optional<MemberFacts>& member, CzkJf czkjf,
@@ -142,7 +143,7 @@ std::optional<double> change(int option, bool cardBox, double c, double x, doubl
 
 const XffxItem* cashbackScheme(bool storedValue, const QString& fangshi,
                                const std::vector<XffxItem>& schemes) {
-    if (!storedValue || fangshi.isEmpty() || fangshi == QStringLiteral("*qujian*")) return nullptr;
+    if (!storedValue || fangshi.isEmpty() || fangshi == kQujian) return nullptr;
     for (const XffxItem& x : schemes)
         if (x.name == fangshi) return &x;
     return nullptr;

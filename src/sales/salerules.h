@@ -14,7 +14,6 @@
 namespace sale {
 
 // The built-in walk-in customer.
-inline const QString kWalkIn = QStringLiteral("0000");
 bool isWalkIn(const QString& id);
 
 // ---- discount and prices ----

@@ -1,7 +1,6 @@
 #include "sales/salestore.h"
 
-#include <optional>
-
+#include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
@@ -30,10 +29,6 @@ std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid) {
     return out;
 }
 
-bool setAllcon(db::Database& d, const QString& id, double total) {
-    return d.exec(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"), total, id);
-}
-
 namespace {
 
 bool fits(qint64 v) {
@@ -42,10 +37,7 @@ bool fits(qint64 v) {
 
 Outcome write(db::Database& d, const Sale& s, qint64* conid) {
     if (!fits(s.conscr) || !fits(s.member.scr)) return Outcome::PointsOverflow;
-    const QString now = db::toText(s.now);
-    if (!d.exec(
-            QStringLiteral("UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
-            s.member.scr, s.member.bal, s.member.yushu, now, s.userid))
+    if (!memberstore::writeSale(d, s.userid, s.member.scr, s.member.bal, s.member.yushu, s.now))
         return Outcome::Failed;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -53,31 +45,29 @@ Outcome write(db::Database& d, const Sale& s, qint64* conid) {
                 s.czkzf))
         return Outcome::Failed;
     *conid = d.lastInsertId();
+    const QString now = db::toText(s.now);
     db::Query line = d.prepare(QStringLiteral(
         "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
         "VALUES (?, ?, ?, ?, ?, COALESCE((SELECT jhdj FROM sptb WHERE id = ?), 0), ?, ?)"));
-    db::Query stock = d.prepare(QStringLiteral("UPDATE sptb SET kc = kc - ? WHERE id = ?"));
     for (const sale::Line& l : s.lines) {
         line.reset();
         line.bind(*conid).bind(l.id).bind(l.unit).bind(l.qty).bind(l.total).bind(l.id);
         if (!line.bind(s.admin).bind(now).exec()) return Outcome::Failed;
     }
+    db::Query stock = d.prepare(QStringLiteral("UPDATE sptb SET kc = kc - ? WHERE id = ?"));
     for (const sale::Line& l : s.lines) {
         stock.reset();
         if (!stock.bind(l.qty).bind(l.id).exec()) return Outcome::Failed;
     }
+    // A referrer who is no longer a member earns nothing.
     if (!s.referrer.isEmpty() && s.referrerGain != 0) {
-        std::optional<qint64> scr;
-        {
-            db::Query r = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), s.referrer);
-            if (r.next()) scr = r.int64At(0);
-            if (!r.ok()) return Outcome::Failed;
-        }
-        // A referrer who is no longer a member earns nothing.
-        if (scr) {
-            if (!fits(*scr + s.referrerGain)) return Outcome::PointsOverflow;
-            if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"),
-                        s.referrerGain, s.referrer))
+        switch (memberstore::addPoints(d, s.referrer, s.referrerGain)) {
+            case memberstore::Credit::Done:
+            case memberstore::Credit::NoMember:
+                break;
+            case memberstore::Credit::Overflow:
+                return Outcome::PointsOverflow;
+            case memberstore::Credit::Failed:
                 return Outcome::Failed;
         }
     }

@@ -34,9 +34,6 @@ struct GoodsLine {
 };
 std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid);
 
-// Keeps the member's accumulated consumption.
-bool setAllcon(db::Database& d, const QString& id, double total);
-
 // Everything a completed sale writes.
 struct Sale {
     QString userid;

@@ -9,7 +9,9 @@
 
 #include "app/conpanel.h"
 #include "app/frmMain.h"
+#include "core/password.h"
 #include "core/session.h"
+#include "members/frmPwd.h"
 #include "platform/clock.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
@@ -252,6 +254,49 @@ TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
     EXPECT_EQ(con()->lvInfo->rowCount(), 1);
     EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "9元", "3", "27元"}));
     EXPECT_EQ(dbValue("SELECT kc FROM sptb"), QString("2.0"));
+}
+
+// Stored-value and count cards with a password are asked for it first; points cards never are.
+TEST_F(ConPanelTest, CardPasswordComesBeforeTheSale) {
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.pwd = password::hash("abc");
+    });
+    addMember("P1", [](MemberRow& m) { m.pwd = password::hash("abc"); });
+    addMember("S2", [](MemberRow& m) { m.tp = 1; });
+    open();
+    find("S1");
+    onModal([](QDialog* d) {
+        auto* pwd = static_cast<frmPwd*>(d);
+        EXPECT_EQ(pwd->MberID, QString("S1"));
+        pwd->cmdCC->click();
+    });
+    con()->cmdNewCon->click();
+    EXPECT_EQ(modalsSeen, std::vector<QString>{"frmPwd"});  // cancelled: no sale dialog
+
+    modalsSeen.clear();
+    onModal([](QDialog* d) {
+        auto* pwd = static_cast<frmPwd*>(d);
+        pwd->txtPwd->setText("abc");
+        pwd->cmdOK->click();
+    });
+    onModal([](QDialog* d) { d->reject(); });
+    con()->cmdNewCon->click();
+    EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmPwd", "frmAECon"}));
+
+    for (const char* id : {"P1", "S2"}) {
+        find(id);
+        modalsSeen.clear();
+        onModal([](QDialog* d) { d->reject(); });
+        con()->cmdNewCon->click();
+        EXPECT_EQ(modalsSeen, std::vector<QString>{"frmAECon"}) << id;
+    }
+
+    // The remark of the member shown.
+    modalsSeen.clear();
+    onModal([](QDialog* d) { d->reject(); });
+    con()->cmdPs->click();
+    EXPECT_EQ(modalsSeen, std::vector<QString>{"frmMberPs"});
 }
 
 }  // namespace
