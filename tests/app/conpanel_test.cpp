@@ -16,6 +16,7 @@
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
 #include "support/shopdata.h"
+#include "mainfixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -23,11 +24,7 @@ namespace {
 class ConPanelTest : public ShopTest {
 protected:
     frmMain* open(const QString& per = "1111111111") {
-        session().AdminName = "admin";
-        session().AdminPer = per;
-        w = new frmMain;
-        w->keepRunningOnClose = true;
-        w->Form_Load();
+        w = openMain(per);
         w->mnuAddCon->trigger();
         return w;
     }

@@ -22,6 +22,7 @@
 #include "core/session.h"
 #include "core/sysinfo.h"
 #include "platform/reportlist.h"
+#include "mainfixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -36,14 +37,7 @@ protected:
     }
 
     // A logged-in main window; closing it in a test does not end the run.
-    frmMain* open(const QString& per = "1111111111") {
-        session().AdminName = "admin";
-        session().AdminPer = per;
-        auto* w = new frmMain;
-        w->keepRunningOnClose = true;
-        w->Form_Load();
-        return w;
-    }
+    frmMain* open(const QString& per = "1111111111") { return openMain(per); }
 
     static QString key(const char* name) {
         return sysinfo::read(appdb::conn(), QString::fromLatin1(name)).value_or("<missing>");

@@ -17,6 +17,7 @@
 #include "members/memberfixture.h"
 #include "platform/db.h"
 #include "platform/reportlist.h"
+#include "mainfixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -27,11 +28,7 @@ class PanelTest : public ShopTest {
 protected:
     // A logged-in main window over a shop with a points, a stored-value and a count card.
     frmMain* open(const QString& per = "1111111111") {
-        session().AdminName = "admin";
-        session().AdminPer = per;
-        w = new frmMain;
-        w->keepRunningOnClose = true;
-        w->Form_Load();
+        w = openMain(per);
         p = w->mberPanel;
         return w;
     }
