@@ -2,18 +2,12 @@
 // "确认收费(&O)" from start to end (member and goods reads, points, the one write of the sale,
 // and the main window showing the member again), and the write of the sale alone.
 //
-//   checkout [program-folder] [sales=200]
-//
-// Without a folder it seeds a temporary one with 100,000 members and 1,000,000 consumption
-// records using the seed tool beside it.
+//   checkout [members=100000] [records=1000000] [sales=200]
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,10 +21,27 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/printer.h"
+#include "platform/prompt.h"
 #include "sales/frmAECon.h"
 #include "sales/salestore.h"
+#include "seeding.h"
 
 namespace {
+
+// A message box would stop the run: count them instead, and answer every question Yes.
+class Silent : public prompt::Handler {
+public:
+    int shown = 0;
+    void message(QWidget*, prompt::Icon, const QString&, const QString&) override { ++shown; }
+    bool ask(QWidget*, const QString&, const QString&, bool) override {
+        ++shown;
+        return true;
+    }
+    QString input(QWidget*, const QString&, const QString&, const QString&) override {
+        ++shown;
+        return QString();
+    }
+};
 
 struct Stats {
     double median, p95, max;
@@ -46,42 +57,37 @@ Stats stats(std::vector<double> ms) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir temp;
-    QString home = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const int sales = argc > 2 ? std::max(20, atoi(argv[2])) : 200;
-    if (home.isEmpty()) {
-        home = temp.path();
-        std::printf("seeding 100000 members and 1000000 records...\n");
-        std::fflush(stdout);
-        const int rc = QProcess::execute(QCoreApplication::applicationDirPath() + "/seed",
-                                         {home, "100000", "1000000"});
-        if (rc != 0) return 1;
-    }
-    qputenv("QUORIX_HOME", QDir(home).absolutePath().toUtf8());
+    const int members = argc > 1 ? std::max(100, atoi(argv[1])) : 100000;
+    const int records = argc > 2 ? std::max(0, atoi(argv[2])) : 1000000;
+    const int sales = argc > 3 ? std::max(20, atoi(argv[3])) : 200;
+    QTemporaryDir home;
+    qputenv("QUORIX_HOME", home.path().toUtf8());
     QString error;
-    if (!appdb::open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    QElapsedTimer seedTime;
+    seedTime.start();
+    if (!appdb::open(&error) || !seeding::fill(appdb::conn(), members, records, &error)) {
+        std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(error));
         return 1;
     }
+    std::printf("shop: %d members, %d consumption records (seeded in %.1f s)\n", members, records,
+                seedTime.nsecsElapsed() / 1e9);
     db::Database& d = appdb::conn();
-    session().AdminName = "admin";
-    session().AdminPer = "1111111111";
+    session().AdminName = QStringLiteral("admin");
+    session().AdminPer = QStringLiteral("1111111111");
     settingsHolder().reload(nullptr);
-    printer::setPdfOutput(temp.filePath("receipt.pdf"));
+    printer::setPdfOutput(home.filePath(QStringLiteral("receipt.pdf")));
+    Silent silent;
+    prompt::setHandler(&silent);
 
-    // Points cards, so no payment question stops a sale.
+    // Usable points cards, so no warning or payment question comes up.
     std::vector<QString> ids;
     for (db::Query q = d.select(QStringLiteral("SELECT id FROM mber WHERE tp = 0 AND state = 1 "
-                                               "AND id <> '0000' ORDER BY random() LIMIT ?"),
+                                               "AND chguoqi = 0 AND id <> '0000' "
+                                               "ORDER BY random() LIMIT ?"),
                                 sales * 2);
          q.next();)
         ids.push_back(q.textAt(0));
-    auto count = [&](const char* table) {
-        db::Query q = d.select(QStringLiteral("SELECT count(*) FROM %1").arg(table));
-        return q.next() ? q.int64At(0) : 0;
-    };
-    const qint64 members = count("mber");
-    const qint64 records = count("con");
+    if (static_cast<int>(ids.size()) < sales * 2) return 1;
 
     frmMain w;
     w.keepRunningOnClose = true;
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
         s.xiaofei = 22.5;
         s.conscr = 4;
         s.now = s.createtime = clk::now();
-        s.admin = "admin";
+        s.admin = QStringLiteral("admin");
         s.lines = {{"A001", 3, 2, 6}, {"A002", 2, 5, 10}, {"B001", 6.5, 1, 6.5}};
         s.member = {4, 0, 0};
         qint64 conid = 0;
@@ -121,10 +127,11 @@ int main(int argc, char** argv) {
         if (salestore::commitSale(d, s, &conid, &error) != salestore::Outcome::Done) return 1;
         write.push_back(t.nsecsElapsed() / 1e6);
     }
+    prompt::setHandler(nullptr);
+    if (silent.shown > 0) std::printf("(%d messages came up during the run)\n", silent.shown);
 
     const Stats a = stats(whole), b = stats(write);
-    std::printf("shop: %lld members, %lld consumption records; %d sales of three goods lines\n",
-                members, records, sales);
+    std::printf("%d sales of three goods lines each\n", sales);
     std::printf(
         "checkout, button to refreshed panel:  median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n",
         a.median, a.p95, a.max);
