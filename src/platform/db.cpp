@@ -234,7 +234,7 @@ bool Database::open(const QString& path, const QByteArray& key) {
         lastError_ = QStringLiteral("数据库文件不存在：%1").arg(path);
         return false;
     }
-    return openWith(path, key, SQLITE_OPEN_READWRITE);
+    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
 bool Database::create(const QString& path, const QByteArray& key) {
@@ -242,7 +242,7 @@ bool Database::create(const QString& path, const QByteArray& key) {
         lastError_ = QStringLiteral("文件已经存在：%1").arg(path);
         return false;
     }
-    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
 }
 
 void Database::close() {
