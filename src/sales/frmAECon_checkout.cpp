@@ -1,13 +1,14 @@
 // The checkout of the sale dialog: checks, points, payment, cashback, and the one write of the
 // sale; then the receipt and the main window's refresh.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <map>
+#include <memory>
 
 #include "core/appdb.h"
 #include "core/mainlink.h"
