@@ -127,4 +127,6 @@ void frmLogin::cmdExit_Click() {
     if (!main_) QCoreApplication::quit();
 }
 
-void frmLogin::reject() { cmdExit_Click(); }
+void frmLogin::reject() {
+    cmdExit_Click();
+}

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-
 class frmLogin : public QDialog {
     Q_OBJECT
 public:

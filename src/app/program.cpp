@@ -30,7 +30,8 @@ void setUpLook(QApplication& app) {
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        qt->load(QStringLiteral("qtbase_zh_CN"), paths::shipFolder() + QStringLiteral("/translations")))
+        qt->load(QStringLiteral("qtbase_zh_CN"),
+                 paths::shipFolder() + QStringLiteral("/translations")))
         app.installTranslator(qt);
 }
 
@@ -45,7 +46,8 @@ int runProgram(int argc, char** argv) {
     // One running copy per program folder.
     const QByteArray id =
         QCryptographicHash::hash(paths::programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    SingleInstance instance(QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
+    SingleInstance instance(
+        QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
     if (!instance.acquire()) {
         prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
         return 0;

@@ -11,11 +11,26 @@ namespace skin {
 
 namespace {
 const Entry kEntries[kCount] = {
-    {"蓝色经典", "lsjd"},    {"蓝色世界", "skinh"},   {"橘银绕体", "elegance"},  {"灰色享受", "enjoy"},
-    {"酷酷灰色", "qxong"},   {"XP绿色", "homestead"}, {"灰银世界", "hy"},        {"Longhorn", "longhorn"},
-    {"浅蓝地带", "ql"},      {"Pixos界面", "pixos"},  {"Royale", "royale"},      {"Storm", "storm"},
-    {"Aero", "aero"},        {"灰蓝界面", "qx"},      {"灰黑界面", "black"},     {"Compact", "compact"},
-    {"Dark Royale", "darkroyale"}, {"Dogmax", "dogmax"}, {"淡灰蓝", "dqx"},      {"不使用皮肤", ""},
+    {"蓝色经典", "lsjd"},
+    {"蓝色世界", "skinh"},
+    {"橘银绕体", "elegance"},
+    {"灰色享受", "enjoy"},
+    {"酷酷灰色", "qxong"},
+    {"XP绿色", "homestead"},
+    {"灰银世界", "hy"},
+    {"Longhorn", "longhorn"},
+    {"浅蓝地带", "ql"},
+    {"Pixos界面", "pixos"},
+    {"Royale", "royale"},
+    {"Storm", "storm"},
+    {"Aero", "aero"},
+    {"灰蓝界面", "qx"},
+    {"灰黑界面", "black"},
+    {"Compact", "compact"},
+    {"Dark Royale", "darkroyale"},
+    {"Dogmax", "dogmax"},
+    {"淡灰蓝", "dqx"},
+    {"不使用皮肤", ""},
 };
 
 QString readFile(const QString& path) {
@@ -24,11 +39,14 @@ QString readFile(const QString& path) {
 }
 }  // namespace
 
-const Entry& entry(int index) { return kEntries[(index >= 0 && index < kCount) ? index : kNoSkin]; }
+const Entry& entry(int index) {
+    return kEntries[(index >= 0 && index < kCount) ? index : kNoSkin];
+}
 
 QString styleSheet(int index, bool aero) {
     if (index < 0 || index >= kNoSkin) return QString();
-    const QString base = paths::shipFolder() + QStringLiteral("/skins/") + QString::fromUtf8(kEntries[index].base);
+    const QString base =
+        paths::shipFolder() + QStringLiteral("/skins/") + QString::fromUtf8(kEntries[index].base);
     QString css = readFile(base + QStringLiteral(".qss"));
     if (aero) css += QLatin1Char('\n') + readFile(base + QStringLiteral(".aero.qss"));
     return css;

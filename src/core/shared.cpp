@@ -11,7 +11,9 @@
 #include "platform/picker.h"
 #include "platform/prompt.h"
 
-double Round2(double amount) { return std::floor(amount * 100 + 0.5) / 100; }
+double Round2(double amount) {
+    return std::floor(amount * 100 + 0.5) / 100;
+}
 
 QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points) {
     for (const MemberLevel& lv : levels)
@@ -19,7 +21,9 @@ QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points) {
     return QString();
 }
 
-QString GetLvName(qint64 points) { return GetLvName(settings().lvMberlv, points); }
+QString GetLvName(qint64 points) {
+    return GetLvName(settings().lvMberlv, points);
+}
 
 QString GetFaName(const QString& item) {
     if (item.size() < 6) return QString();
@@ -36,13 +40,21 @@ double GetJhdj(const QString& id) {
     return q.next() ? q.toDouble("jhdj") : 0;
 }
 
-bool HasPer(const QString& per, int n) { return !(n >= 1 && n <= per.size() && per[n - 1] == u'0'); }
+bool HasPer(const QString& per, int n) {
+    return !(n >= 1 && n <= per.size() && per[n - 1] == u'0');
+}
 
-bool HasPer(int n) { return HasPer(session().AdminPer, n); }
+bool HasPer(int n) {
+    return HasPer(session().AdminPer, n);
+}
 
-void NoPer(QWidget* parent) { prompt::warn(parent, QStringLiteral("您没有权限执行此操作。")); }
+void NoPer(QWidget* parent) {
+    prompt::warn(parent, QStringLiteral("您没有权限执行此操作。"));
+}
 
-void OpenUrl(const QString& target) { desktop::openUrl(target); }
+void OpenUrl(const QString& target) {
+    desktop::openUrl(target);
+}
 
 bool BackupDb(QString& folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');

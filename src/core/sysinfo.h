@@ -18,6 +18,8 @@ bool write(db::Database& d, const QString& key, const QString& value);
 enum class Written { Yes, NoRow, Failed };
 Written update(db::Database& d, const QString& key, const QString& value);
 // "yes" exactly counts as on.
-inline QString flag(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
+inline QString flag(bool on) {
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
 
 }  // namespace sysinfo

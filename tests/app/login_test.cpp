@@ -23,8 +23,9 @@ class LoginTest : public ShopTest {
 protected:
     void SetUp() override {
         ShopTest::SetUp();
-        ASSERT_TRUE(appdb::conn().exec("INSERT INTO admintb (adminname, adminpwd, adminper) VALUES (?, ?, ?)",
-                                       QString("Clerk"), password::forAdmin("pass"), QString("1101111111")));
+        ASSERT_TRUE(appdb::conn().exec(
+            "INSERT INTO admintb (adminname, adminpwd, adminper) VALUES (?, ?, ?)",
+            QString("Clerk"), password::forAdmin("pass"), QString("1101111111")));
     }
     void login(frmLogin& w, const QString& name, const QString& pwd) {
         w.comAdminID->setEditText(name);
@@ -72,7 +73,8 @@ TEST_F(LoginTest, RefusalsKeepTheNameEmptyThePasswordAndChangeNothing) {
     struct Case {
         const char* name;
         const char* pwd;
-    } cases[] = {{"Clerk", "PASS"}, {"Clerk", "pass "}, {"Clerk", ""}, {"nobody", ""}, {"admin", "x"}};
+    } cases[] = {
+        {"Clerk", "PASS"}, {"Clerk", "pass "}, {"Clerk", ""}, {"nobody", ""}, {"admin", "x"}};
     for (const Case& c : cases) {
         prompts.clear();
         login(w, c.name, c.pwd);
@@ -147,8 +149,15 @@ TEST(StartupUi, SkinNumberRules) {
     struct Case {
         const char* text;
         std::optional<int> want;
-    } cases[] = {{"0", 0}, {"18", 18}, {"19", 19}, {"2.7", 2}, {"25", 19}, {"-1", 19},
-                 {"abc", std::nullopt}, {"", std::nullopt}, {"1x", std::nullopt}};
+    } cases[] = {{"0", 0},
+                 {"18", 18},
+                 {"19", 19},
+                 {"2.7", 2},
+                 {"25", 19},
+                 {"-1", 19},
+                 {"abc", std::nullopt},
+                 {"", std::nullopt},
+                 {"1x", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(startup::parseUi(c.text), c.want) << c.text;
 }
 

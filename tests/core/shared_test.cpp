@@ -12,11 +12,10 @@ TEST(Round2Test, HalvesUpwardInPlainDoubles) {
     struct Case {
         double in, want;
     } cases[] = {
-        {1.234, 1.23}, {1.236, 1.24}, {-1.234, -1.23}, {-1.236, -1.24}, {0.125, 0.13},
-        {-0.125, -0.12},  // halves go up, also below zero
-        {1.005, 1.0},     // its double lies just below the half
-        {2.675, 2.68},
-        {0, 0},        {100, 100},
+        {1.234, 1.23},   {1.236, 1.24}, {-1.234, -1.23},
+        {-1.236, -1.24}, {0.125, 0.13}, {-0.125, -0.12},  // halves go up, also below zero
+        {1.005, 1.0},                                     // its double lies just below the half
+        {2.675, 2.68},   {0, 0},        {100, 100},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Round2(c.in), c.want) << c.in;
 }
@@ -27,15 +26,17 @@ TEST(HasPerTest, OnlyAZeroRefuses) {
         int n;
         bool want;
     } cases[] = {
-        {"1111111111", 3, true}, {"1101111111", 3, false}, {"11", 3, true}, {"", 1, true},
+        {"1111111111", 3, true}, {"1101111111", 3, false}, {"11", 3, true},           {"", 1, true},
         {"x0", 1, true},         {"x0", 2, false},         {"1111111110", 10, false},
     };
     for (const Case& c : cases) EXPECT_EQ(HasPer(c.per, c.n), c.want) << c.per << " " << c.n;
 }
 
 TEST(GetLvNameTest, FirstMatchingRowInListOrder) {
-    const std::vector<MemberLevel> levels = {
-        {"无卡用户", 0, 0, 100}, {"普通", 0, 99, 100}, {"银卡", 100, 499, 95}, {"重叠", 50, 150, 90}};
+    const std::vector<MemberLevel> levels = {{"无卡用户", 0, 0, 100},
+                                             {"普通", 0, 99, 100},
+                                             {"银卡", 100, 499, 95},
+                                             {"重叠", 50, 150, 90}};
     EXPECT_EQ(GetLvName(levels, 0), QString("无卡用户"));
     EXPECT_EQ(GetLvName(levels, 99), QString("普通"));
     EXPECT_EQ(GetLvName(levels, 100), QString("银卡"));
@@ -64,8 +65,9 @@ TEST_F(SharedDbTest, GetLvNameReadsTheShopLevels) {
 }
 
 TEST_F(SharedDbTest, GetJhdjByIdIgnoringCase) {
-    ASSERT_TRUE(appdb::conn().exec(
-        "INSERT INTO sptb (id, name, xsdj, jhdj, kc, zdzk, lb) VALUES ('Ab1', '可乐', 3, 1.75, 0, 0, 'A')"));
+    ASSERT_TRUE(
+        appdb::conn().exec("INSERT INTO sptb (id, name, xsdj, jhdj, kc, zdzk, lb) VALUES ('Ab1', "
+                           "'可乐', 3, 1.75, 0, 0, 'A')"));
     EXPECT_DOUBLE_EQ(GetJhdj("ab1"), 1.75);
     EXPECT_DOUBLE_EQ(GetJhdj("none"), 0);
 }
@@ -85,7 +87,8 @@ TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
     const QString copy = home() + "/bak/quorix.zdb";
     ASSERT_TRUE(QFile::exists(copy));
 
-    ASSERT_TRUE(appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'second' WHERE infokey = 'shopname'"));
+    ASSERT_TRUE(
+        appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'second' WHERE infokey = 'shopname'"));
     ASSERT_TRUE(BackupDb(folder));  // the caller's text already ends with "/"
     EXPECT_EQ(folder, home() + "/bak/");
     db::Database c;

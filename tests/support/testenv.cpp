@@ -16,7 +16,8 @@
 #include "platform/modal.h"
 #include "platform/picker.h"
 
-void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title, const QString& text) {
+void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title,
+                             const QString& text) {
     if (db::Database::openTransactions() > 0) ++shownInTransaction;
     shown.push_back({icon, title, text});
 }

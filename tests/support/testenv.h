@@ -28,14 +28,15 @@ struct Shown {
 class ScriptedPrompt : public prompt::Handler {
 public:
     std::vector<Shown> shown;
-    std::deque<bool> answers;      // for ask()
-    std::deque<QString> inputs;    // for input()
-    std::vector<bool> askDefaults; // the default button of each question (true = Yes)
+    std::deque<bool> answers;       // for ask()
+    std::deque<QString> inputs;     // for input()
+    std::vector<bool> askDefaults;  // the default button of each question (true = Yes)
     int shownInTransaction = 0;
 
     void message(QWidget*, prompt::Icon icon, const QString& title, const QString& text) override;
     bool ask(QWidget*, const QString& title, const QString& text, bool defaultYes) override;
-    QString input(QWidget*, const QString& title, const QString& text, const QString& initial) override;
+    QString input(QWidget*, const QString& title, const QString& text,
+                  const QString& initial) override;
 
     QString last() const { return shown.empty() ? QString() : shown.back().text; }
     bool saw(const QString& text) const;
