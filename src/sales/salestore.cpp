@@ -9,9 +9,10 @@ namespace salestore {
 
 std::vector<Record> records(db::Database& d, const QString& userid) {
     std::vector<Record> out;
-    db::Query q = d.select(QStringLiteral("SELECT conid, xiaofei, conscr, theadmin, createtime, ps "
-                                          "FROM con WHERE userid = ? ORDER BY createtime DESC"),
-                           userid);
+    db::Query q =
+        d.select(QStringLiteral("SELECT conid, xiaofei, conscr, theadmin, createtime, ps "
+                                "FROM con WHERE userid = ? ORDER BY createtime DESC, conid DESC"),
+                 userid);
     while (q.next())
         out.push_back(
             {q.int64At(0), q.doubleAt(1), q.int64At(2), q.textAt(3), q.textAt(4), q.textAt(5)});
