@@ -210,6 +210,7 @@ bool deleteMember(db::Database& d, const QString& id, bool* found) {
     db::Transaction t(d);
     if (!d.exec(QStringLiteral("DELETE FROM mber WHERE id = ?"), id)) return false;
     *found = d.changes() > 0;
+    if (!*found) return true;  // no such card: nothing else is touched
     if (!d.exec(QStringLiteral("DELETE FROM con WHERE userid = ?"), id)) return false;
     return t.commit();
 }

@@ -73,8 +73,13 @@ TEST_F(StoreTest, DeletingRemovesTheMemberAndItsRecordsOnly) {
     EXPECT_EQ(count("SELECT count(*) FROM rectb WHERE userid = 'A01'"), 1);
     EXPECT_EQ(column("C10", "jieshaoren"), "A01");
 
+    // A card nobody holds changes nothing, not even records left under that number.
+    ASSERT_TRUE(
+        appdb::conn().exec("INSERT INTO con (userid, contp, xiaofei, conscr, createtime, "
+                           "theadmin) VALUES ('NOPE', 0, 1, 0, '2024-01-01 00:00:00', 'a')"));
     ASSERT_TRUE(memberstore::deleteMember(appdb::conn(), "NOPE", &found));
     EXPECT_FALSE(found);
+    EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'NOPE'"), 1);
 }
 
 TEST_F(StoreTest, CardLossMovesMemberAndRecordsAndNothingElse) {
