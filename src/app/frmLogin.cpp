@@ -38,6 +38,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     comAdminID->setObjectName(QStringLiteral("comAdminID"));
     comAdminID->setEditable(true);
     comAdminID->setInsertPolicy(QComboBox::NoInsert);
+    comAdminID->setCompleter(nullptr);  // the name logged in is the name typed, never a completion
     comAdminID->setMinimumWidth(200);
     lblAdminPWD = new QLabel(QStringLiteral("管理员密码:"), this);
     lblAdminPWD->setObjectName(QStringLiteral("lblAdminPWD"));
@@ -77,8 +78,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 
     connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogin_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
-    // Enter in the name box logs in as well.
-    connect(comAdminID->lineEdit(), &QLineEdit::returnPressed, this, &frmLogin::cmdLogin_Click);
 }
 
 bool frmLogin::Form_Load() {

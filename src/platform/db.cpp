@@ -305,6 +305,12 @@ bool Database::backupTo(const QString& destPath, const QByteArray& key) {
         lastError_ = QStringLiteral("数据库未打开");
         return false;
     }
+    // Renaming a copy over the open file would leave this connection on a deleted file.
+    const QString live = QFileInfo(path_).canonicalFilePath();
+    if (!live.isEmpty() && QFileInfo(destPath).canonicalFilePath() == live) {
+        lastError_ = QStringLiteral("备份文件不能是正在使用的数据库：%1").arg(destPath);
+        return false;
+    }
     const QString tmp = destPath + QStringLiteral(".part");
     QFile::remove(tmp);
     Database dest;

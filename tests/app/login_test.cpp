@@ -117,6 +117,28 @@ TEST_F(LoginTest, EnterLogsInAndEscLeaves) {
     EXPECT_EQ(other.mainWindow(), nullptr);
 }
 
+TEST_F(LoginTest, NameBoxTakesTheTypedNameAndEnterTriesOnce) {
+    frmLogin w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.comAdminID->setFocus();
+    w.comAdminID->clearEditText();
+    QTest::keyClicks(w.comAdminID, "Cl");  // a prefix of "Clerk" is not completed to it
+    EXPECT_EQ(w.comAdminID->currentText(), QString("Cl"));
+    w.txtAdminPWD->setText("pass");
+    QTest::keyClick(w.comAdminID, Qt::Key_Return);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(w.mainWindow(), nullptr);
+
+    w.comAdminID->setEditText("Clerk");
+    w.txtAdminPWD->setText("pass");
+    QTest::keyClick(w.comAdminID, Qt::Key_Return);
+    ASSERT_NE(w.mainWindow(), nullptr);
+    w.mainWindow()->keepRunningOnClose = true;
+    w.mainWindow()->close();
+}
+
 TEST_F(LoginTest, StartUpRefusesADamagedDatabase) {
     struct Case {
         const char* sql;

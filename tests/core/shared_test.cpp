@@ -102,6 +102,12 @@ TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
     EXPECT_FALSE(BackupDb(deep));
     EXPECT_EQ(deep, home() + "/missing/bak/");
     EXPECT_FALSE(QDir(home() + "/missing").exists());
+
+    // The program folder itself: the live file is never replaced, and the shop still writes.
+    QString own = home() + "/./";
+    EXPECT_FALSE(BackupDb(own));
+    EXPECT_TRUE(
+        appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'third' WHERE infokey = 'shopname'"));
 }
 
 TEST_F(SharedDbTest, BrowseFolderAndOpenUrlGoThroughTheirLayers) {
