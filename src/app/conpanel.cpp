@@ -138,8 +138,9 @@ void ConPanel::build() {
     records->addWidget(Label5, 0, 1);
     records->addWidget(lvInfo, 1, 0);
     records->addWidget(lvXiangxi, 1, 1);
-    records->setColumnStretch(0, 63);
-    records->setColumnStretch(1, 37);
+    // The goods lines keep their width against the frame's right side; the records take the rest.
+    lvXiangxi->setFixedWidth(361);
+    records->setColumnStretch(0, 1);
     records->setRowStretch(1, 1);
 
     auto* v = new QVBoxLayout(this);

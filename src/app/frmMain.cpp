@@ -38,6 +38,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildPanels();
     buildStatusBar();
     wireEntries();
+    EnableMemberActions(false);  // wiring enables every entry; these follow the panel shown
     setMainLink(this);
     connect(&settingsHolder(), &SettingsHolder::changed, this, &frmMain::UpdateTitle);
     TimeBak = new QTimer(this);
@@ -205,7 +206,6 @@ void frmMain::buildPanels() {
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);
-    EnableMemberActions(false);
 }
 
 void frmMain::buildStatusBar() {

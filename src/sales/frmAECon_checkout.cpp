@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,14 @@ void frmAECon::cmdOK_Click() {
     const sale::MemberMoney before{m ? m->scr : 0, m ? m->bal.value_or(0) : 0, m ? m->yushu : 0};
     const std::vector<sale::Line> sold = lines();
     const sale::GoodsLookup goods = lookupOf(sold);
+    // A pasted run of digits can read beyond any amount; such a sale is refused, never stored.
+    bool finite = std::isfinite(num::leading(txtYuan->text()));
+    for (const sale::Line& l : sold)
+        finite = finite && std::isfinite(l.qty) && std::isfinite(l.total);
+    if (!finite) {
+        prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
+        return;
+    }
 
     if (!st.chKcweiling && !sold.empty()) {
         const QString shortage = sale::stockShortage(sold, goods);

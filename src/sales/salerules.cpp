@@ -124,7 +124,10 @@ QString shortBalanceQuestion(double bal, double R) {
 }
 
 Payment cardPart(double bal, double c) {
-    return {Round2(bal - c), c};
+    // The balance is kept in cents; the part recorded is what actually left it, so giving the
+    // record back restores the balance to the cent whatever was typed.
+    const double after = Round2(bal - c);
+    return {after, Round2(bal - after)};
 }
 
 bool cardPartAllowed(double c, double bal, double due) {

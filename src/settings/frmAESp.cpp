@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/appdb.h"
 #include "core/shared.h"
@@ -147,6 +148,12 @@ void frmAESp::cmdAddEdit_Click() {
     g.kc = num::leading(txtKc->text());
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
+    for (double v : {g.xsdj, g.jhdj, g.kc, g.zdzk}) {
+        if (!std::isfinite(v)) {
+            prompt::warn(this, QStringLiteral("数值超出允许的范围，请重新填写！"));
+            return;
+        }
+    }
     if (add_) {
         // Codes differ only when they differ in more than letter case.
         if (goodsstore::goodsExists(d, g.id)) {
@@ -179,11 +186,14 @@ void frmAESp::cmdAddEdit_Click() {
                                 goods::zdzkCell(txtZdzk->text()),
                                 sp_->GetLbName(g.lb)};
         ReportList* list = sp_->lvSp;
-        using K = goodsstore::GoodsQuery::Kind;
-        const goodsstore::GoodsQuery& shown = sp_->SpSql;
+        // A new row joins the list when it shows all goods or its filter shows the new goods'
+        // category (compared by id, so a renamed or reordered category cannot mislead it).
+        const bool allGoods = sp_->SpSql.kind == goodsstore::GoodsQuery::Kind::All;
+        const bool filtered =
+            sp_->comLb->currentIndex() > 0 && GetLbID(sp_->comLb->currentText()) == g.lb;
         if (!add_)
             list->setRowCells(list->selectedRow(), cells);
-        else if (shown.kind == K::All || (shown.kind == K::Category && shown.value == g.lb))
+        else if (allGoods || filtered)
             list->addRow(cells);
     }
     accept();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/appdb.h"
 #include "core/session.h"
@@ -116,6 +117,12 @@ void frmJth::cmdAddEdit_Click() {
     goodsstore::Movement m;
     m.spid = SpID;
     m.qty = num::leading(txtNum->text());
+    if (!std::isfinite(m.qty)) {
+        prompt::warn(this, QStringLiteral("数量超出允许的范围，请重新填写！"));
+        txtNum->selectAll();
+        txtNum->setFocus();
+        return;
+    }
     m.purchase = OpJt[0]->isChecked();
     m.admin = session().AdminName;
     m.ps = txtPs->text();

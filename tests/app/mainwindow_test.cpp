@@ -108,6 +108,7 @@ TEST_F(MainTest, PanelsShowOneAtATimeAndFollowTheirEntries) {
     EXPECT_EQ(w->lblMberCha->text(), QString("会员查询"));
     EXPECT_EQ(w->lblXf->text(), QString("增加消费"));
     EXPECT_EQ(w->lblXfcx->text(), QString("消费查询"));
+    EXPECT_FALSE(w->mnuAddMXF->isEnabled());  // no member is shown on the member panel
 
     struct Step {
         std::function<void()> act;

@@ -269,6 +269,10 @@ TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
     dlg->txtYuan->setText("");
     dlg->cmdOK->click();
     EXPECT_EQ(prompts.last(), QString("消费金额不能为空！"));
+    dlg->txtYuan->setText(QString(400, u'9'));  // pasted: no amount holds it
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("金额或数量超出允许的数值，无法完成此次消费。"));
+    EXPECT_EQ(snapshot(), before);
 
     sell("A", "2");
     sell("A", "3");  // the same goods twice: 5 against a stock of 4

@@ -158,6 +158,10 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
               QString("储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"
                       "储值卡余额付款：50元\n现金付款：30.3元"));
     EXPECT_DOUBLE_EQ(sale::cardPart(100.1, 60.05).bal, 40.05);
+    EXPECT_DOUBLE_EQ(sale::cardPart(100.1, 60.05).fromCard, 60.05);
+    // A card part typed beyond cents records what left the balance.
+    EXPECT_DOUBLE_EQ(sale::cardPart(100, 10.004).fromCard, 10);
+    EXPECT_DOUBLE_EQ(sale::cardPart(100, 10.006).fromCard, 10.01);
 
     struct Case {
         double c, bal, due;

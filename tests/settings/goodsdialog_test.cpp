@@ -55,6 +55,8 @@ TEST_F(GoodsDialogTest, Refusals) {
         {{0, "N1", "名", "件", "", "0", ""}, "请您填写完整！"},
         {{0, "N1", "名", "件", "", "0", "5", ""}, "请您填写完整！"},
         {{0, "s1", "名"}, "商品编号重复！请重新输入商品编号！"},  // codes ignore letter case
+        {{0, "N1", "名", "件", "", "0", "5", QString(400, u'9')},
+         "数值超出允许的范围，请重新填写！"},
     };
     for (const Case& c : cases) {
         prompts.clear();
@@ -117,20 +119,21 @@ TEST_F(GoodsDialogTest, TheListShowsNewGoodsItBelongsTo) {
     addFromCatalogue({1, "N3"});
     EXPECT_EQ(column(sp->lvSp), QStringList({"S2", "N3"}));
 
-    // A search never gets the row, whatever the filter shows.
+    // A search result gets the row only while the filter shows the new goods' category.
     sp->txtIDName->setText("N");
     sp->cmdSearch->click();
     addFromCatalogue({1, "N4"});
-    EXPECT_EQ(column(sp->lvSp), QStringList({"N1", "N2", "N3"}));
+    addFromCatalogue({0, "N5"});
+    EXPECT_EQ(column(sp->lvSp), QStringList({"N1", "N2", "N3", "N4"}));
 
     // After a new category the filter shows 全部商品 while the list still shows 零食.
     choose(sp->comLb, 2);
     sp->LbClickLoad = false;
     sp->ReLeibie();
-    addFromCatalogue({1, "N5"});
-    addFromCatalogue({0, "N6"});
-    EXPECT_EQ(column(sp->lvSp), QStringList({"S2", "N3", "N4", "N5"}));
-    EXPECT_EQ(count("sptb"), 8);
+    addFromCatalogue({1, "N6"});
+    addFromCatalogue({0, "N7"});
+    EXPECT_EQ(column(sp->lvSp), QStringList({"S2", "N3", "N4"}));
+    EXPECT_EQ(count("sptb"), 9);
 }
 
 TEST_F(GoodsDialogTest, EditingRewritesTheRowAsTyped) {

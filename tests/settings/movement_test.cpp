@@ -112,6 +112,21 @@ TEST_F(MovementTest, GoodsDeletedMeanwhileAreRefused) {
     EXPECT_EQ(sp->lvSp->text(1, 5), QString("10"));
 }
 
+TEST_F(MovementTest, AQuantityBeyondAnyNumberIsRefused) {
+    onModal([](QDialog* d) {
+        auto* dlg = static_cast<frmJth*>(d);
+        dlg->txtNum->setText(QString(400, u'9'));  // pasted
+        dlg->cmdAddEdit->click();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->focusWidget(), dlg->txtNum);
+        d->reject();
+    });
+    sp->cmdJth->click();
+    EXPECT_EQ(prompts.last(), QString("数量超出允许的范围，请重新填写！"));
+    EXPECT_EQ(count("jttb"), 0);
+    EXPECT_EQ(value("SELECT kc FROM sptb WHERE id = 'S1'"), QString("10.0"));
+}
+
 // Stock and journal row are one unit: a failed journal write leaves the stock as it was.
 TEST_F(MovementTest, AFailedJournalWriteKeepsTheStock) {
     ASSERT_TRUE(
