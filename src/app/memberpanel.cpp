@@ -72,6 +72,7 @@ void MemberPanel::build(QWidget* body) {
     connect(lvMber, &ReportList::selectedRowChanged, this, [this](int row) {
         if (!filling_) lvMber_ItemClick(row);
     });
+    connect(lvMber, &ReportList::rowClicked, this, &MemberPanel::lvMber_ItemClick);
     connect(lvMber, &ReportList::rowRightClicked, this, [this](int, const QPoint& at) {
         if (lvMber->rowCount() > 0) w_.mnulvMber->popup(at);
     });

@@ -47,7 +47,7 @@ void frmAEMber::build() {
     fmeOptional = buildOptional();
 
     cmdAddEdit = named(new QPushButton(this), "cmdAddEdit");
-    cmdAddEdit->setDefault(true);
+    cmdAddEdit->setAutoDefault(false);  // no default button: Enter in a box saves nothing
     cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
     cmdCC->setAutoDefault(false);
 

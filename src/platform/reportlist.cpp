@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMetaMethod>
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
@@ -105,8 +106,8 @@ ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportMo
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
-    connect(this, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    connect(this, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { emit rowClicked(i.row()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 emit selectedRowChanged(cur.isValid() ? cur.row() : -1);
@@ -194,6 +195,14 @@ void ReportList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid()) emit rowDoubleClicked(i.row());
+    emit listDoubleClicked();
 }
 
 void ReportList::contextMenuEvent(QContextMenuEvent* event) {

@@ -68,12 +68,15 @@ public:
 
 signals:
     void rowDoubleClicked(int row);
+    void listDoubleClicked();    // anywhere in the list, on a row or not
+    void rowClicked(int row);    // also when the row clicked is already the selected one
     void rowActivated(int row);  // Enter on the selected row
     void selectedRowChanged(int row);
     void rowRightClicked(int row, const QPoint& globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

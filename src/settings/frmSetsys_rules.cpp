@@ -67,9 +67,11 @@ void frmSetsys::ConnectRuleButtons() {
     connect(cmdAddJck, &QPushButton::clicked, this, &frmSetsys::cmdAddJck_Click);
     connect(cmdEditJck, &QPushButton::clicked, this, &frmSetsys::cmdEditJck_Click);
     connect(cmdDelJck, &QPushButton::clicked, this, &frmSetsys::cmdDelJck_Click);
-    connect(lvMberlv, &ReportList::rowDoubleClicked, this, &frmSetsys::cmdEditLv_Click);
-    connect(lvRec, &ReportList::rowDoubleClicked, this, &frmSetsys::cmdEditRec_Click);
-    connect(lvSp, &ReportList::rowDoubleClicked, this, &frmSetsys::cmdEditSp_Click);
+    // These three edit on a double click anywhere in their list (an empty one says so); the
+    // scheme lists only on a row.
+    connect(lvMberlv, &ReportList::listDoubleClicked, this, &frmSetsys::cmdEditLv_Click);
+    connect(lvRec, &ReportList::listDoubleClicked, this, &frmSetsys::cmdEditRec_Click);
+    connect(lvSp, &ReportList::listDoubleClicked, this, &frmSetsys::cmdEditSp_Click);
     connect(lvCzfa, &ReportList::rowDoubleClicked, this, &frmSetsys::cmdEditCzfa_Click);
     connect(lvJck, &ReportList::rowDoubleClicked, this, &frmSetsys::cmdEditJck_Click);
 }

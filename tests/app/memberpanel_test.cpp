@@ -115,6 +115,10 @@ TEST_F(PanelTest, RechargeCaptionFollowsTheClickedRowNotARefill) {
     EXPECT_EQ(p->cmdCz->text(), "计次充值(&U)");
     click(2);
     EXPECT_EQ(p->cmdCz->text(), "会员充值(&U)");
+    click(1);
+    p->cmdJfTop->click();
+    click(0);  // the row the refill selected, clicked all the same: A01 is no count card
+    EXPECT_EQ(p->cmdCz->text(), "会员充值(&U)");
 }
 
 TEST_F(PanelTest, EditOpensTheDialogAndTheRowChangesInPlace) {

@@ -210,6 +210,18 @@ TEST_F(DialogTest, RefusalsKeepTheDialogOpenAndWriteNothing) {
         }
         EXPECT_EQ(count("SELECT count(*) FROM mber"), 2) << c.what;
     }
+
+    // Enter in a box moves on or does nothing; it never saves a half-filled member.
+    key("scrmode", "yes");
+    reload();
+    frmAEMber* d = add();
+    d->txtID->setText("N02");
+    prompts.clear();
+    for (QWidget* box : std::initializer_list<QWidget*>{d->txtName, d->txtTel, d->txtJf})
+        QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(count("SELECT count(*) FROM mber"), 2);
 }
 
 TEST_F(DialogTest, RemembersKindAndSchemeForTheNextNewMember) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 #include "core/appdb.h"
@@ -52,8 +54,14 @@ protected:
         return out;
     }
     static void doubleClick(ReportList* list, int row) {
-        list->selectRow(row);
-        emit list->rowDoubleClicked(row);
+        // Bring the list's tab to the front, as an operator would, then double click the row.
+        for (QWidget* page = list; page->parentWidget(); page = page->parentWidget()) {
+            for (QWidget* t = page->parentWidget(); t; t = t->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(t); tabs && tabs->indexOf(page) >= 0)
+                    tabs->setCurrentWidget(page);
+        }
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
     // The last question was a deletion's, with No as the default.
     void expectDeleteQuestion(const QString& text) {
@@ -220,6 +228,10 @@ TEST_F(RuleListTest, EmptyListsSayWhatIsMissing) {
             button->click();
             expectWarning(text);
         }
+        // A double click on an empty list runs its edit button.
+        w->tabSet->setCurrentIndex(TabLevels);
+        QTest::mouseDClick(w->lvMberlv->viewport(), Qt::LeftButton);
+        expectWarning("您还没有添加任何等级项。");
         // Deleting every gift asks even when there is none.
         prompts.answers = {true};
         w->cmdDelallsp->click();
