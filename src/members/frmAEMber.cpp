@@ -336,7 +336,9 @@ void frmAEMber::cmdAddEdit_Click() {
 void frmAEMber::rewriteListRow(const Member& m) {
     if (!mainLink()) return;
     // Every column but the card number and the creation time, as the list formats them.
-    const QStringList cells = memberRow(m, clk::today());
+    // The points cell shows the box as typed ("007"), as the other text cells do.
+    QStringList cells = memberRow(m, clk::today());
+    cells[ColScr] = txtJf->text();
     QList<QPair<int, QString>> changed;
     for (int c = ColName; c < MberColumns; ++c)
         if (c != ColCreated) changed.append({c, cells[c]});

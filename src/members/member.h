@@ -34,7 +34,7 @@ struct Member {
     QString jieshaoren;
     QString pwd;  // salted hash; "" = no password
     QString photo;
-    int sex = 0;  // 0 not stated, 1 男, 2 女
+    int sex = 0;  // 0 not stated, 1 男, 2 女; -1 when the column is empty
     QDate bday;   // invalid when NULL
     QString tel, addr, email, dwzy, zjlx, zjhm, ps;
 };

@@ -31,7 +31,7 @@ void readMember(const db::Query& q, Member& m) {
     m.chguoqi = q.int64At(8) != 0;
     m.guoqi = q.isNullAt(9) ? QDate() : stampDate(q.textAt(9));
     m.createtime = q.textAt(10);
-    m.sex = static_cast<int>(q.int64At(11));
+    m.sex = q.isNullAt(11) ? -1 : static_cast<int>(q.int64At(11));
     m.bday = q.isNullAt(12) ? QDate() : stampDate(q.textAt(12));
     m.tel = q.textAt(13);
     m.addr = q.textAt(14);

@@ -57,11 +57,10 @@ bool printReceipt(const QStringList& lines) {
     const QRect page = p.pageLayout().fullRectPixels(p.resolution());
     painter.setClipRect(page);
     const QFontMetrics fm(font, &p);
-    const int left = fm.averageCharWidth();
     int y = fm.ascent() + fm.leading();
     for (const QString& line : lines) {
         if (y - fm.ascent() > page.bottom()) break;  // one page only
-        painter.drawText(left, y, line);
+        painter.drawText(0, y, line);                // every line from the left edge
         y += fm.lineSpacing();
     }
     return painter.end();

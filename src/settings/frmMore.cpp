@@ -7,6 +7,7 @@
 
 #include "platform/keyfilter.h"
 #include "settings/frmSetsys.h"
+#include "settings/rulechecks.h"
 
 frmMore::frmMore(frmSetsys* owner) : RuleDialog(owner, "frmMore", false) {
     setWindowTitle(QStringLiteral("添加候选方案"));
@@ -28,7 +29,8 @@ void frmMore::cmdOK_Click() {
         refuse(*r);
         return;
     }
+    // The list shows the amount as typed ("05") until the settings are saved and read again.
     owner_->work.ListMore.push_back(rules::number(txtYuan->text()).value_or(0));
-    owner_->FillListMore();
+    owner_->ListMore->addItem(rules::moreItem(txtYuan->text()));
     confirm();
 }

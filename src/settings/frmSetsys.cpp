@@ -189,6 +189,7 @@ void frmSetsys::FillLvSp() {
 void frmSetsys::Refuse(QLineEdit* box, const QString& text) {
     prompt::warn(this, text);
     tabSet->setCurrentIndex(0);
+    if (jfPage_->isAncestorOf(box)) jfStack_->setCurrentWidget(jfPage_);  // not under picMore
     box->setFocus();
     box->selectAll();
 }

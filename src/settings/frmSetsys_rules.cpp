@@ -86,8 +86,9 @@ void frmSetsys::cmdAddMore_Click() {
 void frmSetsys::cmdDelje_Click() {
     const QList<QListWidgetItem*> selected = ListMore->selectedItems();
     if (selected.isEmpty()) return;
-    eraseAt(work.ListMore, ListMore->row(selected.first()));
-    FillListMore();
+    const int row = ListMore->row(selected.first());
+    eraseAt(work.ListMore, row);
+    delete ListMore->takeItem(row);  // the others keep their text as typed
 }
 
 // Member levels.

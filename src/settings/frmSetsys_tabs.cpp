@@ -92,7 +92,8 @@ QWidget* frmSetsys::BuildBasicTab() {
     jfStack_ = new QStackedWidget(fmeJf);
     jfPage_ = new QWidget(jfStack_);
     txtYuan = numberBox(jfPage_, "txtYuan");
-    Command1 = button(jfPage_, QStringLiteral("候选方案..."), "Command1");
+    // Outside the stack, so it can hide the candidates panel it shows.
+    Command1 = button(fmeJf, QStringLiteral("候选方案..."), "Command1");
     txtStartJf = numberBox(jfPage_, "txtStartJf");
     chMberjf = named(new QCheckBox(QStringLiteral("每当会员积"), jfPage_), "chMberjf");
     txtMberjf = numberBox(jfPage_, "txtMberjf");
@@ -102,7 +103,7 @@ QWidget* frmSetsys::BuildBasicTab() {
     auto* jf = new QVBoxLayout(jfPage_);
     jf->setContentsMargins(0, 0, 0, 0);
     jf->addLayout(row({text(jfPage_, QStringLiteral("每消费")), txtYuan,
-                       text(jfPage_, QStringLiteral("元获得1积分。")), Command1}));
+                       text(jfPage_, QStringLiteral("元获得1积分。"))}));
     jf->addLayout(row({text(jfPage_, QStringLiteral("会员消费累计")), txtStartJf,
                        text(jfPage_, QStringLiteral("元时开始积分。"))}));
     jf->addLayout(row({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
@@ -128,7 +129,9 @@ QWidget* frmSetsys::BuildBasicTab() {
 
     jfStack_->addWidget(jfPage_);
     jfStack_->addWidget(picMore);
-    (new QVBoxLayout(fmeJf))->addWidget(jfStack_);
+    auto* jfFrame = new QHBoxLayout(fmeJf);
+    jfFrame->addWidget(jfStack_, 1);
+    jfFrame->addWidget(Command1, 0, Qt::AlignTop);
 
     auto* fmeBak = new QGroupBox(page);
     chAutobak = named(new QCheckBox(QStringLiteral("启用定时备份数据库(&A)"), fmeBak), "chAutobak");

@@ -59,8 +59,8 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
     addRecord("C1", 2, 2, "2024-03-02 10:00:00");
     addMember("P1", [](MemberRow& m) { m.scr = 20; });
     ASSERT_TRUE(appdb::conn().execScript(
-        "UPDATE mber SET zjlx = '身份证', zjhm = '', tel = NULL WHERE id = 'P1';"
-        "UPDATE mber SET zjlx = '学生证', zjhm = 'X9', bday = '1990-05-06 00:00:00' "
+        "UPDATE mber SET zjlx = '身份证', zjhm = '', tel = NULL, sex = NULL WHERE id = 'P1';"
+        "UPDATE mber SET zjlx = '学生证', zjhm = 'X9', bday = '1990-05-06 00:00:00', sex = 0 "
         "WHERE id = 'C1'"));
     open();
 
@@ -73,6 +73,7 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
     EXPECT_EQ(con()->lblZjhm->text(), QString("证件号码：X9"));
     EXPECT_FALSE(con()->lblZjhm->isHidden());
     EXPECT_EQ(con()->lblBday->text(), QString("会员生日：1990-05-06"));
+    EXPECT_EQ(con()->lblSex->text(), QString("会员性别：未知"));
     EXPECT_EQ(con()->lvInfo->model()->headerData(1, Qt::Horizontal).toString(),
               QString("消费次数"));
     EXPECT_EQ(column(con()->lvInfo, 1), QStringList({"2次", "3次"}));  // newest first
@@ -87,6 +88,7 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
     find("P1");
     EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：无"));
     EXPECT_EQ(con()->lblTel->text(), QString("手机号码："));
+    EXPECT_EQ(con()->lblSex->text(), QString("会员性别："));  // not recorded at all
     EXPECT_TRUE(con()->lblZjlx->isHidden());
     EXPECT_TRUE(con()->lblZjhm->isHidden());
     EXPECT_EQ(con()->lvInfo->model()->headerData(1, Qt::Horizontal).toString(),

@@ -331,6 +331,7 @@ TEST_F(DialogTest, EditLoadsTheMemberAndRewritesItsListRow) {
     EXPECT_EQ(d->txtPic->text(), "");  // the stored photo is not shown, and kept
 
     d->txtYuan->setText("35.5");
+    d->txtJf->setText("0150");
     d->OpSex[2]->setChecked(true);
     d->chYx->setChecked(false);
     d->txtPs->setText("已改");
@@ -351,7 +352,12 @@ TEST_F(DialogTest, EditLoadsTheMemberAndRewritesItsListRow) {
     std::map<int, QString> cells = link.cells["C01"];
     EXPECT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells.count(ColCreated), 0u);
-    for (const auto& [col, text] : cells) EXPECT_EQ(text, want[col]) << col;
+    for (const auto& [col, text] : cells) {
+        if (col == ColScr) continue;
+        EXPECT_EQ(text, want[col]) << col;
+    }
+    EXPECT_EQ(cells[ColScr], "0150");  // the points box as typed; 150 is stored
+    EXPECT_EQ(c->scr, 150);
     EXPECT_EQ(cells[ColSex], "");
     EXPECT_EQ(cells[ColBal], "35.5元");
     EXPECT_EQ(cells[ColState], "无效");

@@ -228,6 +228,13 @@ TEST_F(SetsysTest, TheTwoChecksRunInOrderOnTheFirstTab) {
             w->txtTime->setText(c.time);
             w->chMode[0]->setChecked(c.points);
             w->txtYuan->setText(c.yuanText);
+            // The candidates panel lies over the points boxes; it toggles, and a refusal uncovers
+            // the box it names.
+            w->Command1->click();
+            w->Command1->click();
+            EXPECT_TRUE(w->picMore->isHidden());
+            w->Command1->click();
+            EXPECT_FALSE(w->picMore->isHidden());
             w->cmdOK->click();
             if (c.message.isEmpty()) {
                 EXPECT_EQ(w->result(), QDialog::Accepted) << c.time << " " << c.yuanText;
@@ -238,6 +245,7 @@ TEST_F(SetsysTest, TheTwoChecksRunInOrderOnTheFirstTab) {
             EXPECT_EQ(w->tabSet->currentIndex(), 0);
             auto* box = w->findChild<QLineEdit*>(c.box);
             EXPECT_EQ(w->focusWidget(), box) << c.time << " " << c.yuanText;
+            EXPECT_TRUE(box->isVisible()) << c.box;
             EXPECT_EQ(box->selectedText(), box->text());
             w->dcButton1->click();
         });

@@ -485,8 +485,15 @@ TEST_F(RuleListTest, CandidateAmountsPerPoint) {
         expectWarning("该金额已经存在，请重新填写！");
         add("");
         expectWarning("请填写金额！");
-        ASSERT_EQ(w->ListMore->count(), 2);
+        add("05");  // kept as typed until saved, and compared as typed
+        add("05");
+        expectWarning("该金额已经存在，请重新填写！");
+        ASSERT_EQ(w->ListMore->count(), 3);
         EXPECT_EQ(w->ListMore->item(1)->text(), QString("10元获得1积分"));
+        EXPECT_EQ(w->ListMore->item(2)->text(), QString("05元获得1积分"));
+        w->ListMore->item(2)->setSelected(true);
+        w->cmdDelje->click();
+        w->ListMore->clearSelection();
 
         w->cmdDelje->click();  // nothing selected: nothing happens
         EXPECT_EQ(w->ListMore->count(), 2);
