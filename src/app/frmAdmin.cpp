@@ -97,7 +97,17 @@ frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent) {
     resize(520, 360);
 
     connect(lstAdmin, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!filling_ && !selectedName().isEmpty()) lstAdmin_Click();
+        if (filling_) return;
+        if (!selectedName().isEmpty()) {
+            lstAdmin_Click();
+            return;
+        }
+        // Deselected (Ctrl+click): no administrator's rights are shown or editable any more.
+        lblper->setText(QStringLiteral("管理员权限："));
+        filling_ = true;
+        for (int i = 0; i < lstPer->count(); ++i) lstPer->item(i)->setCheckState(Qt::Unchecked);
+        filling_ = false;
+        lstPer->setEnabled(false);
     });
     connect(lstPer, &QListWidget::itemChanged, this, [this] {
         if (!filling_) lstPer_Click();

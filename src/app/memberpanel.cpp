@@ -68,7 +68,7 @@ void MemberPanel::build(QWidget* body) {
     connect(cmdAddMber, &QPushButton::clicked, &w_, [this] { w_.mnuAddMber->trigger(); });
     connect(cmdEditMber, &QPushButton::clicked, this, &MemberPanel::cmdEditMber_Click);
     connect(cmdDelMber, &QPushButton::clicked, this, &MemberPanel::cmdDelMber_Click);
-    connect(lvMber, &ReportList::rowDoubleClicked, this, &MemberPanel::cmdEditMber_Click);
+    connect(lvMber, &ReportList::listDoubleClicked, this, &MemberPanel::cmdEditMber_Click);
     connect(lvMber, &ReportList::selectedRowChanged, this, [this](int row) {
         if (!filling_) lvMber_ItemClick(row);
     });

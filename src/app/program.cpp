@@ -12,6 +12,7 @@
 #include "app/drawnicons.h"
 #include "app/frmLogin.h"
 #include "core/paths.h"
+#include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/singleinstance.h"
 
@@ -42,6 +43,7 @@ int runProgram(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quorix"));
     QApplication::setQuitOnLastWindowClosed(false);
     setUpLook(app);
+    EnterPressesFocusedButtons(&app);
 
     // One running copy per program folder.
     const QByteArray id =

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 KeyFilter::KeyFilter(Kind kind, QObject* parent) : QObject(parent), kind_(kind) {}
 
@@ -63,6 +64,29 @@ private:
 
 void EnterRuns(QWidget* box, std::function<void()> action) {
     box->installEventFilter(new EnterFilter(box, std::move(action)));
+}
+
+namespace {
+class ButtonEnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->isEnabled() || !button->hasFocus()) return false;
+        button->click();
+        return true;
+    }
+};
+}  // namespace
+
+void EnterPressesFocusedButtons(QObject* application) {
+    application->installEventFilter(new ButtonEnterFilter(application));
 }
 
 void DigitKeyFilter(QLineEdit* box) {

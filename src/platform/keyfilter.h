@@ -29,3 +29,7 @@ void DecimalKeyFilter(QLineEdit* box);
 // Enter (either key) in `box` runs `action` and goes no further: it does not press the window's
 // default button.
 void EnterRuns(QWidget* box, std::function<void()> action);
+
+// Enter on a focused push button presses that button, as Space does; only Enter elsewhere reaches
+// the window's default button. Installed once for the whole application.
+void EnterPressesFocusedButtons(QObject* application);

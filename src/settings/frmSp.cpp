@@ -138,11 +138,11 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
 
     connect(cmdAddLb, &QPushButton::clicked, this, &frmSp::cmdAddLb_Click);
     connect(cmdEditLb, &QPushButton::clicked, this, &frmSp::cmdEditLb_Click);
-    connect(lvLb, &ReportList::rowDoubleClicked, this, &frmSp::cmdEditLb_Click);
+    connect(lvLb, &ReportList::listDoubleClicked, this, &frmSp::cmdEditLb_Click);
     connect(cmdDelLb, &QPushButton::clicked, this, &frmSp::cmdDelLb_Click);
     connect(cmdAddSp, &QPushButton::clicked, this, &frmSp::cmdAddSp_Click);
     connect(cmdEditSp, &QPushButton::clicked, this, &frmSp::cmdEditSp_Click);
-    connect(lvSp, &ReportList::rowDoubleClicked, this, &frmSp::cmdEditSp_Click);
+    connect(lvSp, &ReportList::listDoubleClicked, this, &frmSp::cmdEditSp_Click);
     connect(cmdDelSp, &QPushButton::clicked, this, &frmSp::cmdDelSp_Click);
     connect(cmdJth, &QPushButton::clicked, this, &frmSp::cmdJth_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSp::cmdSearch_Click);

@@ -83,7 +83,7 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     connect(comLb, &QComboBox::activated, this, &frmSpjf::comLb_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSpjf::cmdSearch_Click);
     connect(cmdZdjf, &QPushButton::clicked, this, &frmSpjf::cmdZdjf_Click);
-    connect(lvSp, &ReportList::rowDoubleClicked, this, &frmSpjf::cmdZdjf_Click);
+    connect(lvSp, &ReportList::listDoubleClicked, this, &frmSpjf::cmdZdjf_Click);
     connect(cmdQcjf, &QPushButton::clicked, this, &frmSpjf::cmdQcjf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -219,6 +219,15 @@ TEST_F(AdminTest, TickingWritesTheRightsAtOnceForTheNextLogin) {
     toggle(w, 8);
     EXPECT_EQ(row("Clerk").per, QString("1101111011"));
     EXPECT_TRUE(prompts.shown.empty());
+
+    // Deselected with Ctrl+click: the rights are no longer shown as editable.
+    w.lstAdmin->setFocus();
+    const QRect r = w.lstAdmin->visualItemRect(w.lstAdmin->selectedItems().first());
+    QTest::mouseClick(w.lstAdmin->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    ASSERT_TRUE(w.lstAdmin->selectedItems().isEmpty());
+    EXPECT_FALSE(w.lstPer->isEnabled());
+    EXPECT_EQ(w.lblper->text(), QString("管理员权限："));
+    EXPECT_EQ(ticks(w), QString("0000000000"));
     w.close();
 
     // The rights in force are those read at login.

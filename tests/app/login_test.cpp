@@ -115,6 +115,16 @@ TEST_F(LoginTest, EnterLogsInAndEscLeaves) {
     QTest::keyClick(other.comAdminID, Qt::Key_Escape);
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(other.mainWindow(), nullptr);
+
+    // Enter on the focused cancel button cancels; it does not press the default button.
+    frmLogin third;
+    ASSERT_TRUE(third.Form_Load());
+    third.show();
+    QApplication::setActiveWindow(&third);
+    third.cmdExit->setFocus();
+    QTest::keyClick(third.cmdExit, Qt::Key_Return);
+    EXPECT_FALSE(third.isVisible());
+    EXPECT_EQ(third.mainWindow(), nullptr);
 }
 
 TEST_F(LoginTest, NameBoxTakesTheTypedNameAndEnterTriesOnce) {

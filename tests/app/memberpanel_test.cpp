@@ -134,7 +134,8 @@ TEST_F(PanelTest, EditOpensTheDialogAndTheRowChangesInPlace) {
         e->txtJf->setText("1200");
         e->cmdAddEdit->click();
     });
-    emit p->lvMber->rowDoubleClicked(1);
+    p->lvMber->selectRow(1);
+    emit p->lvMber->listDoubleClicked();
     EXPECT_EQ(p->lvMber->text(1, ColName), "张三丰");
     EXPECT_EQ(p->lvMber->text(1, ColScr), "1200");
     EXPECT_EQ(p->lvMber->text(1, ColCreated), "2024-1-9 8:05:03");
@@ -165,7 +166,8 @@ TEST_F(PanelTest, EditOpensTheDialogAndTheRowChangesInPlace) {
     EXPECT_EQ(modalsSeen.size(), 4u);
 
     p->lvMber->clear();  // an empty list: nothing happens
-    emit p->lvMber->rowDoubleClicked(0);
+    p->lvMber->selectRow(0);
+    emit p->lvMber->listDoubleClicked();
     p->cmdEditMber->click();
     EXPECT_EQ(prompts.shown.size(), 5u);
 }
@@ -204,7 +206,10 @@ TEST_F(PanelTest, RightsOfAddEditAndDelete) {
     for (const auto& act : std::vector<std::function<void()>>{
              [&] { p->cmdEditMber->click(); }, [&] { p->cmdDelMber->click(); },
              [&] { w->mnuChInfo->trigger(); }, [&] { w->mnuDelLvM->trigger(); },
-             [&] { emit p->lvMber->rowDoubleClicked(0); }}) {
+             [&] {
+                 p->lvMber->selectRow(0);
+                 emit p->lvMber->listDoubleClicked();
+             }}) {
         prompts.clear();
         act();
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -237,6 +242,7 @@ TEST_F(PanelTest, DeletingTheSelectedMemberAsksFirstAndTakesItsRecords) {
     prompts.answers = {true};
     p->cmdDelMber->click();
     EXPECT_EQ(listed(), QStringList({"0000", "A01", "C03"}));
+    EXPECT_EQ(p->lvMber->selectedRow(), 2);  // the neighbour takes the selection
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'B02'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'B02'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM con"), 1);

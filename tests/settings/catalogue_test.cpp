@@ -222,7 +222,8 @@ TEST_F(CatalogueTest, RenamingACategoryReloadsTheLastQuery) {
         dlg->txtName->setText("冷饮");
         QTest::keyClick(dlg->txtName, Qt::Key_Return);  // the default button
     });
-    emit sp->lvLb->rowDoubleClicked(0);
+    sp->lvLb->selectRow(0);
+    emit sp->lvLb->listDoubleClicked();
     EXPECT_EQ(pendingModals(), 0);
     EXPECT_EQ(value("SELECT name FROM splb WHERE id = 'A01'"), QString("冷饮"));
     EXPECT_EQ(sp->lvLb->text(0, 1), QString("冷饮"));

@@ -161,7 +161,8 @@ TEST_F(GoodsDialogTest, EditingRewritesTheRowAsTyped) {
         dlg->txtZdzk->setText("90");
         dlg->cmdAddEdit->click();
     });
-    emit sp->lvSp->rowDoubleClicked(1);
+    sp->lvSp->selectRow(1);
+    emit sp->lvSp->listDoubleClicked();
     const auto g = goodsstore::goods(appdb::conn(), "S2");
     ASSERT_TRUE(g.has_value());
     EXPECT_EQ(g->xsdj, 12);

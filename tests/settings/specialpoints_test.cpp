@@ -110,7 +110,8 @@ TEST_F(SpecialPointsTest, SetClearAndCancel) {
         dlg->txtJf->setText("3");
         dlg->close();
     });
-    emit w->lvSp->rowDoubleClicked(1);
+    w->lvSp->selectRow(1);
+    emit w->lvSp->listDoubleClicked();
     EXPECT_EQ(tsjf("S2"), QString("0"));
 
     w->cmdQcjf->click();

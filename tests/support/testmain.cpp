@@ -3,10 +3,13 @@
 
 #include <QApplication>
 
+#include "platform/keyfilter.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORIX_DB_KEY", "test-key-0123456789");
     QApplication app(argc, argv);
+    EnterPressesFocusedButtons(&app);  // as the program does
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
