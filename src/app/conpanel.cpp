@@ -245,6 +245,7 @@ void ConPanel::ShowMber(const QString& id) {
                         QString::number(r.conscr), r.theadmin, r.createtime, r.ps});
         total += r.xiaofei;
     }
+    total = Round2(total);  // a sum of amounts in cents, kept in cents
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(records.size()));
     lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(total))
                                 : QStringLiteral("累计消费金额：%1元").arg(num::fmt(total)));

@@ -27,8 +27,9 @@ void print(const QStringList& receiptLines) {
     printer::printReceipt(receiptLines);
 }
 
-QString field(const QString& text, int width) {
-    return text.left(width).leftJustified(width, u' ');
+QString field(const QString& text, int width, bool cut) {
+    if (!cut && text.size() >= width && !text.endsWith(u' ')) return text + u' ';
+    return (cut ? text.left(width) : text).leftJustified(width, u' ');
 }
 
 }  // namespace receipt

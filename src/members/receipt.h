@@ -26,7 +26,8 @@ QStringList lines(const QString& shopName, const QString& cardLine, const QStrin
 void print(const QStringList& receiptLines);
 
 // "!@@@@@@"-style field: the text left-aligned and padded with blanks to `width` characters, every
-// character one position; a longer text is cut to the width.
-QString field(const QString& text, int width);
+// character one position. A longer name is cut to the width; a longer number (`cut` false) runs on,
+// since a cut figure would print a wrong amount, and keeps one blank before the next field.
+QString field(const QString& text, int width, bool cut = true);
 
 }  // namespace receipt

@@ -19,8 +19,9 @@ QStringList receiptBody(const ReceiptFacts& f) {
         out << QStringLiteral("-----------消费详情-----------")
             << QStringLiteral("名称    单价     数量   总计");
         for (const ReceiptGoods& g : f.goods) {
-            out << receipt::field(g.name, 6) + receipt::field(g.unit + QLatin1Char(' '), 9) +
-                       receipt::field(g.qty, 7) + receipt::field(g.total + QLatin1Char(' '), 9);
+            out << receipt::field(g.name, 6) + receipt::field(g.unit + QLatin1Char(' '), 9, false) +
+                       receipt::field(g.qty, 7, false) +
+                       receipt::field(g.total + QLatin1Char(' '), 9, false);
         }
         out << QString(30, u'-');
     }

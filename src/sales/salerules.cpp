@@ -91,8 +91,16 @@ QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods) 
     return out;
 }
 
+namespace {
+// v ≥ t for sums of amounts: a sum that misses the threshold only by the binary representation of
+// its cents (462.04 + 37.96 against 500) has reached it.
+bool reaches(double v, double t) {
+    return v >= t - 1e-9 * std::max(1.0, std::fabs(t));
+}
+}  // namespace
+
 qint64 salePoints(const PointsInput& in, const std::vector<Line>& lines, const GoodsLookup& goods) {
-    if (!in.cardEarns || !in.autoup || !(in.allcon + in.A >= in.T)) return 0;
+    if (!in.cardEarns || !in.autoup || !reaches(in.allcon + in.A, in.T)) return 0;
     double E = in.A;
     qint64 S = 0;
     for (const Line& l : lines) {
@@ -101,14 +109,15 @@ qint64 salePoints(const PointsInput& in, const std::vector<Line>& lines, const G
         E = E - Round2(l.unit * l.qty);
         S = std::min(S + whole(static_cast<double>(g->tsjf) * l.qty), kCap);
     }
-    if (in.T > in.allcon) E = in.allcon + E >= in.T ? in.allcon + E - in.T : 0;
+    if (!reaches(in.allcon, in.T))
+        E = reaches(in.allcon + E, in.T) ? std::max(0.0, in.allcon + E - in.T) : 0;
     if (in.Y != 0 && E > 0) return whole(E / in.Y) + S;
     return S;
 }
 
 std::optional<Payment> directPayment(bool storedValue, double bal, double R) {
     if (!storedValue) return Payment{bal, 0};
-    if (R <= bal) return Payment{bal - R, R};
+    if (R <= bal) return Payment{Round2(bal - R), R};  // kept in cents, as every amount
     return std::nullopt;
 }
 
@@ -154,11 +163,13 @@ const XffxItem* cashbackScheme(bool storedValue, const QString& fangshi,
 
 void applyCashback(MemberMoney& m, const XffxItem* scheme, double A, double R) {
     if (!scheme || !(scheme->yuan1 > 0)) return;
-    const double U = m.yushu + R;
+    // Balance and carried spending are amounts in cents; left unrounded, 128.45 - 100 carries
+    // 28.449999... and a later 71.55 would fall short of the step it reaches.
+    const double U = Round2(m.yushu + R);
     if (U >= scheme->yuan1) {
-        const double k = std::trunc(U / scheme->yuan1);
-        m.bal = m.bal + k * scheme->yuan2;
-        m.yushu = Round2(A + m.yushu) - k * scheme->yuan1;
+        const double k = std::trunc(U / scheme->yuan1 * (1 + 1e-12));
+        m.bal = Round2(m.bal + k * scheme->yuan2);
+        m.yushu = Round2(Round2(A + m.yushu) - k * scheme->yuan1);
     } else {
         m.yushu = U;
     }

@@ -112,6 +112,7 @@ TEST(SaleCheckout, PointsThresholdAndSpecialGoods) {
         {450, 100, 500, 10, {}, 5},  // only the 50 above the threshold earns
         {450, 40, 500, 10, {}, 0},   // threshold not reached
         {600, 95, 500, 10, {}, 9},   // passed earlier: the whole amount earns
+        {193.53 + 268.51, 37.96, 500, 10, {{"S", 2, 1, 2}}, 3},  // reached to the cent: S counts
         {0, 30, 0, 10, {{"S", 4, 2.5, 10}, {"N", 20, 1, 20}}, 2 + 7},
         {0, 10, 0, 10, {{"S", 4, 2.5, 10}}, 7},  // a special line alone: P = S
         {0, 95, 0, 0, {{"S", 4, 2.5, 10}}, 7},   // no yuan per point: P = S
@@ -158,6 +159,10 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
               QString("储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"
                       "储值卡余额付款：50元\n现金付款：30.3元"));
     EXPECT_DOUBLE_EQ(sale::cardPart(100.1, 60.05).bal, 40.05);
+    // The balance left by a direct payment is in cents: paying it back in full leaves exactly 0.
+    const double left = sale::directPayment(true, 100, 8.29)->bal;
+    EXPECT_EQ(left, 91.71);
+    EXPECT_EQ(sale::directPayment(true, left, 91.71)->bal, 0);
     EXPECT_DOUBLE_EQ(sale::cardPart(100.1, 60.05).fromCard, 60.05);
     // A card part typed beyond cents records what left the balance.
     EXPECT_DOUBLE_EQ(sale::cardPart(100, 10.004).fromCard, 10);
@@ -204,6 +209,14 @@ TEST(SaleCheckout, CashbackWalkInAndReferrer) {
         EXPECT_EQ(s.after.scr, 11);
         EXPECT_EQ(s.P, 4);
     }
+    // Carried spending stays in cents: 128.45 carries 28.45, and 71.55 more reaches the step.
+    sale::Settled first = sale::settle({0, 0, 0}, 0, {0, 128.45}, false, scheme, 128.45, 128.45);
+    EXPECT_EQ(first.after.yushu, 28.45);
+    sale::Settled second =
+        sale::settle(first.after, 0, {first.after.bal, 71.55}, false, scheme, 71.55, 71.55);
+    EXPECT_EQ(second.after.bal, 10);
+    EXPECT_EQ(second.after.yushu, 0);
+
     // A step of 0 gives nothing and carries nothing.
     const sale::Settled zero = sale::settle({0, 0, 30}, 0, {200, 80}, false,
                                             sale::cashbackScheme(true, "零步", schemes), 80, 80);
@@ -233,7 +246,9 @@ TEST(SaleReceipt, BodyLinesAndPadding) {
     f.pointsCard = true;
     f.P = 3;
     f.scr = 120;
-    f.goods = {{"可乐", "3", "2", "6"}, {"超长的商品名称", "3.13", "2.50", "7.83"}};
+    f.goods = {{"可乐", "3", "2", "6"},
+               {"超长的商品名称", "3.13", "2.50", "7.83"},
+               {"大件", "12345.67", "1000.125", "12345678.9"}};  // figures are never cut
     f.amount = "12.50";
     f.at = QDateTime(QDate(2024, 2, 29), QTime(9, 5, 7));
     EXPECT_EQ(sale::receiptBody(f), QStringList({
@@ -244,6 +259,7 @@ TEST(SaleReceipt, BodyLinesAndPadding) {
                                         "名称    单价     数量   总计",
                                         "可乐    3        2      6        ",
                                         "超长的商品名3.13     2.50   7.83     ",
+                                        "大件    12345.67 1000.125 12345678.9 ",
                                         "------------------------------",
                                         "本次消费金额：12.50元",
                                         "本次消费时间：2024-02-29 09:05:07",
