@@ -50,15 +50,17 @@ void frmAEJck::cmdAddEdit_Click() {
     }
     const double yuan = rules::number(txtYuan->text()).value_or(0);
     const qint64 cishu = rules::whole32(txtCishu->text()).value_or(0);
+    const QStringList cells{txtName->text(), txtYuan->text(), txtCishu->text()};  // as typed
     if (add_) {
         list.push_back({txtName->text(), yuan, cishu});
+        frmSetsys::PutTypedRow(owner_->lvJck, -1, cells);
     } else {
         const int row = owner_->lvJck->selectedRow();
         if (row >= 0 && row < static_cast<int>(list.size())) {
             list[row].yuan = yuan;
             list[row].cishu = cishu;
+            frmSetsys::PutTypedRow(owner_->lvJck, row, cells);
         }
     }
-    owner_->FillLvJck();
     confirm();
 }

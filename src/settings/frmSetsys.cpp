@@ -186,6 +186,20 @@ void frmSetsys::FillLvSp() {
     refill(lvSp, std::move(rows));
 }
 
+void frmSetsys::PutTypedRow(ReportList* list, int row, const QStringList& cells) {
+    if (row < 0)
+        list->addRow(cells);
+    else
+        list->setRowCells(row, cells);
+}
+
+void frmSetsys::DropRow(ReportList* list, int row) {
+    const int selected = list->selectedRow();
+    list->removeRow(row);
+    if (selected > 0 && list->rowCount() > 0)
+        list->selectRow(std::min(selected, list->rowCount() - 1));
+}
+
 void frmSetsys::Refuse(QLineEdit* box, const QString& text) {
     prompt::warn(this, text);
     tabSet->setCurrentIndex(0);

@@ -23,7 +23,8 @@ class frmSetsys : public QDialog {
 public:
     explicit frmSetsys(QWidget* parent = nullptr);
 
-    // The copy this window edits. The rule lists are drawn from it: change it, then redraw.
+    // The copy this window edits. The rule lists are drawn from it when the window opens; a
+    // dialog then changes a vector and its list row together.
     Settings work;
     // The result of the level, interval and gift dialogs, read after each returns.
     bool IsOK = false;
@@ -34,6 +35,11 @@ public:
     void FillLvCzfa();
     void FillLvJck();
     void FillLvSp();
+    // A row written from a dialog shows its boxes as typed ("007") until the settings are saved
+    // and read again; `row` -1 appends. The cache's vector is updated by the caller.
+    static void PutTypedRow(ReportList* list, int row, const QStringList& cells);
+    // Removes a row, keeping the selection where it was (or on the new last row).
+    static void DropRow(ReportList* list, int row);
 
     QTabWidget* tabSet;
     QPushButton* cmdOK;

@@ -27,6 +27,18 @@ namespace {
 const QString kDeleteTitle = QStringLiteral("删除确认");
 const QString kXfs = QStringLiteral("消费返现");
 
+// A row as its dialog's boxes were typed.
+QStringList levelCells(const frmAddEditLv& d) {
+    return {d.txtLvName->text(), d.txtScrUp->text(), d.txtScrDown->text(),
+            d.txtZk->text() + QLatin1Char('%')};
+}
+QStringList intervalCells(const frmAddEditRe& d) {
+    return {d.txtRecUp->text(), d.txtRecDown->text(), d.txtFx->text() + QLatin1Char('%')};
+}
+QStringList giftCells(const frmAddEditSp& d) {
+    return {d.txtID->text(), d.txtSpmc->text(), d.txtSxjf->text(), d.txtKc->text()};
+}
+
 // The row an edit or delete acts on, or -1. An empty list is refused with `empty`.
 int targetRow(frmSetsys* w, const ReportList* list, const QString& empty) {
     if (list->rowCount() == 0) {
@@ -98,7 +110,7 @@ void frmSetsys::cmdAddNewLv_Click() {
     modal::exec(&dlg);
     if (IsOK) {
         work.lvMberlv.push_back(dlg.level());
-        FillLvMberlv();
+        PutTypedRow(lvMberlv, -1, levelCells(dlg));
     }
     IsOK = false;
 }
@@ -123,7 +135,7 @@ void frmSetsys::cmdEditLv_Click() {
         lv.lower = edited.lower;
         lv.upper = edited.upper;
         lv.zkl = edited.zkl;
-        FillLvMberlv();
+        PutTypedRow(lvMberlv, row, levelCells(dlg));
     }
     IsOK = false;
 }
@@ -140,7 +152,7 @@ void frmSetsys::cmdDelLv_Click() {
                      false))
         return;
     eraseAt(work.lvMberlv, row);
-    FillLvMberlv();
+    DropRow(lvMberlv, row);
 }
 
 // Recharge intervals.
@@ -150,7 +162,7 @@ void frmSetsys::cmdAddRec_Click() {
     modal::exec(&dlg);
     if (IsOK) {
         work.lvRec.push_back(dlg.interval());
-        FillLvRec();
+        PutTypedRow(lvRec, -1, intervalCells(dlg));
     }
     IsOK = false;
 }
@@ -165,7 +177,7 @@ void frmSetsys::cmdEditRec_Click() {
     modal::exec(&dlg);
     if (IsOK) {
         work.lvRec[row] = dlg.interval();
-        FillLvRec();
+        PutTypedRow(lvRec, row, intervalCells(dlg));
     }
     IsOK = false;
 }
@@ -176,7 +188,7 @@ void frmSetsys::cmdDelRec_Click() {
     if (!prompt::ask(this, QStringLiteral("您确实要删除选中的充值返现规则？"), kDeleteTitle, false))
         return;
     eraseAt(work.lvRec, row);
-    FillLvRec();
+    DropRow(lvRec, row);
 }
 
 // Gifts for points.
@@ -186,7 +198,7 @@ void frmSetsys::cmdAddSp_Click() {
     modal::exec(&dlg);
     if (IsOK) {
         work.lvSp.push_back(dlg.gift());
-        FillLvSp();
+        PutTypedRow(lvSp, -1, giftCells(dlg));
     }
     IsOK = false;
 }
@@ -202,7 +214,7 @@ void frmSetsys::cmdEditSp_Click() {
     modal::exec(&dlg);
     if (IsOK) {
         work.lvSp[row] = dlg.gift();
-        FillLvSp();
+        PutTypedRow(lvSp, row, giftCells(dlg));
     }
     IsOK = false;
 }
@@ -215,7 +227,7 @@ void frmSetsys::cmdDlsp_Click() {
                      kDeleteTitle, false))
         return;
     eraseAt(work.lvSp, row);
-    FillLvSp();
+    DropRow(lvSp, row);
 }
 
 void frmSetsys::cmdDelallsp_Click() {
@@ -308,5 +320,5 @@ void frmSetsys::cmdDelJck_Click() {
                      false))
         return;
     eraseAt(work.lvJck, row);
-    FillLvJck();
+    DropRow(lvJck, row);
 }

@@ -29,6 +29,7 @@ QString trimSpaces(const QString& text) {
 
 std::optional<double> number(const QString& text) {
     const QString t = trimSpaces(text);
+    if (t == QLatin1String(".")) return 0.0;  // a lone point reads as 0, as every box does
     if (!num::isNumber(t)) return std::nullopt;
     const double v = num::leading(t);
     if (!std::isfinite(v)) return std::nullopt;

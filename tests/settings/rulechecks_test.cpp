@@ -18,7 +18,8 @@ TEST(RuleChecks, OneNumberInRange) {
     EXPECT_EQ(rules::number(" 12.50 "), 12.5);
     EXPECT_EQ(rules::number("0"), 0.0);
     EXPECT_EQ(rules::number("5."), 5.0);
-    for (const char* bad : {"9.5.5", ".", "", "  ", "5元", "-3", "1e5", "10%", "１０"})
+    EXPECT_EQ(rules::number("."), 0.0);  // a lone point reads as 0
+    for (const char* bad : {"9.5.5", "", "  ", "5元", "-3", "1e5", "10%", "１０"})
         EXPECT_FALSE(rules::number(bad)) << bad;
     EXPECT_FALSE(rules::number(QString(400, u'9')));  // beyond a double
 
@@ -66,7 +67,7 @@ TEST(RuleChecks, IntervalsGiftsAndCountCards) {
         {rules::checkInterval("", "100", "2"), Refusal{kIncomplete}},
         {rules::checkInterval("1", "100", ""), Refusal{kIncomplete}},
         {rules::checkInterval("1..", "100", "2"), Refusal{amount, 0}},
-        {rules::checkInterval("1", ".", "2"), Refusal{amount, 1}},
+        {rules::checkInterval("1", ".", "2"), std::nullopt},  // "." reads as 0
         {rules::checkInterval("1", "100", "10%"), Refusal{"返现比例请填写一个数字！", 2}},
         {rules::checkInterval("1", "100", "   "), Refusal{"返现比例请填写一个数字！", 2}},
 
@@ -92,7 +93,7 @@ TEST(RuleChecks, IntervalsGiftsAndCountCards) {
         {rules::checkJck(true, "洗车", "10", "", {}), Refusal{kIncomplete}},
         {rules::checkJck(true, "剪发", "10", "1", {"剪发"}), Refusal{"方案名称重复！", 0}},
         {rules::checkJck(false, "剪发", "10", "1", {"剪发"}), std::nullopt},
-        {rules::checkJck(true, "洗车", ".", "1", {}), Refusal{amount, 1}},
+        {rules::checkJck(true, "洗车", ".", "1", {}), std::nullopt},  // stored as 0
         {rules::checkJck(true, "洗车", "10", "2147483648", {}),
          Refusal{"可消费次数请填写0到2147483647之间的整数！", 2}},
     };
@@ -119,7 +120,7 @@ TEST(RuleChecks, StoredValueSchemes) {
         {true, true, "满100返5 ", "1", "1", "", std::nullopt},
         {false, true, "满100返5", "100", "6", "", std::nullopt},
         {true, true, "满200返10", "2.0.0", "10", "", Refusal{"累计消费金额请填写一个数字！", 1}},
-        {true, true, "满200返10", "200", ".", "", Refusal{"返现金额请填写一个数字！", 2}},
+        {true, true, "满200返10", "200", ".", "", std::nullopt},  // no cashback: 0
         {true, false, "充值送3%", "", "", "3.3.3", Refusal{"返现比例请填写一个数字！", 3}},
         // Only the boxes of the chosen kind count.
         {true, false, "充值送3%", "x", "y", "3", std::nullopt},
@@ -145,7 +146,7 @@ TEST(RuleChecks, CandidateAmounts) {
         {"10", "5", Refusal{exists, 0}},
         {"2.5", "", Refusal{exists, 0}},
         {"1.2.3", "5", Refusal{"金额请填写一个数字！", 0}},
-        {".", "5", Refusal{"金额请填写一个数字！", 0}},
+        {".", "5", Refusal{"每获得1积分需要的消费金额不能为0元！", 0}},
         {"0", "5", Refusal{"每获得1积分需要的消费金额不能为0元！", 0}},
         {"0.00", "5", Refusal{"每获得1积分需要的消费金额不能为0元！", 0}},
     };

@@ -268,8 +268,9 @@ TEST_F(RuleListTest, IntervalsFollowTheirSwitchAndKeepTheirPlace) {
         w->lvRec->selectRow(0);
         w->cmdEditRec->click();
         expectWarning("返现比例请填写一个数字！");
+        // Rows show their boxes as typed until the settings are saved and read again.
         EXPECT_EQ(rows(w->lvRec),
-                  (std::vector<QStringList>{{"50", "499", "4%"}, {"500", "999", "5%"}}));
+                  (std::vector<QStringList>{{"50", "499", "4%"}, {"500", "999", " 5%"}}));
 
         prompts.answers = {false};
         w->cmdDelRec->click();
