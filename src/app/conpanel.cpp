@@ -172,7 +172,7 @@ void ConPanel::build() {
     connect(txtChaID, &QLineEdit::returnPressed, this, &ConPanel::cmdCha_Click);
     connect(cmdSelOK, &QPushButton::clicked, this, &ConPanel::cmdSelOK_Click);
     connect(cmdSelCC, &QPushButton::clicked, this, &ConPanel::cmdSelCC_Click);
-    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
+    connect(lvSel, &ReportList::listDoubleClicked, this, [this] { cmdSelOK_Click(); });
     connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
     connect(lvInfo, &ReportList::selectedRowChanged, this, [this](int row) {
         if (row >= 0) ShowXiangxi(lvInfo->text(row, 0));

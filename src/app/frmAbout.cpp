@@ -27,12 +27,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     lblVer = new QLabel(this);
     lblVer->setObjectName(QStringLiteral("lblVer"));
 
-    // The links are buttons that read as links; they never take Enter from the dialog.
+    // The links are buttons that read as links. They take no focus, so Enter always closes the
+    // window.
     auto link = [this](const QString& caption, const char* objectName) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(objectName));
         b->setFlat(true);
         b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         // Underlined in the skin's own text colour, so it reads on light and dark skins alike.
         b->setStyleSheet(

@@ -233,7 +233,7 @@ Member frmAEMber::fromBoxes() const {
     const QString entry = schemeEntry();
     if (!entry.isEmpty()) m.fangshi = memberform::fangshiOf(entry);
     m.scr = num::leadingWhole(txtJf->text());
-    if (m.tp == Czk) m.bal = num::leading(txtYuan->text());
+    if (m.tp == Czk) m.bal = Round2(num::leading(txtYuan->text()));  // a balance is kept in cents
     if (m.tp == Jck) m.cishu = num::leadingWhole(txtCishu->text());
     m.chguoqi = chYxq->isChecked();
     m.guoqi = DtYxq->date();

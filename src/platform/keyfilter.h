@@ -1,6 +1,7 @@
 #pragma once
-// Key filters of boxes: the two of number boxes (a key that types anything else is dropped with a
-// beep; editing and navigation keys pass), and Enter running a box's own action.
+// Key filters: the two of number boxes (a key that types anything else is dropped with a beep;
+// editing and navigation keys pass), Enter running a box's own action, and the application-wide
+// rule that Enter on a focused button presses it.
 
 #include <QObject>
 #include <functional>

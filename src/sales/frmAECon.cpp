@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/appdb.h"
 #include "core/mainlink.h"
@@ -34,6 +35,7 @@ namespace {
 // Columns of the goods lines.
 enum { kId, kName, kPrice, kRate, kQty, kUnit, kTotal };
 constexpr int kSearchLimit = 50;
+const QString kQtyTooLarge = QStringLiteral("数量超出允许的范围，请重新填写！");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -197,7 +199,7 @@ void frmAECon::build() {
     connect(txtIDName, &QLineEdit::returnPressed, this, &frmAECon::cmdAddSp_Click);
     connect(cmdSelOK, &QPushButton::clicked, this, &frmAECon::cmdSelOK_Click);
     connect(txtSelNum, &QLineEdit::returnPressed, this, &frmAECon::cmdSelOK_Click);
-    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
+    connect(lvSel, &ReportList::listDoubleClicked, this, [this] { cmdSelOK_Click(); });
     connect(lvSel, &ReportList::rowActivated, this, [this] {
         txtSelNum->selectAll();
         txtSelNum->setFocus();
@@ -253,6 +255,10 @@ void frmAECon::AddSpToList(const QString& id, double qty) {
     const auto g = goodsstore::goods(appdb::conn(), id);
     if (!g) return;
     const sale::PricedLine p = sale::priceLine(zk_, g->xsdj, g->zdzk, qty);
+    if (!std::isfinite(qty) || !std::isfinite(p.total)) {
+        prompt::warn(this, kQtyTooLarge);
+        return;
+    }
     const int row = lvSp->addRow({g->id, g->name, num::fmt(g->xsdj), sale::rateCell(p.z),
                                   num::fmt(qty), num::fmt(p.unit), num::fmt(p.total)});
     lvSp->selectRow(row);
@@ -325,9 +331,15 @@ void frmAECon::cmdEditNum_Click() {
     }
     const int row = lvSp->selectedRow();
     if (row < 0) return;
+    const double total = sale::lineTotal(num::leading(lvSp->text(row, kUnit)), qty);
+    if (!std::isfinite(qty) || !std::isfinite(total)) {
+        prompt::warn(this, kQtyTooLarge);
+        txtEditNum->selectAll();
+        txtEditNum->setFocus();
+        return;
+    }
     lvSp->setText(row, kQty, txtEditNum->text());
-    lvSp->setText(row, kTotal,
-                  num::fmt(sale::lineTotal(num::leading(lvSp->text(row, kUnit)), qty)));
+    lvSp->setText(row, kTotal, num::fmt(total));
     ReCountZj();
     txtEditNum->setText(QStringLiteral("1"));
 }

@@ -95,7 +95,7 @@ namespace {
 // v ≥ t for sums of amounts: a sum that misses the threshold only by the binary representation of
 // its cents (462.04 + 37.96 against 500) has reached it.
 bool reaches(double v, double t) {
-    return v >= t - 1e-9 * std::max(1.0, std::fabs(t));
+    return v >= t - 1e-12 * std::max(1.0, std::fabs(t));
 }
 }  // namespace
 

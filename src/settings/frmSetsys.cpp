@@ -196,7 +196,7 @@ void frmSetsys::PutTypedRow(ReportList* list, int row, const QStringList& cells)
 void frmSetsys::DropRow(ReportList* list, int row) {
     const int selected = list->selectedRow();
     list->removeRow(row);
-    if (selected > 0 && list->rowCount() > 0)
+    if (selected >= 0 && list->rowCount() > 0)
         list->selectRow(std::min(selected, list->rowCount() - 1));
 }
 

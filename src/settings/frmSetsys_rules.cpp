@@ -1,6 +1,6 @@
 // The settings window's rule lists: levels, recharge intervals, gifts, stored-value and count-card
-// schemes and candidate amounts per point. Every change goes into the work copy, and the list is
-// redrawn from it; nothing reaches the database before OK.
+// schemes and candidate amounts per point. Every change goes into the work copy and its list row
+// together (a row shows its boxes as typed until saved); nothing reaches the database before OK.
 
 #include <QLineEdit>
 #include <QListWidget>

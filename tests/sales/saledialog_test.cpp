@@ -82,6 +82,18 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
     dlg->cmdSelOK->click();  // an empty quantity adds the line with quantity 0
     EXPECT_EQ(row(2), QStringList({"A01", "可乐", "3.3", "95%", "0", "3.13", "0"}));
 
+    // A pasted quantity beyond any number never becomes a line, by either path.
+    search("A0");
+    dlg->txtSelNum->setText(QString(400, u'9'));
+    dlg->cmdSelOK->click();
+    EXPECT_EQ(prompts.last(), QString("数量超出允许的范围，请重新填写！"));
+    EXPECT_EQ(dlg->lvSp->rowCount(), 3);
+    dlg->lvSp->selectRow(2);
+    dlg->txtEditNum->setText(QString(400, u'9'));
+    dlg->cmdEditNum->click();
+    EXPECT_EQ(prompts.last(), QString("数量超出允许的范围，请重新填写！"));
+    EXPECT_EQ(row(2).at(4), QString("0"));
+
     search("无此商品");
     EXPECT_EQ(prompts.last(), QString("商品不存在！"));
     EXPECT_FALSE(dlg->picSel->isVisible());

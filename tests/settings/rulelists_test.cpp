@@ -457,8 +457,12 @@ TEST_F(RuleListTest, CountCardSchemes) {
         w->cmdDelJck->click();
         expectDeleteQuestion("您确实要删除[洗车]方案吗？");
         EXPECT_EQ(w->lvJck->rowCount(), 2);
+        prompts.answers = {true};
+        w->cmdDelJck->click();  // the first row: the next one takes the selection
+        ASSERT_EQ(w->lvJck->rowCount(), 1);
+        EXPECT_EQ(w->lvJck->selectedRow(), 0);
     });
-    std::vector<JckScheme> want = {{"洗车", 30, 1}, {"剪发", 199.9, 10}};
+    std::vector<JckScheme> want = {{"剪发", 199.9, 10}};
     EXPECT_EQ(settings().lvJck, want);
 }
 
