@@ -135,6 +135,7 @@ bool setRemark(db::Database& d, const QString& id, const QString& ps) {
 bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
                const QString& schemeName) {
     db::Transaction t(d);
+    if (!t.ok()) return false;  // without it each write would stand alone
     db::Query ins = d.prepare(QStringLiteral(
         "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, "
         "yushu, createtime, theadmin, jieshaoren, pwd, photo, sex, bday, tel, addr, email, dwzy, "
@@ -208,6 +209,7 @@ bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
 
 bool deleteMember(db::Database& d, const QString& id, bool* found) {
     db::Transaction t(d);
+    if (!t.ok()) return false;  // without it each write would stand alone
     if (!d.exec(QStringLiteral("DELETE FROM mber WHERE id = ?"), id)) return false;
     *found = d.changes() > 0;
     if (!*found) return true;  // no such card: nothing else is touched
@@ -222,6 +224,7 @@ bool numberTaken(db::Database& d, const QString& oldId, const QString& newId) {
 
 bool renumber(db::Database& d, const QString& oldId, const QString& newId) {
     db::Transaction t(d);
+    if (!t.ok()) return false;  // without it each write would stand alone
     if (!d.exec(QStringLiteral("UPDATE mber SET id = ? WHERE id = ?"), newId, oldId) ||
         !d.exec(QStringLiteral("UPDATE con SET userid = ? WHERE userid = ?"), newId, oldId))
         return false;

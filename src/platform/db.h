@@ -131,8 +131,8 @@ public:
     static bool checkFile(const QString& path, const QByteArray& key, const QStringList& tables,
                           QString* error);
 
-    // Every open transaction of every connection in the process (prompts and modal windows refuse
-    // to run while one is open).
+    // Every open transaction of every connection in the process. None may be open while a prompt
+    // or a modal window shows; the tests' prompt and modal handlers check it.
     static int openTransactions();
 
     sqlite3* handle() const { return handle_; }

@@ -71,6 +71,7 @@ void ShopTest::SetUp() {
     });
     desktop::setHook([this](const QString& t) { opened.push_back(t); });
     modal::setHook([this](QDialog* d) {
+        if (db::Database::openTransactions() > 0) ++prompts.shownInTransaction;
         modalsSeen.push_back(d->objectName());
         if (modals_.empty()) {
             ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
@@ -88,7 +89,8 @@ void ShopTest::SetUp() {
 }
 
 void ShopTest::TearDown() {
-    EXPECT_EQ(prompts.shownInTransaction, 0) << "a message was shown while a transaction was open";
+    EXPECT_EQ(prompts.shownInTransaction, 0)
+        << "a message or modal window was shown while a transaction was open";
     EXPECT_EQ(db::Database::openTransactions(), 0) << "a transaction was left open";
     EXPECT_TRUE(modals_.empty()) << "scripted modal windows were never shown";
     EXPECT_TRUE(prompts.answers.empty()) << "scripted answers were never asked for";
