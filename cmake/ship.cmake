@@ -1,6 +1,6 @@
 # Copies the read-only files that ship beside the executable.
 file(MAKE_DIRECTORY ${BIN}/skins)
-file(GLOB skins ${SRC}/skins/*.qss)
+file(GLOB skins ${SRC}/skins/*.qss ${SRC}/skins/*.png)
 if(skins)
     file(COPY ${skins} DESTINATION ${BIN}/skins)
 endif()

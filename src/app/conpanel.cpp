@@ -228,6 +228,9 @@ void ConPanel::ShowMber(const QString& id) {
     lblAddr->setText(QStringLiteral("会员住址：") + m->addr);
     lblBday->setText(QStringLiteral("会员生日：") + m->bday.toString(QStringLiteral("yyyy-MM-dd")));
     lblEmail->setText(QStringLiteral("电子邮件：") + m->email);
+    // A text longer than its column shows whole when pointed at.
+    for (QLabel* l : {lblName, lblDwzy, lblTel, lblAddr, lblEmail, lblZjhm})
+        l->setToolTip(l->text());
     lvInfo->setHeaderText(1, m->tp == 2 ? QStringLiteral("消费次数") : QStringLiteral("消费金额"));
     cmdZp->setVisible(!m->photo.isEmpty());
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "core/paths.h"
@@ -45,10 +46,13 @@ const Entry& entry(int index) {
 
 QString styleSheet(int index, bool aero) {
     if (index < 0 || index >= kNoSkin) return QString();
-    const QString base =
-        paths::shipFolder() + QStringLiteral("/skins/") + QString::fromUtf8(kEntries[index].base);
+    const QString folder = paths::shipFolder() + QStringLiteral("/skins");
+    const QString base = folder + QLatin1Char('/') + QString::fromUtf8(kEntries[index].base);
     QString css = readFile(base + QStringLiteral(".qss"));
     if (aero) css += QLatin1Char('\n') + readFile(base + QStringLiteral(".aero.qss"));
+    // Images beside the sheets are named "skin:<file>" in them.
+    css.replace(QRegularExpression(QStringLiteral("url\\(skin:([^)]+)\\)")),
+                QStringLiteral("url(\"%1/\\1\")").arg(folder));
     return css;
 }
 

@@ -1,5 +1,6 @@
 #include "members/frmAEMber.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -89,6 +90,8 @@ void frmAEMber::comTp_Click() {
     } else {
         for (const JckScheme& j : s.lvJck) add(j.name, memberform::jckEntry(j.name));
     }
+    // Long scheme names show whole in the open list, however narrow the box.
+    comFangshi->view()->setMinimumWidth(comFangshi->view()->sizeHintForColumn(0) + 24);
     comFangshi->setCurrentIndex(-1);
     if (theMode && comFangshi->count() > 0) {
         comFangshi->setCurrentIndex(marked >= 0 ? marked : 0);
@@ -206,6 +209,8 @@ bool frmAEMber::ReadInfo() {
     hadPwd_ = !m.pwd.isEmpty();
     txtPwd->setText(hadPwd_ ? kPwdPlaceholder : QString());
     txtPwd2->setText(txtPwd->text());
+    // Long texts show from their start.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setCursorPosition(0);
     return true;
 }
 

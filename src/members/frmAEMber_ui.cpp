@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "members/frmAEMber.h"
 #include "platform/clock.h"
@@ -146,6 +148,14 @@ QGroupBox* frmAEMber::buildBasic() {
     g->addWidget(picPwd, 9, 0, 1, 2);
     g->setRowStretch(10, 1);
     g->setColumnStretch(1, 1);
+    // The uses and password panels lay out their own labels; one label width for all of them
+    // puts every box of the frame in one column.
+    std::vector<QWidget*> labels{Label24, pwd->itemAtPosition(0, 0)->widget(),
+                                 pwd->itemAtPosition(1, 0)->widget()};
+    for (int r : {0, 1, 2, 4, 5}) labels.push_back(g->itemAtPosition(r, 0)->widget());
+    int width = 0;
+    for (QWidget* l : labels) width = std::max(width, l->sizeHint().width());
+    for (QWidget* l : labels) l->setMinimumWidth(width);
     return f;
 }
 
