@@ -226,7 +226,7 @@ void ConPanel::ShowMber(const QString& id) {
     lblDwzy->setText(QStringLiteral("单位职业：") + m->dwzy);
     lblTel->setText(QStringLiteral("手机号码：") + m->tel);
     lblAddr->setText(QStringLiteral("会员住址：") + m->addr);
-    lblBday->setText(QStringLiteral("会员生日：") + m->bday.toString(QStringLiteral("yyyy-MM-dd")));
+    lblBday->setText(QStringLiteral("会员生日：") + shortDate(m->bday));  // as the member list
     lblEmail->setText(QStringLiteral("电子邮件：") + m->email);
     // A text longer than its column shows whole when pointed at.
     for (QLabel* l : {lblName, lblDwzy, lblTel, lblAddr, lblEmail, lblZjhm})

@@ -72,7 +72,8 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
     EXPECT_EQ(con()->lblLv->text(), QString("会员等级：银卡"));  // above every level: the top one
     EXPECT_EQ(con()->lblZjhm->text(), QString("证件号码：X9"));
     EXPECT_FALSE(con()->lblZjhm->isHidden());
-    EXPECT_EQ(con()->lblBday->text(), QString("会员生日：1990-05-06"));
+    EXPECT_EQ(con()->lblBday->text(),
+              QString("会员生日：1990-5-6"));  // as the member list shows it
     EXPECT_EQ(con()->lblSex->text(), QString("会员性别：未知"));
     EXPECT_EQ(con()->lvInfo->model()->headerData(1, Qt::Horizontal).toString(),
               QString("消费次数"));
