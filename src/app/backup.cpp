@@ -5,6 +5,7 @@
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
 #include "core/appdb.h"
+#include "core/mainlink.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/shared.h"
@@ -13,30 +14,46 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 
-BackupClock::Tick BackupClock::tick(bool autoBackup, const QString& intervalText,
-                                    bool transactionOpen) {
+BackupClock::Tick BackupClock::tick(bool autoBackup, const QString& intervalText, bool busy) {
     if (!autoBackup) return Tick::Nothing;  // the count keeps its value
     const int interval = backup::intervalMinutes(intervalText);
     if (count_ < std::numeric_limits<int>::max()) ++count_;
-    if (interval <= 0 || count_ < interval || transactionOpen) return Tick::Nothing;
+    if (interval <= 0 || count_ < interval || busy) return Tick::Nothing;
     return Tick::Copy;
 }
 
 namespace backup {
 
 namespace {
-// What the running program holds of the old data is read again from the new one.
-void reloadSettingsAfterSwap() {
+int gFileWork = 0;
+
+// While a backup, restore or initialisation window is open, the timed backup waits: its copy
+// could otherwise replace the very backup the operator is restoring.
+struct FileWork {
+    FileWork() { ++gFileWork; }
+    ~FileWork() { --gFileWork; }
+    FileWork(const FileWork&) = delete;
+    FileWork& operator=(const FileWork&) = delete;
+};
+
+// What the running program holds of the old data is read again from the new one: the settings,
+// and the member shown for a sale, which may not exist (or not be the same card) any more.
+void reloadAfterSwap() {
     settingsHolder().reload(nullptr);
+    if (MainLink* main = mainLink()) main->memberGone(main->NowMber());
 }
 }  // namespace
+
+bool fileWorkOpen() {
+    return gFileWork > 0;
+}
 
 int intervalMinutes(const QString& hoursText) {
     const QString t = hoursText.trimmed();
     if (t.isEmpty() || !t.front().isDigit()) return 0;
-    const qint64 minutes = num::leadingWhole(t) * 60;
-    if (minutes <= 0 || minutes > num::kMax32 || num::leadingWhole(t) > num::kMax32 / 60) return 0;
-    return static_cast<int>(minutes);
+    const qint64 hours = num::leadingWhole(t);
+    if (hours <= 0 || hours > num::kMax32 / 60) return 0;
+    return static_cast<int>(hours * 60);
 }
 
 bool checkSource(const QString& file, QString* error) {
@@ -50,7 +67,7 @@ bool checkSource(const QString& file, QString* error) {
 
 bool replaceLiveDatabase(const QString& source, QString* error) {
     const bool ok = appdb::replaceLive(source, error);
-    reloadSettingsAfterSwap();
+    reloadAfterSwap();
     return ok;
 }
 
@@ -58,18 +75,21 @@ bool replaceLiveDatabase(const QString& source, QString* error) {
 
 void openBackup(QWidget* parent) {
     if (!HasPer(10)) return NoPer(parent);
+    const backup::FileWork busy;
     frmBkdb w(parent);
     modal::exec(&w);
 }
 
 void openRestore(QWidget* parent) {
     if (!HasPer(10)) return NoPer(parent);
+    const backup::FileWork busy;
     frmHfdb w(parent);
     modal::exec(&w);
 }
 
 void initDatabase(QWidget* parent) {
     if (!HasPer(10)) return NoPer(parent);
+    const backup::FileWork busy;
     if (!prompt::ask(
             parent,
             QStringLiteral("初始化数据库将会把所有的会员信息、消费信息、系统设置清除掉，并且系统的"

@@ -12,9 +12,10 @@ class BackupClock {
 public:
     enum class Tick { Nothing, Copy };
     // `intervalText` is the hours box as it stands; an empty, non-numeric, zero or overflowing
-    // interval never makes a copy. A tick while a transaction is open makes no copy either; the
-    // count stays due, so the next tick does.
-    Tick tick(bool autoBackup, const QString& intervalText, bool transactionOpen);
+    // interval never makes a copy. A tick while the database is busy (a transaction open, or a
+    // backup, restore or initialisation under way) makes no copy either; the count stays due, so
+    // the next tick does.
+    Tick tick(bool autoBackup, const QString& intervalText, bool busy);
     // The copy was attempted: the count starts again.
     void copied() { count_ = 0; }
     int count() const { return count_; }
@@ -24,6 +25,9 @@ private:
 };
 
 namespace backup {
+
+// Whether a backup, restore or initialisation window is open; the timed backup waits meanwhile.
+bool fileWorkOpen();
 
 // The interval in minutes, or 0 when the text gives no usable interval.
 int intervalMinutes(const QString& hoursText);

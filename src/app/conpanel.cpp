@@ -21,6 +21,7 @@
 #include "platform/reportlist.h"
 #include "sales/salerules.h"
 #include "sales/salestore.h"
+#include "settings/dberror.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ void ConPanel::ShowMber(const QString& id) {
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(records.size()));
     lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(total))
                                 : QStringLiteral("累计消费金额：%1元").arg(num::fmt(total)));
-    memberstore::setAllcon(d, id, total);
+    // The checkout's points threshold reads this total; a failed write must not pass unseen.
+    if (!memberstore::setAllcon(d, id, total)) ShowDbError(window());
     nowMber_ = id;
     // Filling the list selects its newest record, whose goods lines then show.
     lvInfo->setRows(std::move(rows));

@@ -30,6 +30,7 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QStrin
     cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCC->setObjectName(QStringLiteral("cmdCC"));
     cmdCC->setAutoDefault(false);
+    action_->setFocus();  // Enter at once presses the action, not the folder button
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);

@@ -26,6 +26,7 @@
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
 
@@ -51,8 +52,8 @@ void frmMain::TimeBak_Timer() {
     // What the settings hold at this tick; failures stay silent, the next copy comes a full
     // interval later.
     const Settings& s = settings();
-    if (backupClock_.tick(s.chAutobak, s.txtTime, appdb::conn().inTransaction()) ==
-        BackupClock::Tick::Copy) {
+    const bool busy = appdb::conn().inTransaction() || backup::fileWorkOpen();
+    if (backupClock_.tick(s.chAutobak, s.txtTime, busy) == BackupClock::Tick::Copy) {
         BackupDb(session().BakPath);
         backupClock_.copied();
     }
@@ -291,7 +292,8 @@ void frmMain::memberGone(const QString& id) {
 
 void frmMain::mnuUI_Click(int index) {
     for (int i = 0; i < skin::kCount; ++i) mnuUI[i]->setChecked(i == index);
-    sysinfo::write(appdb::conn(), QStringLiteral("ui"), QString::number(index));
+    if (!sysinfo::write(appdb::conn(), QStringLiteral("ui"), QString::number(index)))
+        ShowDbError(this);  // the look changes now, but will not come back after a restart
     session().UiIndex = index;
     SetSkin();
     if (index == skin::kNoSkin) ReloadSettingsCache();
@@ -300,7 +302,8 @@ void frmMain::mnuUI_Click(int index) {
 
 void frmMain::mnuAero_Click(int index) {
     const bool on = index == 0;
-    sysinfo::write(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on));
+    if (!sysinfo::write(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on)))
+        ShowDbError(this);
     mnuAero[0]->setChecked(on);
     mnuAero[1]->setChecked(!on);
     session().AeroOn = on;

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/paths.h"
 
 namespace schema {
@@ -126,12 +129,30 @@ bool open(QString* error) {
     return true;
 }
 
+namespace {
+// The copy is on the disk before it takes the live file's name, so a power cut right after the
+// swap leaves the old file or the whole new one, never a truncated one.
+bool syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+void syncFolder(const QString& file) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
 bool replaceLive(const QString& source, QString* error) {
     const QString live = gConn.isOpen() ? gConn.path() : paths::dbFile();
     const QString tmp = live + QStringLiteral(".new");
     QFile::remove(tmp);
     QFile src(source);
-    if (!src.copy(tmp)) {
+    if (!src.copy(tmp) || !syncFile(tmp)) {
         *error = src.errorString();
         QFile::remove(tmp);
         return false;
@@ -142,6 +163,8 @@ bool replaceLive(const QString& source, QString* error) {
     if (!ok) {
         *error = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(tmp);
+    } else {
+        syncFolder(live);
     }
     // Reopen in either case: on failure the live file is still the old one.
     if (!gConn.open(live, gKey)) {

@@ -288,7 +288,9 @@ void frmAEMber::cmdAddEdit_Click() {
                          : refusal->focus == F::Amount ? txtYuan
                                                        : nullptr;
         if (box) {
-            box->selectAll();
+            // A number out of range is selected for retyping; the number and password boxes
+            // only take the focus.
+            if (box != txtID && box != txtPwd) box->selectAll();
             box->setFocus();
         }
         return;

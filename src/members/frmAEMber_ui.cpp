@@ -64,8 +64,7 @@ void frmAEMber::build() {
     top->addLayout(frames, 1);
     top->addLayout(buttons);
 
-    for (QLineEdit* box :
-         {txtJf, txtCishu, comYear->lineEdit(), comMon->lineEdit(), comDay->lineEdit()})
+    for (QWidget* box : std::initializer_list<QWidget*>{txtJf, txtCishu, comYear, comMon, comDay})
         DigitKeyFilter(box);
     DecimalKeyFilter(txtYuan);
     for (QLineEdit* box : {txtJf, txtYuan, txtCishu}) box->installEventFilter(this);
@@ -174,6 +173,7 @@ QGroupBox* frmAEMber::buildOptional() {
         auto* c = named(new QComboBox(f), name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);  // "19" stays 19, never 1900
         for (int v = from; v <= to; ++v) c->addItem(QString::number(v));
         c->setEditText(text);
         return c;
@@ -188,6 +188,7 @@ QGroupBox* frmAEMber::buildOptional() {
     comZjlx = named(new QComboBox(f), "comZjlx");
     comZjlx->setEditable(true);
     comZjlx->setInsertPolicy(QComboBox::NoInsert);
+    comZjlx->setCompleter(nullptr);
     comZjlx->addItems({QStringLiteral("身份证"), QStringLiteral("学生证")});
     comZjlx->setEditText(QStringLiteral("身份证"));
     txtZjhm = named(new QLineEdit(f), "txtZjhm");

@@ -1,7 +1,5 @@
 #include "members/memberform.h"
 
-#include <cmath>
-
 #include "core/settings.h"
 #include "core/shared.h"
 #include "members/member.h"
@@ -49,7 +47,7 @@ std::optional<Refusal> check(const Input& in, const Settings& s, bool adding) {
         return Refusal{QStringLiteral("会员积分不能大于%1！").arg(num::kMax32), Focus::Points};
     if (in.kind == Jck && !num::fit32(num::leadingWhole(in.uses)))
         return Refusal{QStringLiteral("可用次数不能大于%1！").arg(num::kMax32), Focus::Uses};
-    if (in.kind == Czk && !std::isfinite(num::leading(in.amount)))
+    if (in.kind == Czk && !num::usable(num::leading(in.amount)))
         return Refusal{QStringLiteral("储值金额不正确！"), Focus::Amount};
     if (adding && !s.chMode[in.kind])
         return Refusal{kindName(in.kind) +

@@ -89,10 +89,10 @@ void EnterPressesFocusedButtons(QObject* application) {
     application->installEventFilter(new ButtonEnterFilter(application));
 }
 
-void DigitKeyFilter(QLineEdit* box) {
+void DigitKeyFilter(QWidget* box) {
     box->installEventFilter(new KeyFilter(KeyFilter::Kind::Digits, box));
 }
 
-void DecimalKeyFilter(QLineEdit* box) {
+void DecimalKeyFilter(QWidget* box) {
     box->installEventFilter(new KeyFilter(KeyFilter::Kind::Decimal, box));
 }

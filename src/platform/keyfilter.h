@@ -23,9 +23,10 @@ private:
     Kind kind_;
 };
 
-// DigitKeyFilter: 0-9 and Backspace. DecimalKeyFilter: also ".".
-void DigitKeyFilter(QLineEdit* box);
-void DecimalKeyFilter(QLineEdit* box);
+// DigitKeyFilter: 0-9 and Backspace. DecimalKeyFilter: also ".". `box` is a line edit or an
+// editable combo box (whose own keys reach its line edit past any filter there).
+void DigitKeyFilter(QWidget* box);
+void DecimalKeyFilter(QWidget* box);
 
 // Enter (either key) in `box` runs `action` and goes no further: it does not press the window's
 // default button.

@@ -51,6 +51,10 @@ double leading(const QString& text, bool signedRead) {
     return s.negative ? -v : v;
 }
 
+bool usable(double v) {
+    return std::isfinite(v) && std::fabs(v) < kMaxAmount;
+}
+
 qint64 leadingWhole(const QString& text, bool signedRead) {
     const Scan s = scan(text, signedRead);
     qint64 v = 0;

@@ -20,6 +20,12 @@ qint64 leadingWhole(const QString& text, bool signedRead = false);
 // leading sign), nothing else. Used where a rule must refuse "9.5.5" rather than read "9.5".
 bool isNumber(const QString& text, bool allowSign = false);
 
+// Whether a number read from a box can be used as an amount, price or quantity: finite and below
+// 10^12 in size, so that sums, products and cents of a few of them stay finite and exact to the
+// cent. A box holding more is refused, never stored.
+constexpr double kMaxAmount = 1e12;
+bool usable(double v);
+
 // The value as a 32-bit column can hold it, or nothing when it does not fit.
 std::optional<int> fit32(qint64 v);
 constexpr qint64 kMax32 = 2147483647;

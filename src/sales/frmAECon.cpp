@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "core/appdb.h"
 #include "core/mainlink.h"
@@ -148,6 +147,7 @@ void frmAECon::build() {
     comYuanJf->setObjectName(QStringLiteral("comYuanJf"));
     comYuanJf->setEditable(true);
     comYuanJf->setInsertPolicy(QComboBox::NoInsert);
+    comYuanJf->setCompleter(nullptr);  // a typed rate stays as typed, never a listed one
     Dt = new QDateEdit(this);
     Dt->setObjectName(QStringLiteral("Dt"));
     Dt->setCalendarPopup(true);
@@ -192,7 +192,7 @@ void frmAECon::build() {
     top->addLayout(buttons);
     resize(760, 560);
 
-    for (QLineEdit* e : {txtSelNum, txtEditNum, txtYuan, comYuanJf->lineEdit()})
+    for (QWidget* e : std::initializer_list<QWidget*>{txtSelNum, txtEditNum, txtYuan, comYuanJf})
         DecimalKeyFilter(e);
 
     connect(cmdAddSp, &QPushButton::clicked, this, &frmAECon::cmdAddSp_Click);
@@ -255,7 +255,7 @@ void frmAECon::AddSpToList(const QString& id, double qty) {
     const auto g = goodsstore::goods(appdb::conn(), id);
     if (!g) return;
     const sale::PricedLine p = sale::priceLine(zk_, g->xsdj, g->zdzk, qty);
-    if (!std::isfinite(qty) || !std::isfinite(p.total)) {
+    if (!num::usable(qty) || !num::usable(p.total)) {
         prompt::warn(this, kQtyTooLarge);
         return;
     }
@@ -332,7 +332,7 @@ void frmAECon::cmdEditNum_Click() {
     const int row = lvSp->selectedRow();
     if (row < 0) return;
     const double total = sale::lineTotal(num::leading(lvSp->text(row, kUnit)), qty);
-    if (!std::isfinite(qty) || !std::isfinite(total)) {
+    if (!num::usable(qty) || !num::usable(total)) {
         prompt::warn(this, kQtyTooLarge);
         txtEditNum->selectAll();
         txtEditNum->setFocus();

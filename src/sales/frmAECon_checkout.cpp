@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cmath>
 #include <map>
 #include <memory>
 
@@ -85,14 +84,17 @@ void frmAECon::cmdOK_Click() {
     const bool walkIn = sale::isWalkIn(id_);
 
     const std::optional<Member> m = memberstore::load(d, id_);
-    const sale::MemberMoney before{m ? m->scr : 0, m ? m->bal.value_or(0) : 0, m ? m->yushu : 0};
+    if (!m) {  // deleted meanwhile, or unreadable: its money is unknown, so nothing is sold
+        prompt::warn(this, QStringLiteral("卡号不存在！"));
+        return;
+    }
+    const sale::MemberMoney before{m->scr, m->bal.value_or(0), m->yushu};
     const std::vector<sale::Line> sold = lines();
     const sale::GoodsLookup goods = lookupOf(sold);
     // A pasted run of digits can read beyond any amount; such a sale is refused, never stored.
-    bool finite = std::isfinite(num::leading(txtYuan->text()));
-    for (const sale::Line& l : sold)
-        finite = finite && std::isfinite(l.qty) && std::isfinite(l.total);
-    if (!finite) {
+    bool usable = num::usable(num::leading(txtYuan->text()));
+    for (const sale::Line& l : sold) usable = usable && num::usable(l.qty) && num::usable(l.total);
+    if (!usable) {
         prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
         return;
     }
@@ -108,8 +110,8 @@ void frmAECon::cmdOK_Click() {
     const double A = num::leading(txtYuan->text());
     sale::PointsInput in;
     in.cardEarns = tp_ == 0 || st.OpCzk == CzkJf::AtConsumption;
-    in.autoup = m && m->autoup;
-    in.allcon = m ? m->allcon : 0;
+    in.autoup = m->autoup;
+    in.allcon = m->allcon;
     in.A = A;
     in.T = st.startjf();
     in.Y = num::leading(comYuanJf->currentText());
@@ -129,11 +131,9 @@ void frmAECon::cmdOK_Click() {
         if (!pay) return;
     }
 
-    const sale::Settled settled =
-        sale::settle(before, points, *pay, walkIn,
-                     sale::cashbackScheme(
-                         storedValue, m ? m->fangshi.value_or(QString()) : QString(), st.XffxList),
-                     A, R);
+    const sale::Settled settled = sale::settle(
+        before, points, *pay, walkIn,
+        sale::cashbackScheme(storedValue, m->fangshi.value_or(QString()), st.XffxList), A, R);
 
     salestore::Sale s;
     s.userid = id_;
@@ -147,7 +147,7 @@ void frmAECon::cmdOK_Click() {
     s.admin = session().AdminName;
     s.lines = sold;
     s.member = settled.after;
-    s.referrer = m ? m->jieshaoren : QString();
+    s.referrer = m->jieshaoren;
     s.referrerGain = sale::referrerPoints(st.chMberjf, s.referrer, st.mberjfv(), settled.P);
     s.print = chPrint->isChecked();
     qint64 conid = 0;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "core/appdb.h"
 #include "core/shared.h"
@@ -149,7 +148,7 @@ void frmAESp::cmdAddEdit_Click() {
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
     for (double v : {g.xsdj, g.jhdj, g.kc, g.zdzk}) {
-        if (!std::isfinite(v)) {
+        if (!num::usable(v)) {
             prompt::warn(this, QStringLiteral("数值超出允许的范围，请重新填写！"));
             return;
         }

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "core/appdb.h"
 #include "core/session.h"
@@ -117,7 +116,7 @@ void frmJth::cmdAddEdit_Click() {
     goodsstore::Movement m;
     m.spid = SpID;
     m.qty = num::leading(txtNum->text());
-    if (!std::isfinite(m.qty)) {
+    if (!num::usable(m.qty)) {
         prompt::warn(this, QStringLiteral("数量超出允许的范围，请重新填写！"));
         txtNum->selectAll();
         txtNum->setFocus();

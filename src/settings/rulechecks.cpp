@@ -1,7 +1,5 @@
 #include "settings/rulechecks.h"
 
-#include <cmath>
-
 #include "platform/numbers.h"
 #include "settings/goodsrules.h"
 
@@ -32,7 +30,7 @@ std::optional<double> number(const QString& text) {
     if (t == QLatin1String(".")) return 0.0;  // a lone point reads as 0, as every box does
     if (!num::isNumber(t)) return std::nullopt;
     const double v = num::leading(t);
-    if (!std::isfinite(v)) return std::nullopt;
+    if (!num::usable(v)) return std::nullopt;
     return v;
 }
 

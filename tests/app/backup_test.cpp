@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/backup.h"
+#include "app/conpanel.h"
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
 #include "app/frmMain.h"
@@ -229,14 +232,34 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
     EXPECT_EQ(session().BakPath, home() + "/timed/");
 
-    // The copy holds the old name; restoring it brings the name back into the running program.
+    // While the restore window is open the timed copy waits: it would replace the very backup
+    // being restored. The next tick after it closes makes the copy.
+    const QString copy = home() + "/timed/quorix.zdb";
+    QFile::rename(copy, copy + ".kept");
+    for (int i = 0; i < 59; ++i) w.TimeBak_Timer();
+    onModal([&](QDialog* restore) {
+        w.TimeBak_Timer();
+        EXPECT_FALSE(QFile::exists(copy));
+        restore->reject();
+    });
+    w.mnuRdb->trigger();
+    w.TimeBak_Timer();
+    EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
+
+    // The copy holds the old name; restoring it brings the name back into the running program,
+    // and the member shown for a sale is forgotten.
     ASSERT_TRUE(sysinfo::write(d, "shopname", "新店"));
     settingsHolder().reload(nullptr);
     EXPECT_EQ(session().ShopName, QString("新店"));
+    w.mnuAddCon->trigger();
+    w.con->txtChaID->setText("0000");
+    w.con->cmdCha->click();
+    ASSERT_EQ(w.NowMber(), QString("0000"));
     QString error;
     ASSERT_TRUE(backup::replaceLiveDatabase(home() + "/timed/quorix.zdb", &error));
     EXPECT_EQ(session().ShopName, QString("旧店"));
     EXPECT_TRUE(w.windowTitle().contains("旧店"));
+    EXPECT_EQ(w.NowMber(), QString());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -26,6 +27,16 @@ TEST(KeyFilters, DropEverythingButTheirCharacters) {
     e.setCommitString(QStringLiteral("五"));
     QApplication::sendEvent(&digits, &e);
     EXPECT_EQ(digits.text(), QString("123"));
+
+    // An editable combo box passes its keys to its line edit itself; the filter sits on the box.
+    QComboBox rate;
+    rate.setEditable(true);
+    rate.setCompleter(nullptr);
+    rate.addItems({"10", "20"});
+    rate.clearEditText();
+    DecimalKeyFilter(&rate);
+    QTest::keyClicks(&rate, "1a.-5");
+    EXPECT_EQ(rate.currentText(), QString("1.5"));
 }
 
 TEST(ReportListTest, FillsFindsAndEditsRows) {

@@ -302,6 +302,13 @@ TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(main.refreshed, 0);
     EXPECT_TRUE(printed.empty());
+
+    // The card deleted while the dialog was open: nothing is sold to nobody.
+    ASSERT_TRUE(appdb::conn().execScript("DROP TRIGGER boom; DELETE FROM mber WHERE id = 'P1';"));
+    const QString gone = snapshot();
+    dlg->cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("卡号不存在！"));
+    EXPECT_EQ(snapshot(), gone);
 }
 
 }  // namespace

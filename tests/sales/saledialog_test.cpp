@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QTest>
 
 #include "core/sysinfo.h"
 #include "platform/modal.h"
@@ -40,6 +41,11 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
     for (int i = 0; i < dlg->comYuanJf->count(); ++i) items << dlg->comYuanJf->itemText(i);
     EXPECT_EQ(items, QStringList({"5", "8", "12.5"}));
     EXPECT_EQ(dlg->comYuanJf->currentText(), QString("5"));
+    // A rate of the operator's own stays as typed: "1" is not completed to "12.5", and a letter
+    // is dropped.
+    dlg->comYuanJf->clearEditText();
+    QTest::keyClicks(dlg->comYuanJf, "1x");
+    EXPECT_EQ(dlg->comYuanJf->currentText(), QString("1"));
 
     sysinfo::write(appdb::conn(), "conprint", "Yes");
     show("S1", 1);
