@@ -37,10 +37,11 @@ struct FileWork {
 };
 
 // What the running program holds of the old data is read again from the new one: the settings,
-// and the member shown for a sale, which may not exist (or not be the same card) any more.
-void reloadAfterSwap() {
+// and, once the file was replaced, the member shown for a sale, which may not exist (or not be the
+// same card) any more.
+void reloadAfterSwap(bool replaced) {
     settingsHolder().reload(nullptr);
-    if (MainLink* main = mainLink()) main->memberGone(main->NowMber());
+    if (MainLink* main = mainLink(); main && replaced) main->memberGone(main->NowMber());
 }
 }  // namespace
 
@@ -67,7 +68,7 @@ bool checkSource(const QString& file, QString* error) {
 
 bool replaceLiveDatabase(const QString& source, QString* error) {
     const bool ok = appdb::replaceLive(source, error);
-    reloadAfterSwap();
+    reloadAfterSwap(ok);
     return ok;
 }
 

@@ -311,7 +311,10 @@ void ConPanel::clearMember() {
         {lblBday, "会员生日："},  {lblTel, "手机号码："},      {lblDwzy, "单位职业："},
         {lblEmail, "电子邮件："}, {lblAddr, "会员住址："},     {lblZjlx, "证件类型："},
         {lblZjhm, "证件号码："}};
-    for (const auto& [l, prefix] : prefixes) l->setText(QString::fromUtf8(prefix));
+    for (const auto& [l, prefix] : prefixes) {
+        l->setText(QString::fromUtf8(prefix));
+        l->setToolTip(QString());
+    }
     lblZjlx->hide();
     lblZjhm->hide();
     cmdZp->hide();

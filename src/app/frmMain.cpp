@@ -166,9 +166,9 @@ void frmMain::wireEntries() {
 
     // Not built yet, so still disabled:
     // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin), mnuGktj
-    // (frmGk), mnuCzbb (frmRectb),
-    //   mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb), mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
+    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
+    //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
+    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
     // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
 }
 
@@ -292,8 +292,10 @@ void frmMain::memberGone(const QString& id) {
 
 void frmMain::mnuUI_Click(int index) {
     for (int i = 0; i < skin::kCount; ++i) mnuUI[i]->setChecked(i == index);
-    if (!sysinfo::write(appdb::conn(), QStringLiteral("ui"), QString::number(index)))
-        ShowDbError(this);  // the look changes now, but will not come back after a restart
+    // A failed write is told: the look changes now, but would not come back after a restart.
+    if (sysinfo::update(appdb::conn(), QStringLiteral("ui"), QString::number(index)) ==
+        sysinfo::Written::Failed)
+        ShowDbError(this);
     session().UiIndex = index;
     SetSkin();
     if (index == skin::kNoSkin) ReloadSettingsCache();
@@ -302,7 +304,8 @@ void frmMain::mnuUI_Click(int index) {
 
 void frmMain::mnuAero_Click(int index) {
     const bool on = index == 0;
-    if (!sysinfo::write(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on)))
+    if (sysinfo::update(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on)) ==
+        sysinfo::Written::Failed)
         ShowDbError(this);
     mnuAero[0]->setChecked(on);
     mnuAero[1]->setChecked(!on);

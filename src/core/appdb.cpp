@@ -132,11 +132,11 @@ bool open(QString* error) {
 namespace {
 // The copy is on the disk before it takes the live file's name, so a power cut right after the
 // swap leaves the old file or the whole new one, never a truncated one.
-bool syncFile(const QString& path) {
+bool syncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (!ok) *error = QString::fromLocal8Bit(strerror(errno));
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 void syncFolder(const QString& file) {
@@ -152,8 +152,12 @@ bool replaceLive(const QString& source, QString* error) {
     const QString tmp = live + QStringLiteral(".new");
     QFile::remove(tmp);
     QFile src(source);
-    if (!src.copy(tmp) || !syncFile(tmp)) {
+    if (!src.copy(tmp)) {
         *error = src.errorString();
+        QFile::remove(tmp);
+        return false;
+    }
+    if (!syncFile(tmp, error)) {
         QFile::remove(tmp);
         return false;
     }

@@ -288,8 +288,8 @@ void frmAEMber::cmdAddEdit_Click() {
                          : refusal->focus == F::Amount ? txtYuan
                                                        : nullptr;
         if (box) {
-            // A number out of range is selected for retyping; the number and password boxes
-            // only take the focus.
+            // A number out of range is selected for retyping; the card-number and password
+            // boxes only take the focus.
             if (box != txtID && box != txtPwd) box->selectAll();
             box->setFocus();
         }

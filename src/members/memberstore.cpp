@@ -237,12 +237,9 @@ bool setAllcon(db::Database& d, const QString& id, double total) {
 
 bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, double yushu,
                const QDateTime& lastcon) {
-    // The sale is the member's: a card that is gone fails it rather than leaving a record for
-    // nobody.
-    return d.exec(QStringLiteral(
-                      "UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
-                  scr, bal, yushu, db::toText(lastcon), id) &&
-           d.changes() == 1;
+    return d.exec(
+        QStringLiteral("UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
+        scr, bal, yushu, db::toText(lastcon), id);
 }
 
 Credit addPoints(db::Database& d, const QString& id, qint64 gain) {

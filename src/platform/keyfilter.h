@@ -6,7 +6,6 @@
 #include <QObject>
 #include <functional>
 
-class QLineEdit;
 class QWidget;
 
 class KeyFilter : public QObject {

@@ -158,6 +158,9 @@ void frmAECon::cmdOK_Click() {
         case salestore::Outcome::PointsOverflow:
             prompt::warn(this, QStringLiteral("积分超出允许的数值，无法完成此次消费。"));
             return;
+        case salestore::Outcome::NoMember:
+            prompt::warn(this, QStringLiteral("卡号不存在！"));
+            return;
         case salestore::Outcome::Failed:
             prompt::error(this, error, QStringLiteral("错误提示"));
             return;

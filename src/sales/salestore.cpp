@@ -40,6 +40,9 @@ Outcome write(db::Database& d, const Sale& s, qint64* conid) {
     if (!fits(s.conscr) || !fits(s.member.scr)) return Outcome::PointsOverflow;
     if (!memberstore::writeSale(d, s.userid, s.member.scr, s.member.bal, s.member.yushu, s.now))
         return Outcome::Failed;
+    // The sale is the member's: a card that is gone writes nothing, rather than a record for
+    // nobody.
+    if (d.changes() != 1) return Outcome::NoMember;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 s.userid, s.contp, s.xiaofei, s.conscr, s.ps, db::toText(s.createtime), s.admin,

@@ -52,7 +52,7 @@ struct Sale {
     bool print = false;  // remembered in conprint
 };
 
-enum class Outcome { Done, PointsOverflow, Failed };
+enum class Outcome { Done, PointsOverflow, NoMember, Failed };
 // Writes the member, the record, its goods lines, the stock, the referrer's points and the print
 // choice as one unit: all of it or nothing. Points that would not fit their 32-bit columns write
 // nothing (PointsOverflow). `conid` gets the new record's number; `error` the database's words.

@@ -144,7 +144,7 @@ void frmAESp::cmdAddEdit_Click() {
     g.danwei = txtDanwei->text();
     g.xsdj = num::leading(txtXsdj->text());
     g.jhdj = num::leading(txtJhdj->text());
-    g.kc = num::leading(txtKc->text());
+    g.kc = num::leading(txtKc->text(), true);  // stock sold beyond what was there stays negative
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
     for (double v : {g.xsdj, g.jhdj, g.kc, g.zdzk}) {

@@ -174,6 +174,18 @@ TEST_F(GoodsDialogTest, EditingRewritesTheRowAsTyped) {
     EXPECT_EQ(sp->lvSp->rowCells(1),
               QStringList({"S2", "大薯片", "", "012", "8", "", "90%", "饮料"}));
     EXPECT_EQ(sp->lvSp->rowCells(0)[1], QString("可乐"));
+
+    // Stock sold beyond what was there stays negative through an edit of the price.
+    ASSERT_TRUE(appdb::conn().execScript("UPDATE sptb SET kc = -1 WHERE id = 'S1'"));
+    onModal([](QDialog* d) {
+        auto* dlg = static_cast<frmAESp*>(d);
+        EXPECT_EQ(dlg->txtKc->text(), QString("-1"));
+        dlg->txtXsdj->setText("4");
+        dlg->cmdAddEdit->click();
+    });
+    sp->lvSp->selectRow(0);
+    emit sp->lvSp->listDoubleClicked();
+    EXPECT_EQ(goodsstore::goods(appdb::conn(), "S1")->kc, -1);
 }
 
 TEST_F(GoodsDialogTest, GoodsOfAVanishedCategoryNeedANewOne) {
