@@ -1,7 +1,6 @@
 // Adding, editing, deleting and re-numbering members from the main window.
 
 #include <QLineEdit>
-#include <algorithm>
 
 #include "app/frmMain.h"
 #include "app/memberpanel.h"
@@ -86,9 +85,8 @@ void MemberPanel::cmdDelMber_Click() {
         return;
     if (!deleteMember(id)) return;
     filling_ = true;
-    lvMber->removeRow(row);
     // The neighbour takes the selection, so the buttons act on a row the operator can see.
-    if (lvMber->rowCount() > 0) lvMber->selectRow(std::min(row, lvMber->rowCount() - 1));
+    lvMber->removeRowSelectingNext(row);
     filling_ = false;
 }
 

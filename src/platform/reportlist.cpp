@@ -4,8 +4,9 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMetaMethod>
+#include <QMouseEvent>
+#include <algorithm>
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -143,6 +144,10 @@ void ReportList::insertRow(int row, const QStringList& cells) {
 }
 void ReportList::removeRow(int row) {
     model_->removeRowAt(row);
+}
+void ReportList::removeRowSelectingNext(int row) {
+    model_->removeRowAt(row);
+    if (rowCount() > 0) selectRow(std::min(row, rowCount() - 1));
 }
 void ReportList::clear() {
     model_->clearRows();

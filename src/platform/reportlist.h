@@ -52,6 +52,8 @@ public:
     int addRow(const QStringList& cells);
     void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
+    // Removes a row and selects the one now in its place, or the new last row.
+    void removeRowSelectingNext(int row);
     void clear();
 
     QString text(int row, int col = 0) const;

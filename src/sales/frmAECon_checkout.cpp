@@ -91,10 +91,7 @@ void frmAECon::cmdOK_Click() {
     const sale::MemberMoney before{m->scr, m->bal.value_or(0), m->yushu};
     const std::vector<sale::Line> sold = lines();
     const sale::GoodsLookup goods = lookupOf(sold);
-    // A pasted run of digits can read beyond any amount; such a sale is refused, never stored.
-    bool usable = num::usable(num::leading(txtYuan->text()));
-    for (const sale::Line& l : sold) usable = usable && num::usable(l.qty) && num::usable(l.total);
-    if (!usable) {
+    if (!sale::usableSale(num::leading(txtYuan->text()), sold)) {
         prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
         return;
     }

@@ -73,6 +73,13 @@ double goodsTotal(const std::vector<double>& lineTotals) {
     return Round2(t);
 }
 
+bool usableSale(double A, const std::vector<Line>& lines) {
+    if (!num::usable(A)) return false;
+    for (const Line& l : lines)
+        if (!num::usable(l.qty) || !num::usable(l.total)) return false;
+    return true;
+}
+
 QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods) {
     std::vector<std::pair<QString, double>> needs;
     for (const Line& l : lines) {

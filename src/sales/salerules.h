@@ -68,6 +68,10 @@ struct Line {
     double total = 0;
 };
 
+// Whether the amount and every line hold usable numbers; a pasted run of digits can read beyond any
+// amount, and such a sale is refused rather than stored.
+bool usableSale(double A, const std::vector<Line>& lines);
+
 // What the checkout needs of a goods row.
 struct GoodsFacts {
     QString name;

@@ -133,7 +133,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
 void frmAESp::cmdAddEdit_Click() {
     if (const auto refusal =
             goods::checkGoods(comLb->currentIndex() >= 0, txtID->text(), txtName->text(),
-                              txtZdzk->text(), txtJhdj->text(), txtXsdj->text())) {
+                              txtKc->text(), txtZdzk->text(), txtJhdj->text(), txtXsdj->text())) {
         prompt::warn(this, refusal->text);
         return;
     }
@@ -147,12 +147,6 @@ void frmAESp::cmdAddEdit_Click() {
     g.kc = num::leading(txtKc->text(), true);  // stock sold beyond what was there stays negative
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
-    for (double v : {g.xsdj, g.jhdj, g.kc, g.zdzk}) {
-        if (!num::usable(v)) {
-            prompt::warn(this, QStringLiteral("数值超出允许的范围，请重新填写！"));
-            return;
-        }
-    }
     if (add_) {
         // Codes differ only when they differ in more than letter case.
         if (goodsstore::goodsExists(d, g.id)) {

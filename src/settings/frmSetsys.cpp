@@ -193,13 +193,6 @@ void frmSetsys::PutTypedRow(ReportList* list, int row, const QStringList& cells)
         list->setRowCells(row, cells);
 }
 
-void frmSetsys::DropRow(ReportList* list, int row) {
-    const int selected = list->selectedRow();
-    list->removeRow(row);
-    if (selected >= 0 && list->rowCount() > 0)
-        list->selectRow(std::min(selected, list->rowCount() - 1));
-}
-
 void frmSetsys::Refuse(QLineEdit* box, const QString& text) {
     prompt::warn(this, text);
     tabSet->setCurrentIndex(0);

@@ -38,8 +38,6 @@ public:
     // A row written from a dialog shows its boxes as typed ("007") until the settings are saved
     // and read again; `row` -1 appends. The cache's vector is updated by the caller.
     static void PutTypedRow(ReportList* list, int row, const QStringList& cells);
-    // Removes a row, keeping the selection where it was (or on the new last row).
-    static void DropRow(ReportList* list, int row);
 
     QTabWidget* tabSet;
     QPushButton* cmdOK;

@@ -152,7 +152,7 @@ void frmSetsys::cmdDelLv_Click() {
                      false))
         return;
     eraseAt(work.lvMberlv, row);
-    DropRow(lvMberlv, row);
+    lvMberlv->removeRowSelectingNext(row);
 }
 
 // Recharge intervals.
@@ -188,7 +188,7 @@ void frmSetsys::cmdDelRec_Click() {
     if (!prompt::ask(this, QStringLiteral("您确实要删除选中的充值返现规则？"), kDeleteTitle, false))
         return;
     eraseAt(work.lvRec, row);
-    DropRow(lvRec, row);
+    lvRec->removeRowSelectingNext(row);
 }
 
 // Gifts for points.
@@ -227,7 +227,7 @@ void frmSetsys::cmdDlsp_Click() {
                      kDeleteTitle, false))
         return;
     eraseAt(work.lvSp, row);
-    DropRow(lvSp, row);
+    lvSp->removeRowSelectingNext(row);
 }
 
 void frmSetsys::cmdDelallsp_Click() {
@@ -320,5 +320,5 @@ void frmSetsys::cmdDelJck_Click() {
                      false))
         return;
     eraseAt(work.lvJck, row);
-    DropRow(lvJck, row);
+    lvJck->removeRowSelectingNext(row);
 }

@@ -240,8 +240,7 @@ void frmSp::cmdDelLb_Click() {
         ShowDbError(this);
         return;
     }
-    lvLb->removeRow(row);
-    lvLb->selectRow(std::min(row, lvLb->rowCount() - 1));
+    lvLb->removeRowSelectingNext(row);
     ReLeibie();
 }
 
@@ -271,8 +270,7 @@ void frmSp::cmdDelSp_Click() {
         ShowDbError(this);
         return;
     }
-    lvSp->removeRow(row);
-    lvSp->selectRow(std::min(row, lvSp->rowCount() - 1));
+    lvSp->removeRowSelectingNext(row);
 }
 
 void frmSp::cmdJth_Click() {

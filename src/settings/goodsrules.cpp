@@ -38,10 +38,15 @@ std::optional<Refusal> checkCategory(bool adding, const QString& id, const QStri
 }
 
 std::optional<Refusal> checkGoods(bool categoryChosen, const QString& id, const QString& name,
-                                  const QString& zdzk, const QString& jhdj, const QString& xsdj) {
+                                  const QString& kc, const QString& zdzk, const QString& jhdj,
+                                  const QString& xsdj) {
     if (!categoryChosen) return Refusal{QStringLiteral("请选择商品类别！")};
     if (blank(id) || blank(name) || zdzk.isEmpty() || jhdj.isEmpty() || xsdj.isEmpty())
         return Refusal{QStringLiteral("请您填写完整！")};
+    for (double v :
+         {num::leading(kc, true), num::leading(zdzk), num::leading(jhdj), num::leading(xsdj)}) {
+        if (!num::usable(v)) return Refusal{QStringLiteral("数值超出允许的范围，请重新填写！")};
+    }
     return std::nullopt;
 }
 

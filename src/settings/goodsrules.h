@@ -36,9 +36,11 @@ std::optional<Refusal> checkCategory(bool adding, const QString& id, const QStri
                                      const QStringList& existingIds);
 
 // The goods dialog's own checks, before the code is looked up in the database. Code and name are
-// blank when nothing but spaces is left.
+// blank when nothing but spaces is left; every number box must hold a usable number (the stock
+// read with its sign).
 std::optional<Refusal> checkGoods(bool categoryChosen, const QString& id, const QString& name,
-                                  const QString& zdzk, const QString& jhdj, const QString& xsdj);
+                                  const QString& kc, const QString& zdzk, const QString& jhdj,
+                                  const QString& xsdj);
 inline const QString kDuplicateGoods = QStringLiteral("商品编号重复！请重新输入商品编号！");
 
 // Special points typed as digits: they must fit the 32-bit column.
