@@ -41,12 +41,4 @@ void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cance
     top->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString trimSpaces(const QString& text) {
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.mid(b, e - b);
-}
-
 }  // namespace adminforms

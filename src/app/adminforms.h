@@ -18,7 +18,4 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, b
 // The boxes above, the two buttons in a row below, right-aligned.
 void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel);
 
-// Leading and trailing spaces removed; other characters kept.
-QString trimSpaces(const QString& text);
-
 }  // namespace adminforms

@@ -17,6 +17,7 @@
 #include "core/shared.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "settings/dberror.h"
 
 namespace {
 // The ten rights, in the order of the permission string.
@@ -165,8 +166,7 @@ void frmAdmin::lstPer_Click() {
     for (int i = 0; i < lstPer->count(); ++i)
         per += lstPer->item(i)->checkState() == Qt::Checked ? u'1' : u'0';
     db::Database& d = appdb::conn();
-    if (!adminstore::setRights(d, name, per))
-        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+    if (!adminstore::setRights(d, name, per)) ShowDbError(this);
 }
 
 void frmAdmin::cmdAddAdmin_Click() {
@@ -189,7 +189,7 @@ void frmAdmin::cmdDelAdmin_Click() {
         return;
     db::Database& d = appdb::conn();
     if (!adminstore::remove(d, name)) {
-        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        ShowDbError(this);
         return;
     }
     ShowAdmin();

@@ -10,6 +10,7 @@
 #include "core/password.h"
 #include "core/session.h"
 #include "platform/prompt.h"
+#include "settings/dberror.h"
 
 frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChMyPwd"));
@@ -49,7 +50,7 @@ void frmChMyPwd::cmdOK_Click() {
         return;
     }
     if (!adminstore::setPassword(d, me, txtPwd->text())) {
-        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        ShowDbError(this);
         return;
     }
     prompt::info(this, QStringLiteral("密码修改成功！"));

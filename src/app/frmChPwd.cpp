@@ -8,6 +8,7 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "platform/prompt.h"
+#include "settings/dberror.h"
 
 frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
     setObjectName(QStringLiteral("frmChPwd"));
@@ -34,7 +35,7 @@ void frmChPwd::cmdOK_Click() {
     }
     db::Database& d = appdb::conn();
     if (!adminstore::setPassword(d, name_, txtPwd->text())) {
-        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        ShowDbError(this);
         return;
     }
     prompt::info(this, QStringLiteral("密码修改成功！"));

@@ -22,6 +22,7 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/settingsstore.h"
 #include "core/shared.h"
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
@@ -85,7 +86,7 @@ void frmMain::Form_Load() {
 }
 
 QString frmMain::titleFor(const QString& adminName, const QString& shopName) {
-    if (shopName.isEmpty() || shopName == QStringLiteral("noname"))
+    if (shopName.isEmpty() || shopName == settingsstore::kNoName)
         return QStringLiteral("澄峦会员管理系统 - [当前管理员：%1]").arg(adminName);
     return QStringLiteral("澄峦会员管理系统 - [%1 | 当前管理员：%2]").arg(shopName, adminName);
 }

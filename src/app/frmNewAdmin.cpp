@@ -8,6 +8,8 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "platform/prompt.h"
+#include "settings/dberror.h"
+#include "settings/rulechecks.h"
 
 frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmNewAdmin"));
@@ -30,7 +32,7 @@ frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
 }
 
 void frmNewAdmin::cmdAdd_Click() {
-    const QString name = adminforms::trimSpaces(txtName->text());
+    const QString name = rules::trimSpaces(txtName->text());
     txtName->setText(name);
     if (name.isEmpty()) {
         prompt::warn(this, QStringLiteral("请填写要添加的管理员用户名！"));
@@ -50,7 +52,7 @@ void frmNewAdmin::cmdAdd_Click() {
         return;
     }
     if (!adminstore::add(d, name, txtPwd->text())) {
-        prompt::error(this, d.lastError(), QStringLiteral("错误提示"));
+        ShowDbError(this);
         return;
     }
     IsOK = true;

@@ -13,6 +13,17 @@ bool KeyFilter::admits(QChar c) const {
     return kind_ == Kind::Decimal && c == u'.';
 }
 
+// Text with a character the filter does not admit is dropped with a beep.
+bool KeyFilter::rejects(const QString& text) const {
+    for (QChar ch : text) {
+        if (!admits(ch)) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -22,23 +33,10 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return false;
         const QChar c = text.at(0);
         if (c == u'\b' || c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(27)) return false;
-        for (QChar ch : text) {
-            if (!admits(ch)) {
-                QApplication::beep();
-                return true;
-            }
-        }
-        return false;
+        return rejects(text);
     }
-    if (event->type() == QEvent::InputMethod) {
-        auto* im = static_cast<QInputMethodEvent*>(event);
-        for (QChar ch : im->commitString()) {
-            if (!admits(ch)) {
-                QApplication::beep();
-                return true;
-            }
-        }
-    }
+    if (event->type() == QEvent::InputMethod)
+        return rejects(static_cast<QInputMethodEvent*>(event)->commitString());
     return QObject::eventFilter(watched, event);
 }
 

@@ -19,6 +19,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool rejects(const QString& text) const;
     Kind kind_;
 };
 

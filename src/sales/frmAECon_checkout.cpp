@@ -91,7 +91,8 @@ void frmAECon::cmdOK_Click() {
     const sale::MemberMoney before{m->scr, m->bal.value_or(0), m->yushu};
     const std::vector<sale::Line> sold = lines();
     const sale::GoodsLookup goods = lookupOf(sold);
-    if (!sale::usableSale(num::leading(txtYuan->text()), sold)) {
+    const double A = num::leading(txtYuan->text());
+    if (!sale::usableSale(A, sold)) {
         prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
         return;
     }
@@ -104,9 +105,8 @@ void frmAECon::cmdOK_Click() {
         }
     }
 
-    const double A = num::leading(txtYuan->text());
     sale::PointsInput in;
-    in.cardEarns = tp_ == 0 || st.OpCzk == CzkJf::AtConsumption;
+    in.cardEarns = sale::cardEarns(tp_, st.OpCzk);
     in.autoup = m->autoup;
     in.allcon = m->allcon;
     in.A = A;

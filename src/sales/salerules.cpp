@@ -73,6 +73,10 @@ double goodsTotal(const std::vector<double>& lineTotals) {
     return Round2(t);
 }
 
+bool cardEarns(int tp, CzkJf czkjf) {
+    return tp == 0 || czkjf == CzkJf::AtConsumption;
+}
+
 bool usableSale(double A, const std::vector<Line>& lines) {
     if (!num::usable(A)) return false;
     for (const Line& l : lines)

@@ -86,8 +86,11 @@ using GoodsLookup = std::function<std::optional<GoodsFacts>(const QString& id)>;
 // ids not in the catalogue are passed over.
 QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods);
 
-// Whether the card earns points at all: a points card, or a stored-value card while such cards
-// earn at consumption; and the member's own flag.
+// Whether a card of kind `tp` earns points at a sale: a points card always, a stored-value card
+// while such cards earn at consumption.
+bool cardEarns(int tp, CzkJf czkjf);
+
+// Whether the card earns points at all (cardEarns) and the member's own flag.
 struct PointsInput {
     bool cardEarns = false;
     bool autoup = false;

@@ -141,6 +141,12 @@ TEST(SaleCheckout, PointsThresholdAndSpecialGoods) {
     in.autoup = true;
     in.cardEarns = false;
     EXPECT_EQ(sale::salePoints(in, {{"S", 4, 2.5, 10}}, goods), 0);  // no special points either
+
+    // Which cards earn: a points card always, a stored-value card only when it earns at a sale.
+    EXPECT_TRUE(sale::cardEarns(0, CzkJf::Unset));
+    EXPECT_TRUE(sale::cardEarns(1, CzkJf::AtConsumption));
+    for (CzkJf c : {CzkJf::Unset, CzkJf::None, CzkJf::AtRecharge})
+        EXPECT_FALSE(sale::cardEarns(1, c)) << static_cast<int>(c);
 }
 
 TEST(SaleCheckout, PaymentFromTheBalance) {
