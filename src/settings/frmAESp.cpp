@@ -178,16 +178,10 @@ void frmAESp::cmdAddEdit_Click() {
                                 txtKc->text(),
                                 goods::zdzkCell(txtZdzk->text()),
                                 sp_->GetLbName(g.lb)};
-        ReportList* list = sp_->lvSp;
-        // A new row joins the list when it shows all goods or its filter shows the new goods'
-        // category (compared by id, so a renamed or reordered category cannot mislead it).
-        const bool allGoods = sp_->SpSql.kind == goodsstore::GoodsQuery::Kind::All;
-        const bool filtered =
-            sp_->comLb->currentIndex() > 0 && GetLbID(sp_->comLb->currentText()) == g.lb;
-        if (!add_)
-            list->setRowCells(list->selectedRow(), cells);
-        else if (allGoods || filtered)
-            list->addRow(cells);
+        if (add_)
+            sp_->ShowNewSp(cells, g.lb);
+        else
+            sp_->lvSp->setRowCells(sp_->lvSp->selectedRow(), cells);
     }
     accept();
 }

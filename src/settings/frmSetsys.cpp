@@ -216,7 +216,7 @@ bool frmSetsys::Validate() {
         }
     }
     if (work.chMode[0] && work.howm() == 0) {
-        Refuse(txtYuan, QStringLiteral("每获得1积分需要的消费金额不能为0元！"));
+        Refuse(txtYuan, rules::kZeroRate);
         return false;
     }
     return true;

@@ -203,6 +203,13 @@ void frmSp::comLb_Click() {
     LbClickLoad = true;
 }
 
+void frmSp::ShowNewSp(const QStringList& cells, const QString& lb) {
+    // Compared by id, so a renamed or reordered category cannot mislead it.
+    const bool allGoods = SpSql.kind == goodsstore::GoodsQuery::Kind::All;
+    const bool filtered = comLb->currentIndex() > 0 && GetLbID(comLb->currentText()) == lb;
+    if (allGoods || filtered) lvSp->addRow(cells);
+}
+
 void frmSp::cmdSearch_Click() {
     ShowSp(goodsstore::GoodsQuery::search(txtIDName->text()));
 }

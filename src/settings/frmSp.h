@@ -50,6 +50,9 @@ public:
     void ReLeibie();
     QString GetLbName(const QString& id) const;
     void ShowSp(const goodsstore::GoodsQuery& query);
+    // A goods item just added, in the row format of the list, in category `lb`: appended when the
+    // list shows all goods or the filter shows that category.
+    void ShowNewSp(const QStringList& cells, const QString& lb);
 
     void cmdAddLb_Click();
     void cmdEditLb_Click();

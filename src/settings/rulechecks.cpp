@@ -110,8 +110,7 @@ Check checkMore(const QString& yuan, const QString& mainRate, const QStringList&
         return Refusal{QStringLiteral("该金额已经存在，请重新填写！"), 0};
     const std::optional<double> v = number(yuan);
     if (!v) return Refusal{numberMessage(QStringLiteral("金额")), 0};
-    // A sale divides the amount by the rate.
-    if (*v == 0) return Refusal{QStringLiteral("每获得1积分需要的消费金额不能为0元！"), 0};
+    if (*v == 0) return Refusal{kZeroRate, 0};
     return std::nullopt;
 }
 

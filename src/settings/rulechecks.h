@@ -52,6 +52,9 @@ Check checkJck(bool adding, const QString& name, const QString& yuan, const QStr
 // as it stands; `items` are the listed candidates' texts.
 Check checkMore(const QString& yuan, const QString& mainRate, const QStringList& items);
 
+// A sale divides its amount by the yuan per point: the main rate and every candidate refuse 0.
+inline const QString kZeroRate = QStringLiteral("每获得1积分需要的消费金额不能为0元！");
+
 // A candidate as the list shows it: 5 -> "5元获得1积分".
 QString moreItem(const QString& yuan);
 
