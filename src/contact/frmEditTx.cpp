@@ -74,19 +74,23 @@ frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmEditTx::SetTxID(const QString& id) {
+bool frmEditTx::SetTxID(const QString& id) {
     TxID = id;
-    bool failed = false;
-    const std::optional<reminderstore::Reminder> r =
-        reminderstore::load(appdb::conn(), id.toLongLong(), &failed);
-    if (failed) ShowDbError(this);
-    if (!r) return;
+    const db::Read<reminderstore::Reminder> r = reminderstore::load(appdb::conn(), id.toLongLong());
+    if (r.failed()) {
+        ShowDbError(this);
+        return false;
+    }
+    if (!r) return true;
     txtCon->setText(r->con);
     due->load(r->fangshi, r->shijian);
     OpLx[r->zhuangtai ? 1 : 0]->setChecked(true);
     txtJieguo->setText(r->jieguo);
-    if (const std::optional<Member> m = memberstore::load(appdb::conn(), r->mberid))
-        lblIDName->setText(memberCaption(r->mberid, m->name));
+    // A card that is gone leaves the label as it was.
+    const db::Read<Member> m = memberstore::load(appdb::conn(), r->mberid);
+    if (m) lblIDName->setText(memberCaption(r->mberid, m->name));
+    if (m.failed()) ShowDbError(this);
+    return true;
 }
 
 void frmEditTx::cmdOK_Click() {

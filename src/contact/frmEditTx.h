@@ -16,8 +16,10 @@ class frmEditTx : public QDialog {
 public:
     explicit frmEditTx(QWidget* parent = nullptr);
 
-    // Loads the reminder with this id; the save writes to it.
-    void SetTxID(const QString& id);
+    // Loads the reminder with this id; the save writes to it. False when the read failed (the
+    // error is shown): the dialog then must not be shown, or a save would overwrite what nobody
+    // saw.
+    bool SetTxID(const QString& id);
     QString TxID;
 
     QLabel* lblIDName;

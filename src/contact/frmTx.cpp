@@ -136,7 +136,7 @@ void frmTx::cmdEditTx_Click() {
     const QString id = lvTx->text(row, 0);
     {
         frmEditTx w(this);
-        w.SetTxID(id);
+        if (!w.SetTxID(id)) return;
         modal::exec(&w);
     }
     ShowTxList(TxSql);

@@ -66,11 +66,10 @@ bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
     return q.ok();
 }
 
-std::optional<Reminder> load(db::Database& d, qint64 id, bool* failed) {
+db::Read<Reminder> load(db::Database& d, qint64 id) {
     db::Query q = d.select(QStringLiteral("SELECT * FROM txtb WHERE id = ?"), id);
-    const bool found = q.next();
-    *failed = !q.ok();
-    if (!found) return std::nullopt;
+    if (!q.next())
+        return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>::failure(d.lastError());
     return readReminder(q);
 }
 

@@ -4,12 +4,9 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 #include <vector>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace reminderstore {
 
@@ -46,8 +43,7 @@ struct ListQuery {
 // One statement, whatever the number of reminders; false on a failed read.
 bool list(db::Database& d, const ListQuery& q, std::vector<Listed>* out);
 
-// The reminder; nothing when there is no such row or the read failed (`failed` tells which).
-std::optional<Reminder> load(db::Database& d, qint64 id, bool* failed);
+db::Read<Reminder> load(db::Database& d, qint64 id);
 
 // A new reminder, not contacted and without a result, by this administrator.
 bool add(db::Database& d, const Reminder& r);

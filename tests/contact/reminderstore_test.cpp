@@ -98,9 +98,8 @@ TEST_F(ReminderStore, WritesKeepTheMemberAndTheAdministrator) {
     r.theadmin = "店长";
     ASSERT_TRUE(reminderstore::add(appdb::conn(), r));
     const qint64 id = appdb::conn().lastInsertId();
-    bool failed = true;
-    std::optional<reminderstore::Reminder> back = reminderstore::load(appdb::conn(), id, &failed);
-    EXPECT_FALSE(failed);
+    db::Read<reminderstore::Reminder> back = reminderstore::load(appdb::conn(), id);
+    EXPECT_FALSE(back.failed());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->con, " ");
     EXPECT_EQ(back->shijian, "");
@@ -122,8 +121,9 @@ TEST_F(ReminderStore, WritesKeepTheMemberAndTheAdministrator) {
               "改302-291好");
 
     ASSERT_TRUE(reminderstore::remove(appdb::conn(), id));
-    EXPECT_FALSE(reminderstore::load(appdb::conn(), id, &failed));
-    EXPECT_FALSE(failed);
+    const db::Read<reminderstore::Reminder> gone = reminderstore::load(appdb::conn(), id);
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(gone.failed());
 }
 
 TEST_F(ReminderStore, LoginKeyIsWrittenOnlyWhereItsRowExists) {

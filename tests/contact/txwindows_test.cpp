@@ -198,4 +198,24 @@ TEST_F(TxWindows, TodaysWindowListsWhatIsDueWithNameAndPhone) {
     EXPECT_EQ(reminders(), 1);
 }
 
+// A table that cannot be read is an error, never an empty list, and no edit opens on a reminder
+// nobody saw.
+TEST_F(TxWindows, AFailedReadIsShownAsAnError) {
+    reminder("A01", 2, "31");
+    frmTx w;
+    ASSERT_EQ(w.lvTx->rowCount(), 1);
+    ASSERT_TRUE(appdb::conn().execScript("ALTER TABLE txtb RENAME TO txtb_away;"));
+    w.cmdEditTx->click();
+    EXPECT_TRUE(modalsSeen.empty());
+    frmShowTx s;
+    EXPECT_FALSE(s.ShowTx());
+    EXPECT_TRUE(s.readFailed());
+    w.cmdFind->click();
+    ASSERT_EQ(prompts.shown.size(), 3u);  // one for each read
+    for (const Shown& m : prompts.shown) {
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+        EXPECT_EQ(m.title, "错误提示");
+    }
+}
+
 }  // namespace
