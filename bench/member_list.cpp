@@ -20,6 +20,7 @@
 #include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "seeding.h"
 #include "timing.h"
 
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
 
     using Q = memberstore::MemberQuery;
     const double query = medianMs(5, [] {
-        const auto rows = memberstore::listRows(appdb::conn(), Q::search(QString()), clk::today());
-        if (rows.empty()) std::abort();
+        const auto rows = memberstore::newListRows(clk::today());
+        if (!memberstore::listInto(appdb::conn(), Q::search(QString()), *rows)) std::abort();
     });
 
     session().AdminName = QStringLiteral("admin");

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
+#include "settings/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
     build(body);
@@ -81,8 +82,11 @@ void MemberPanel::build(QWidget* body) {
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
-    lvMber->setRows(memberstore::listRows(appdb::conn(), q, clk::today()));
+    bool read = true;
+    lvMber->refill(memberstore::newListRows(clk::today()),
+                   [&](QueryRows& rows) { read = memberstore::listInto(appdb::conn(), q, rows); });
     filling_ = false;
+    if (!read) ShowDbError(w_.window());
 }
 
 void MemberPanel::cmdChaIDName_Click() {
