@@ -38,8 +38,9 @@ void setUpLook(QApplication& app) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+Started::~Started() = default;
+
+void startProgram(QApplication& app, Started& s) {
     QApplication::setApplicationName(QStringLiteral("quorix"));
     QApplication::setQuitOnLastWindowClosed(false);
     setUpLook(app);
@@ -48,15 +49,27 @@ int runProgram(int argc, char** argv) {
     // One running copy per program folder.
     const QByteArray id =
         QCryptographicHash::hash(paths::programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    SingleInstance instance(
+    s.instance = std::make_unique<SingleInstance>(
         QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
-    if (!instance.acquire()) {
+    if (!s.instance->acquire()) {
         prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
-        return 0;
+        s.exitCode = 0;
+        return;
     }
 
-    frmLogin login;
-    if (!login.Form_Load()) return 1;
-    login.show();
+    auto login = std::make_unique<frmLogin>();
+    if (!login->Form_Load()) {
+        s.exitCode = 1;
+        return;
+    }
+    login->show();
+    s.login = std::move(login);
+}
+
+int runProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Started s;
+    startProgram(app, s);
+    if (!s.login) return s.exitCode;
     return app.exec();
 }

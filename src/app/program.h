@@ -1,4 +1,21 @@
 #pragma once
 
-// Runs the whole program: the look, the one-copy rule, the login window, the event loop.
+#include <memory>
+
+class QApplication;
+class SingleInstance;
+class frmLogin;
+
+// Start-up up to the login window on screen: the look, the one-copy rule, the shop opened and the
+// login window shown. When start-up must end the program, `login` stays empty and `exitCode` says
+// how.
+struct Started {
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<frmLogin> login;
+    int exitCode = 0;
+    ~Started();
+};
+void startProgram(QApplication& app, Started& s);
+
+// Runs the whole program: start-up, then the event loop.
 int runProgram(int argc, char** argv);

@@ -16,12 +16,13 @@ using Type = db::Query::Type;
 constexpr std::size_t kFirstBlock = 16 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
 
-void putVarint(QByteArray& out, quint64 v) {
+char* putVarint(char* p, quint64 v) {
     while (v >= 0x80) {
-        out.append(char(v | 0x80));
+        *p++ = char(v | 0x80);
         v >>= 7;
     }
-    out.append(char(v));
+    *p++ = char(v);
+    return p;
 }
 
 quint64 getVarint(const char*& p) {
@@ -173,47 +174,67 @@ double PackedRow::doubleAt(int i) const {
 
 // ---------------------------------------------------------------------------------------------
 
+char* RowPack::room(char* row, std::size_t written, std::size_t more) {
+    if (!blocks_.empty()) {
+        Block& b = blocks_.back();
+        if (b.size - b.used - written >= more) return row ? row : b.data.get() + b.used;
+    }
+    // Blocks grow with the list, so a short list stays small and a long one takes few
+    // allocations; a row never spans two blocks, so a row begun here moves to the new one.
+    const std::size_t last = blocks_.empty() ? kFirstBlock / 2 : blocks_.back().size;
+    Block b;
+    b.size = std::max(std::min(last * 2, kLargestBlock), written + more);
+    b.data.reset(new char[b.size]);
+    if (written > 0) std::memcpy(b.data.get(), row, written);
+    blocks_.push_back(std::move(b));
+    return blocks_.back().data.get();
+}
+
 quint64 RowPack::add(const db::Query& q) {
     const int columns = std::min(q.columnCount(), PackedRow::kMaxColumns);
-    row_.clear();
-    row_.append(char(columns));
+    constexpr std::size_t kValue = 1 + 10;  // a type byte and the longest varint or a real
+    char* row = room(nullptr, 0, 1 + std::size_t(columns) * kValue);
+    const char* end = blocks_.back().data.get() + blocks_.back().size;
+    char* p = row;
+    *p++ = char(columns);
     for (int i = 0; i < columns; ++i) {
         const Type t = q.typeAt(i);
-        row_.append(char(t));
         switch (t) {
             case Type::Integer:
-                putVarint(row_, zigzag(q.int64At(i)));
+                *p++ = char(t);
+                p = putVarint(p, zigzag(q.int64At(i)));
                 break;
             case Type::Real: {
+                *p++ = char(t);
                 const double v = q.doubleAt(i);
-                row_.append(reinterpret_cast<const char*>(&v), sizeof v);
+                std::memcpy(p, &v, sizeof v);
+                p += sizeof v;
                 break;
             }
             case Type::Text:
             case Type::Blob: {
                 const QByteArrayView b = q.utf8At(i);
-                putVarint(row_, quint64(b.size()));
-                row_.append(b.data(), b.size());
+                const std::size_t need = std::size_t(b.size()) + std::size_t(columns - i) * kValue;
+                if (std::size_t(end - p) < need) {
+                    const auto written = std::size_t(p - row);
+                    row = room(row, written, need);
+                    p = row + written;
+                    end = blocks_.back().data.get() + blocks_.back().size;
+                }
+                *p++ = char(t);
+                p = putVarint(p, quint64(b.size()));
+                std::memcpy(p, b.data(), std::size_t(b.size()));
+                p += b.size();
                 break;
             }
             case Type::Null:
+                *p++ = char(t);
                 break;
         }
     }
-    const auto n = std::size_t(row_.size());
-    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < n) {
-        // Blocks grow with the list, so a short list stays small and a long one takes few
-        // allocations; a row never spans two blocks.
-        const std::size_t last = blocks_.empty() ? kFirstBlock / 2 : blocks_.back().size;
-        Block b;
-        b.size = std::max(std::min(last * 2, kLargestBlock), n);
-        b.data.reset(new char[b.size]);
-        blocks_.push_back(std::move(b));
-    }
     Block& b = blocks_.back();
-    std::memcpy(b.data.get() + b.used, row_.constData(), n);
     const quint64 where = (quint64(blocks_.size() - 1) << 32) | quint64(b.used);
-    b.used += n;
+    b.used += std::size_t(p - row);
     return where;
 }
 
@@ -225,7 +246,6 @@ PackedRow RowPack::at(quint64 where) const {
 
 void RowPack::clear() {
     std::vector<Block>().swap(blocks_);
-    row_ = QByteArray();
 }
 
 std::size_t RowPack::bytes() const {

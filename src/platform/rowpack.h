@@ -51,6 +51,9 @@ private:
         std::size_t size = 0;
         std::size_t used = 0;
     };
+    // Where `more` bytes fit after the `written` bytes of the row begun at `row`.
+    // Where the row begun at `row` (nullptr: a new row) continues with `more` bytes after its
+    // `written` ones: in place, or moved to a new block.
+    char* room(char* row, std::size_t written, std::size_t more);
     std::vector<Block> blocks_;
-    QByteArray row_;  // the row being packed, reused
 };
