@@ -17,6 +17,7 @@
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
 #include "app/skin.h"
+#include "contact/frmDx.h"
 #include "core/appdb.h"
 #include "core/install.h"
 #include "core/paths.h"
@@ -165,12 +166,14 @@ void frmMain::wireEntries() {
     wire(mnuBkdb, [this] { openBackup(this); });
     wire(mnuRdb, [this] { openRestore(this); });
 
+    wire(mnuDxqf, [this] { openSms(this); });
+
     // Not built yet, so still disabled:
     // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
     // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
     //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
-    // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
+    // - reminders: mnuTodaytx, mnuTxgl (frmTx).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {

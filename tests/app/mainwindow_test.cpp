@@ -157,6 +157,7 @@ TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
         {[&] { w->mnuFb->trigger(); }, "https://shop.example/lw/?v=quorix", ""},
         {[&] { w->mnuAbout->trigger(); }, "", "frmAbout"},
         {[&] { w->mnuChAdminPwd->trigger(); }, "", "frmChMyPwd"},
+        {[&] { w->mnuDxqf->trigger(); }, "", "frmDx"},
         {[&] { w->mnuSearchMber->trigger(); }, "", ""},
     };
     for (const Case& c : cases) {
