@@ -63,10 +63,10 @@ void bindNullable(db::Query& q, const QString& text) {
 
 }  // namespace
 
-std::optional<Member> load(db::Database& d, const QString& id) {
+db::Read<Member> load(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM mber WHERE id = ?").arg(QLatin1String(kColumns)), id);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) return q.ok() ? db::Read<Member>() : db::Read<Member>::failure(d.lastError());
     Member m;
     readMember(q, m);
     return m;

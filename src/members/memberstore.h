@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "members/member.h"
-
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace memberstore {
 
-std::optional<Member> load(db::Database& d, const QString& id);
+// The member card; no such card; or a failed read.
+db::Read<Member> load(db::Database& d, const QString& id);
 bool exists(db::Database& d, const QString& id);
 
 // Which members the member list shows.
