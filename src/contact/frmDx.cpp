@@ -20,6 +20,7 @@
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
@@ -204,7 +205,11 @@ void frmDx::cmdSelCC_Click() {
 
 void frmDx::AddMberToList(const QString& id) {
     if (lvMber->findRow(id) >= 0) return;
-    const std::optional<Member> m = memberstore::load(appdb::conn(), id);
+    const db::Read<Member> m = memberstore::load(appdb::conn(), id);
+    if (m.failed()) {
+        ShowDbError(this);
+        return;
+    }
     if (!m || m->tel.isEmpty()) return;
     const int row =
         lvMber->addRow(sms::recipientRow({m->id, m->name, m->tel, m->tp, m->scr, m->addr}));
