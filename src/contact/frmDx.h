@@ -91,7 +91,6 @@ public:
     void cmdSend_Click();
     void cmdStop_Click();
 
-    bool sending() const { return sending_; }
     // A send in progress keeps the window open (close box and Esc alike).
     void reject() override;
 

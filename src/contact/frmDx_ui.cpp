@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "contact/frmDx.h"
-#include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
 
@@ -40,7 +39,7 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width
 }
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(clk::today(), parent), name);
+    auto* d = named(new QDateEdit(parent), name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
