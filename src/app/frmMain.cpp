@@ -18,6 +18,8 @@
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
 #include "app/skin.h"
+#include "contact/frmShowTx.h"
+#include "contact/frmTx.h"
 #include "core/appdb.h"
 #include "core/install.h"
 #include "core/paths.h"
@@ -28,6 +30,7 @@
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "platform/prompt.h"
 #include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
@@ -104,9 +107,12 @@ void frmMain::ReloadSettingsCache() {
 }
 
 void frmMain::ShowTodayReminders(bool sayWhenNone) {
-    // Today's reminders window opens here once it exists: at load only when some are due, from
-    // the menu with "今日没有事件提醒。" when none are.
-    Q_UNUSED(sayWhenNone);
+    // At load the window opens only when some are due; from the menu, none due is said.
+    frmShowTx w(this);
+    if (w.ShowTx())
+        modal::exec(&w);
+    else if (sayWhenNone && !w.readFailed())
+        prompt::info(this, QStringLiteral("今日没有事件提醒。"));
 }
 
 // ---- entries ----
@@ -169,12 +175,18 @@ void frmMain::wireEntries() {
     wire(mnuBkdb, [this] { openBackup(this); });
     wire(mnuRdb, [this] { openRestore(this); });
 
+    wire(mnuTodaytx, [this] { ShowTodayReminders(true); });
+    wire(mnuTxgl, [this] {
+        frmTx w(this);
+        modal::exec(&w);
+    });
+
     // Not built yet, so still disabled:
     // - the member shown: mnuEnow (enabled with EnableMemberActions);
     // - records and statistics: mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
     //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
-    // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
+    // - SMS: mnuDxqf (frmDx).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {
