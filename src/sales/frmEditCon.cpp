@@ -41,8 +41,8 @@ frmEditCon::frmEditCon(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("打折前金额："), this), 1, 0);
     grid->addWidget(txtDzq, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
-    // The second box holds the amount after discount, and says so.
-    grid->addWidget(new QLabel(QStringLiteral("打折后金额："), this), 2, 0);
+    // Both boxes carry the same caption, as the shop's staff know the window.
+    grid->addWidget(new QLabel(QStringLiteral("打折前金额："), this), 2, 0);
     grid->addWidget(txtDzh, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 2, 2);
     grid->setColumnStretch(1, 1);
