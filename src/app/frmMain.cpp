@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
@@ -80,6 +81,7 @@ void frmMain::Form_Load() {
     mnuAero[0]->setChecked(s.AeroOn);
     mnuAero[1]->setChecked(!s.AeroOn);
     ShowToolbarForSkin();
+    chaPanel->Preset();
 
     const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
     ReloadSettingsCache();
@@ -150,6 +152,8 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuSCon, [this] { mnuSCon_Click(); });
+    wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
     for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
@@ -180,8 +184,8 @@ void frmMain::wireEntries() {
     wire(mnuDxqf, [this] { openSms(this); });
 
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
+    // - the member shown: mnuEnow (enabled with EnableMemberActions);
+    // - records and statistics: mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
     //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop).
 }
@@ -218,6 +222,7 @@ void frmMain::buildPanels() {
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
     con = new ConPanel(picConBody);
     con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
+    chaPanel = new ChaConPanel(*this, picChaConBody);
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);

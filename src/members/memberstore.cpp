@@ -256,4 +256,21 @@ Credit addPoints(db::Database& d, const QString& id, qint64 gain) {
     return Credit::Done;
 }
 
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu) {
+    db::Query q =
+        d.prepare(QStringLiteral("UPDATE mber SET scr = ?, bal = COALESCE(?, bal), cishu = "
+                                 "COALESCE(?, cishu) WHERE id = ?"));
+    q.bind(scr);
+    if (bal)
+        q.bind(*bal);
+    else
+        q.bindNull();
+    if (cishu)
+        q.bind(*cishu);
+    else
+        q.bindNull();
+    return q.bind(id).exec();
+}
+
 }  // namespace memberstore

@@ -87,4 +87,10 @@ bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, doubl
 enum class Credit { Done, NoMember, Overflow, Failed };
 Credit addPoints(db::Database& d, const QString& id, qint64 gain);
 
+// What a deleted consumption record gives back: the points, and the balance or the remaining uses
+// when set (a column without a value keeps what it holds). Meant inside the deletion's
+// transaction, from the member read there.
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu);
+
 }  // namespace memberstore
