@@ -1,6 +1,5 @@
 #include "members/frmJckCz.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "members/frmRecNow.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
