@@ -280,4 +280,21 @@ bool convertToCzk(db::Database& d, const QString& id, const QString& fangshi, bo
     return true;
 }
 
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu) {
+    db::Query q =
+        d.prepare(QStringLiteral("UPDATE mber SET scr = ?, bal = COALESCE(?, bal), cishu = "
+                                 "COALESCE(?, cishu) WHERE id = ?"));
+    q.bind(scr);
+    if (bal)
+        q.bind(*bal);
+    else
+        q.bindNull();
+    if (cishu)
+        q.bind(*cishu);
+    else
+        q.bindNull();
+    return q.bind(id).exec();
+}
+
 }  // namespace memberstore

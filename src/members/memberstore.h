@@ -98,4 +98,10 @@ bool writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime&
 // becomes 0. `found` tells whether the card exists.
 bool convertToCzk(db::Database& d, const QString& id, const QString& fangshi, bool* found);
 
+// What a deleted consumption record gives back: the points, and the balance or the remaining uses
+// when set (a column without a value keeps what it holds). Meant inside the deletion's
+// transaction, from the member read there.
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu);
+
 }  // namespace memberstore
