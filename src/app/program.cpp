@@ -6,11 +6,11 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 
 #include "app/drawnicons.h"
 #include "app/frmLogin.h"
+#include "app/look.h"
 #include "core/paths.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
@@ -19,7 +19,7 @@
 namespace {
 
 void setUpLook(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    look::install(app);
     const QString family = QStringLiteral("WenQuanYi Micro Hei");
     if (QFontDatabase::families().contains(family)) {
         QFont f(family);
