@@ -9,6 +9,7 @@
 #include "core/appdb.h"
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
+#include "members/frmShowP.h"
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
@@ -109,7 +110,15 @@ void ConPanel::cmdPs_Click() {
 }
 
 void ConPanel::cmdZp_Click() {
-    // The photo viewer frmShowP opens here, given the member's photo path, once it exists.
+    // A card that has gone shows an empty viewer.
+    const auto m = memberstore::load(appdb::conn(), nowMber_);
+    if (m.failed()) {
+        ShowDbError(window());
+        return;
+    }
+    frmShowP viewer(window());
+    viewer.SetP(m ? m->photo : QString());
+    modal::exec(&viewer);
 }
 
 // ---- windows of other parts ----
