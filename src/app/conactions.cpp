@@ -16,6 +16,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
+#include "sales/frmDhwp.h"
 #include "settings/dberror.h"
 
 void ConPanel::Open() {
@@ -41,8 +42,7 @@ void ConPanel::flash() {
 
 void ConPanel::setActions(bool usable, int tp) {
     cmdNewCon->setEnabled(usable && CanServe(tp));
-    // Points exchange (frmDhwp) comes with a window of its own; until then it stays off.
-    cmdDhsp->setEnabled(false);
+    cmdDhsp->setEnabled(usable);
     if (actionsChanged) actionsChanged();
 }
 
@@ -61,23 +61,29 @@ QString ConPanel::cardRefusal(const Member& m) {
     return QString();
 }
 
-void ConPanel::cmdNewCon_Click() {
-    if (!memberNamed()) return;
-    const auto m = memberstore::load(appdb::conn(), nowMber_);
+std::optional<Member> ConPanel::usableMember() {
+    if (!memberNamed()) return std::nullopt;
+    auto m = memberstore::load(appdb::conn(), nowMber_);
     if (m.failed()) {
         ShowDbError(window());
-        return;
+        return std::nullopt;
     }
     if (!m) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
-        return;
+        return std::nullopt;
     }
-    // The card's state as it is now: no path, the menu's shortcut included, sells to an invalid
-    // or expired card.
+    // The card's state as it is now: no path, the menu's shortcut included, serves an invalid or
+    // expired card.
     if (const QString refusal = cardRefusal(*m); !refusal.isEmpty()) {
         prompt::warn(window(), refusal);
-        return;
+        return std::nullopt;
     }
+    return std::move(*m);
+}
+
+void ConPanel::cmdNewCon_Click() {
+    const std::optional<Member> m = usableMember();
+    if (!m) return;
     // A points card is never asked for its password.
     if (nowMberTp_ != Jfk && !m->pwd.isEmpty()) {
         frmPwd pwd(window());
@@ -95,8 +101,9 @@ void ConPanel::cmdNewCon_Click() {
 }
 
 void ConPanel::cmdDhsp_Click() {
-    if (!memberNamed()) return;
-    // Points exchange: frmDhwp opens here once it exists.
+    if (!usableMember()) return;
+    frmDhwp dlg(window());
+    modal::exec(&dlg);
 }
 
 void ConPanel::cmdPs_Click() {

@@ -143,6 +143,7 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuEnow, [this] { con->cmdDhsp_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
     for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
@@ -166,7 +167,7 @@ void frmMain::wireEntries() {
     wire(mnuRdb, [this] { openRestore(this); });
 
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
+    // - the member shown: mnuDelInfo;
     // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
     //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
