@@ -17,6 +17,7 @@
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
 #include "sales/frmDhwp.h"
+#include "sales/frmJckXf.h"
 #include "settings/dberror.h"
 
 void ConPanel::Open() {
@@ -40,8 +41,8 @@ void ConPanel::flash() {
     });
 }
 
-void ConPanel::setActions(bool usable, int tp) {
-    cmdNewCon->setEnabled(usable && CanServe(tp));
+void ConPanel::setActions(bool usable) {
+    cmdNewCon->setEnabled(usable);
     cmdDhsp->setEnabled(usable);
     if (actionsChanged) actionsChanged();
 }
@@ -92,7 +93,8 @@ void ConPanel::cmdNewCon_Click() {
         if (!pwd.IsOK) return;
     }
     if (nowMberTp_ == Jck) {
-        openCountCardConsumption();
+        frmJckXf jck(window());
+        if (jck.SetID(nowMber_)) modal::exec(&jck);
         return;
     }
     frmAECon dlg(window());
@@ -126,16 +128,4 @@ void ConPanel::cmdZp_Click() {
     frmShowP viewer(window());
     viewer.SetP(m ? m->photo : QString());
     modal::exec(&viewer);
-}
-
-// ---- windows of other parts ----
-
-bool ConPanel::CanServe(int tp) {
-    // Count-card consumption has a window of its own (frmJckXf), still to come: until it exists a
-    // count card cannot be served from this panel.
-    return tp != Jck;
-}
-
-void ConPanel::openCountCardConsumption() {
-    // frmJckXf: SetID(nowMber_), then shown modally.
 }
