@@ -153,6 +153,7 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuEnow, [this] { con->cmdDhsp_Click(); });
     wire(mnuSCon, [this] { mnuSCon_Click(); });
     wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
@@ -185,7 +186,6 @@ void frmMain::wireEntries() {
     wire(mnuDxqf, [this] { openSms(this); });
 
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions);
     // - records and statistics: mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
     //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop).
