@@ -117,8 +117,6 @@ void ConPanel::build() {
     cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
     cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
-    // The photo viewer comes with its own part; until then the button stays off.
-    cmdZp->setEnabled(false);
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
         b->setMinimumWidth(110);
@@ -188,7 +186,7 @@ void ConPanel::build() {
     connect(cmdDhsp, &QPushButton::clicked, this, &ConPanel::cmdDhsp_Click);
     connect(cmdPs, &QPushButton::clicked, this, &ConPanel::cmdPs_Click);
     connect(cmdZp, &QPushButton::clicked, this, &ConPanel::cmdZp_Click);
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- showing a member ----
@@ -243,7 +241,7 @@ void ConPanel::ShowMber(const QString& id) {
     cmdZp->setVisible(!m->photo.isEmpty());
 
     const QString refusal = cardRefusal(*m);
-    setActions(refusal.isEmpty(), m->tp);
+    setActions(refusal.isEmpty());
     if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
     const auto totals = salestore::recordTotals(d, id);
@@ -350,7 +348,7 @@ void ConPanel::clearMember() {
     cmdZp->hide();
     lvInfo->clear();
     lvXiangxi->clear();
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- the member search ----

@@ -10,13 +10,16 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
+#include "app/look.h"
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
 #include "app/skin.h"
+#include "contact/frmDx.h"
 #include "contact/frmShowTx.h"
 #include "contact/frmTx.h"
 #include "core/appdb.h"
@@ -79,6 +82,7 @@ void frmMain::Form_Load() {
     mnuAero[0]->setChecked(s.AeroOn);
     mnuAero[1]->setChecked(!s.AeroOn);
     ShowToolbarForSkin();
+    chaPanel->Preset();
 
     const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
     ReloadSettingsCache();
@@ -149,6 +153,9 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuEnow, [this] { con->cmdDhsp_Click(); });
+    wire(mnuSCon, [this] { mnuSCon_Click(); });
+    wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
     for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
@@ -176,13 +183,12 @@ void frmMain::wireEntries() {
         frmTx w(this);
         modal::exec(&w);
     });
+    wire(mnuDxqf, [this] { openSms(this); });
 
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
+    // - records and statistics: mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
-    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
-    // - SMS: mnuDxqf (frmDx).
+    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {
@@ -217,6 +223,7 @@ void frmMain::buildPanels() {
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
     con = new ConPanel(picConBody);
     con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
+    chaPanel = new ChaConPanel(*this, picChaConBody);
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);
@@ -231,6 +238,7 @@ void frmMain::buildStatusBar() {
     statLogin_->setObjectName(QStringLiteral("lblStatLogin"));
     StatBar->addWidget(statAdmin_, 1);
     StatBar->addPermanentWidget(statLogin_);
+    look::drawSizeGripInBarColours(StatBar);
 }
 
 void frmMain::showPanel(QWidget* panel) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
 class SingleInstance;
 class frmLogin;
 
@@ -19,3 +20,7 @@ void startProgram(QApplication& app, Started& s);
 
 // Runs the whole program: start-up, then the event loop.
 int runProgram(int argc, char** argv);
+
+// Chinese (China) for every date, number and standard dialog whatever the machine's locale, and
+// Qt's own texts in Chinese. Run once at start, before any window.
+void setUpChinese(QCoreApplication& app);

@@ -4,9 +4,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <algorithm>
+
+#include "platform/keyfilter.h"
 
 ReportModel::ReportModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(std::make_unique<TextRows>()) {}
@@ -22,8 +25,24 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
+        return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     return rows_->text(index.row(), index.column());
+}
+
+bool ReportModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (checkable_ && index.isValid() && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -43,6 +62,7 @@ void ReportModel::fetchMore(const QModelIndex& parent) {
     if (n <= 0) return;
     beginInsertRows(QModelIndex(), first, first + n - 1);
     rows_->publish();
+    checked_.resize(std::size_t(rows_->size()), 0);
     endInsertRows();
 }
 
@@ -61,6 +81,7 @@ void ReportModel::setHeader(int section, const QString& text) {
 void ReportModel::setRows(std::vector<QStringList> rows) {
     beginResetModel();
     rows_ = std::make_unique<TextRows>(std::move(rows));
+    checked_.assign(std::size_t(rows_->size()), 0);
     endResetModel();
 }
 
@@ -70,6 +91,7 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
     fill();
     rows_ = std::move(rows);
     rows_->publish();
+    checked_.assign(std::size_t(rows_->size()), 0);
     endResetModel();
 }
 
@@ -83,6 +105,7 @@ void ReportModel::insertRowAt(int row, const QStringList& cells) {
     row = std::clamp(row, 0, rows_->size());
     beginInsertRows(QModelIndex(), row, row);
     rows_->insert(row, cells);
+    checked_.insert(checked_.begin() + row, 0);
     endInsertRows();
 }
 
@@ -90,6 +113,7 @@ void ReportModel::removeRowAt(int row) {
     if (row < 0 || row >= rows_->size()) return;
     beginRemoveRows(QModelIndex(), row, row);
     rows_->remove(row);
+    checked_.erase(checked_.begin() + row);
     endRemoveRows();
 }
 
@@ -110,6 +134,23 @@ void ReportModel::setCell(int row, int col, const QString& text) {
 
 int ReportModel::findRow(const QString& key, int col) const {
     return rows_->find(key, col);
+}
+
+void ReportModel::setCheckable(bool on) {
+    beginResetModel();
+    checkable_ = on;
+    endResetModel();
+}
+
+bool ReportModel::isChecked(int row) const {
+    return row >= 0 && row < static_cast<int>(checked_.size()) && checked_[row];
+}
+
+void ReportModel::setChecked(int row, bool on) {
+    if (row < 0 || row >= static_cast<int>(checked_.size()) || bool(checked_[row]) == on) return;
+    checked_[row] = on ? 1 : 0;
+    const QModelIndex i = index(row, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,6 +235,16 @@ int ReportList::findRow(const QString& key, int col) const {
     return model_->findRow(key, col);
 }
 
+void ReportList::setCheckable(bool on) {
+    model_->setCheckable(on);
+}
+bool ReportList::isChecked(int row) const {
+    return model_->isChecked(row);
+}
+void ReportList::setChecked(int row, bool on) {
+    model_->setChecked(row, on);
+}
+
 int ReportList::selectedRow() const {
     const QModelIndexList sel = selectionModel()->selectedRows();
     return sel.isEmpty() ? -1 : sel.first().row();
@@ -246,4 +297,13 @@ QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& he
     (*lvSel)->setObjectName(QStringLiteral("lvSel"));
     (*lvSel)->setColumns(headers, widths);
     return panel;
+}
+
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose) {
+    QObject::connect(lvSel, &ReportList::listDoubleClicked, lvSel, choose);
+    QObject::connect(lvSel, &ReportList::rowActivated, quantity, [quantity] {
+        quantity->selectAll();
+        quantity->setFocus();
+    });
+    EnterRuns(quantity, std::move(choose));
 }

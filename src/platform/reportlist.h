@@ -13,6 +13,7 @@
 #include "platform/reportrows.h"
 
 class QFrame;
+class QLineEdit;
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
@@ -40,9 +43,16 @@ public:
     void setCell(int row, int col, const QString& text);
     int findRow(const QString& key, int col) const;
 
+    // A check box in the first column of every row; rows start unchecked.
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
 private:
     QStringList headers_;
     std::unique_ptr<ReportRows> rows_;
+    bool checkable_ = false;
+    std::vector<char> checked_;  // one per row, kept beside the rows
 };
 
 class ReportList : public QTreeView {
@@ -83,6 +93,11 @@ public:
     int selectedRow() const;  // -1 when none
     void selectRow(int row);
 
+    // Lists whose rows carry a check box (the operator ticks them with the mouse or Space).
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
     ReportModel* reportModel() const { return model_; }
 
 signals:
@@ -106,3 +121,7 @@ private:
 // search result waits for a choice. Named picSel, with its list lvSel of the given columns.
 QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
                       const QList<int>& widths);
+
+// The keys of a pick panel with a quantity box: a double click in the list or Enter in the box
+// chooses; Enter on a row moves to the box with its text selected.
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose);
