@@ -67,6 +67,13 @@ Outcome write(db::Database& d, const Sale& s, qint64* conid) {
     // The sale is the member's: a card that is gone writes nothing, rather than a record for
     // nobody.
     if (d.changes() != 1) return Outcome::NoMember;
+    // The accumulated consumption grows with the sale in the same commit, rounded to the cent as
+    // the consumption panel sums it, so showing the member afterwards finds it current.
+    if (s.xiaofei != 0 &&
+        !d.exec(QStringLiteral(
+                    "UPDATE mber SET allcon = round(COALESCE(allcon, 0) + ?, 2) WHERE id = ?"),
+                s.xiaofei, s.userid))
+        return Outcome::Failed;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 s.userid, s.contp, s.xiaofei, s.conscr, s.ps, db::toText(s.createtime), s.admin,

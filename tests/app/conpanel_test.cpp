@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 #include "app/conpanel.h"
 #include "app/frmMain.h"
@@ -254,7 +255,7 @@ TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
 }
 
 // The main road: find the member, F6, goods from the catalogue, checkout, and the panel shows the
-// new state.
+// new state. The sale is one commit: its total rides in it, and the refresh writes nothing.
 TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
     configure([](Settings& s) {
         s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 90}};
@@ -281,7 +282,18 @@ TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
         sale->cmdOK->click();
     });
     QApplication::setActiveWindow(w);
+    int commits = 0;
+    sqlite3_commit_hook(
+        appdb::conn().handle(),
+        [](void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &commits);
     QTest::keyClick(w, Qt::Key_F6);
+    sqlite3_commit_hook(appdb::conn().handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'S1'"), QString("27.0"));
     EXPECT_EQ(modalsSeen, std::vector<QString>{"frmAECon"});
     EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：73元"));
     EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：27元"));
