@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmLogin.h"
 #include "app/frmMain.h"
@@ -310,6 +312,24 @@ struct Bench {
                 [this] { return sale->result() == QDialog::Accepted ? 1 : 0; }};
     }
 
+    // The consumption query panel: every card kind over the last `days` days.
+    Op query(const QString& name, int days) {
+        ChaConPanel* c = w.chaPanel;
+        return {name,
+                [this, c] {
+                    c->cmdSearchCon->click();
+                    paint();
+                },
+                [this, c, days] {
+                    w.mnuSCon->trigger();
+                    c->Preset();
+                    c->dtStart->setDate(QDate::currentDate().addDays(-days));
+                    c->lvXF->clear();
+                    paint();
+                },
+                [c] { return c->lvXF->rowCount(); }};
+    }
+
     std::vector<Op> operations() {
         return {
             listing(QStringLiteral("list all members (menu to painted list)"),
@@ -325,6 +345,8 @@ struct Bench {
             show(QStringLiteral("show the walk-in card (all its records)"), QStringLiteral("0000")),
             sell(QStringLiteral("a sale to a member (OK to refreshed panel)"), fewId),
             sell(QStringLiteral("a walk-in sale (OK to refreshed panel)"), QStringLiteral("0000")),
+            query(QStringLiteral("consumption query, 30 days"), 30),
+            query(QStringLiteral("consumption query, a year"), 365),
         };
     }
 };
