@@ -265,7 +265,7 @@ struct Op {
 struct Bench {
     frmMain& w;
     QStringList goods;  // three goods codes for the sales
-    QString fewId;      // a member with about ten records
+    QString fewId;      // a member with a few records
     std::unique_ptr<frmAECon> sale;
 
     double painting = 0;  // of the last run: the events after the action, the first paint
@@ -431,14 +431,16 @@ int main(int argc, char** argv) {
              appdb::conn().select(QStringLiteral("SELECT id FROM sptb ORDER BY rowid LIMIT 3"));
          q.next();)
         b.goods << q.textAt(0);
-    // A usable points card with about ten records.
-    for (int i = 1; i < members && b.fewId.isEmpty(); i += 997) {
+    // A usable points card with a few records: one who joined late.
+    for (int i = members - 2; i > 0 && b.fewId.isEmpty(); i -= 97) {
         const QString id = seeding::cardNo(i);
-        if (firstValue(QStringLiteral("SELECT tp = 0 AND state = 1 AND chguoqi = 0 FROM mber "
-                                      "WHERE id = '%1'")
-                           .arg(id)) == QLatin1String("1") &&
+        const int n =
             firstValue(QStringLiteral("SELECT count(*) FROM con WHERE userid = '%1'").arg(id))
-                    .toInt() >= 8)
+                .toInt();
+        if (n >= 3 && n <= 20 &&
+            firstValue(QStringLiteral("SELECT tp = 0 AND state = 1 AND chguoqi = 0 FROM mber "
+                                      "WHERE id = '%1'")
+                           .arg(id)) == QLatin1String("1"))
             b.fewId = id;
     }
 
