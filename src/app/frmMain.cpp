@@ -27,6 +27,10 @@
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "reports/frmChAdmin.h"
+#include "reports/frmGk.h"
+#include "reports/frmXfTop.h"
+#include "reports/recordviews.h"
 #include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
@@ -109,6 +113,14 @@ void frmMain::ShowTodayReminders(bool sayWhenNone) {
 
 // ---- entries ----
 
+namespace {
+template <typename W>
+void showModal(QWidget* parent) {
+    W w(parent);
+    modal::exec(&w);
+}
+}  // namespace
+
 void frmMain::wire(QAction* entry, std::function<void()> handler) {
     entry->setProperty("wired", true);
     entry->setEnabled(true);
@@ -165,11 +177,17 @@ void frmMain::wireEntries() {
     wire(mnuBkdb, [this] { openBackup(this); });
     wire(mnuRdb, [this] { openRestore(this); });
 
+    wire(mnuGktj, [this] { showModal<frmGk>(this); });
+    wire(mnuCzbb, [this] { showModal<frmRectb>(this); });
+    wire(mnuJckCzJl, [this] { showModal<frmJckCzTb>(this); });
+    wire(mnuDhwp, [this] { showModal<frmExtb>(this); });
+    wire(mnuSpjthtb, [this] { showModal<frmJttb>(this); });
+    wire(mnuXfphb, [this] { mberPanel->mnuXfphb_Click(); });
+    wire(mnuChAdmin, [this] { mnuChAdmin_Click(); });
+
     // Not built yet, so still disabled:
     // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
-    //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
-    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
+    // - the consumption records: mnuSCon (its panel's contents);
     // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
 }
 
@@ -339,10 +357,24 @@ void frmMain::mnuAbout_Click() {
     modal::exec(&about);
 }
 
+// ---- shift handover ----
+
+void frmMain::mnuChAdmin_Click() {
+    // The handover window is gone before this window goes.
+    if (openShift(this)) HandOver();
+}
+
+void frmMain::HandOver() {
+    keepRunningOnClose = true;
+    close();  // deleted once control is back in the event loop, after this handler has returned
+    emit handedOver();
+}
+
 // ---- closing ----
 
 void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
+    TimeBak->stop();
     if (mainLink() == this) setMainLink(nullptr);
     // The connection goes with the main window; the login window of a shift handover opens it
     // again.

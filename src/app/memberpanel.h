@@ -41,6 +41,8 @@ public:
     void cmdJfTop_Click();
     void cmdUpTop_Click();
     void lvMber_ItemClick(int row);
+    // The consumption ranking (its right is the menu entry's guard): not on a shop without members.
+    void mnuXfphb_Click();
 
     // Maintenance.
     void mnuAddMber_Click();
