@@ -15,6 +15,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
+#include "settings/dberror.h"
 
 void ConPanel::Open() {
     txtChaID->clear();
@@ -61,7 +62,11 @@ QString ConPanel::cardRefusal(const Member& m) {
 
 void ConPanel::cmdNewCon_Click() {
     if (!memberNamed()) return;
-    const std::optional<Member> m = memberstore::load(appdb::conn(), nowMber_);
+    const auto m = memberstore::load(appdb::conn(), nowMber_);
+    if (m.failed()) {
+        ShowDbError(window());
+        return;
+    }
     if (!m) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
         return;

@@ -195,7 +195,8 @@ void ConPanel::ShowMber(const QString& id) {
     lvInfo->clear();
     lvXiangxi->clear();
     db::Database& d = appdb::conn();
-    const std::optional<Member> m = memberstore::load(d, id);
+    const auto m = memberstore::load(d, id);
+    if (m.failed()) ShowDbError(window());
     if (!m) return;
 
     lblID->setText(QStringLiteral("会员卡号：") + m->id);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
@@ -17,6 +18,9 @@
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
 #include "app/skin.h"
+#include "contact/frmDx.h"
+#include "contact/frmShowTx.h"
+#include "contact/frmTx.h"
 #include "core/appdb.h"
 #include "core/install.h"
 #include "core/paths.h"
@@ -27,6 +31,7 @@
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "platform/prompt.h"
 #include "reports/frmChAdmin.h"
 #include "reports/frmGk.h"
 #include "reports/frmXfTop.h"
@@ -80,6 +85,7 @@ void frmMain::Form_Load() {
     mnuAero[0]->setChecked(s.AeroOn);
     mnuAero[1]->setChecked(!s.AeroOn);
     ShowToolbarForSkin();
+    chaPanel->Preset();
 
     const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
     ReloadSettingsCache();
@@ -106,9 +112,12 @@ void frmMain::ReloadSettingsCache() {
 }
 
 void frmMain::ShowTodayReminders(bool sayWhenNone) {
-    // Today's reminders window opens here once it exists: at load only when some are due, from
-    // the menu with "今日没有事件提醒。" when none are.
-    Q_UNUSED(sayWhenNone);
+    // At load the window opens only when some are due; from the menu, none due is said.
+    frmShowTx w(this);
+    if (w.ShowTx())
+        modal::exec(&w);
+    else if (sayWhenNone && !w.readFailed())
+        prompt::info(this, QStringLiteral("今日没有事件提醒。"));
 }
 
 // ---- entries ----
@@ -155,6 +164,8 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuSCon, [this] { mnuSCon_Click(); });
+    wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
     for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
@@ -177,6 +188,13 @@ void frmMain::wireEntries() {
     wire(mnuBkdb, [this] { openBackup(this); });
     wire(mnuRdb, [this] { openRestore(this); });
 
+    wire(mnuTodaytx, [this] { ShowTodayReminders(true); });
+    wire(mnuTxgl, [this] {
+        frmTx w(this);
+        modal::exec(&w);
+    });
+    wire(mnuDxqf, [this] { openSms(this); });
+
     wire(mnuGktj, [this] { showModal<frmGk>(this); });
     wire(mnuCzbb, [this] { showModal<frmRectb>(this); });
     wire(mnuJckCzJl, [this] { showModal<frmJckCzTb>(this); });
@@ -186,9 +204,7 @@ void frmMain::wireEntries() {
     wire(mnuChAdmin, [this] { mnuChAdmin_Click(); });
 
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - the consumption records: mnuSCon (its panel's contents);
-    // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
+    // - the member shown: mnuEnow (enabled with EnableMemberActions).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {
@@ -223,6 +239,7 @@ void frmMain::buildPanels() {
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
     con = new ConPanel(picConBody);
     con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
+    chaPanel = new ChaConPanel(*this, picChaConBody);
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);

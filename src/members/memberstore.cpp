@@ -63,10 +63,10 @@ void bindNullable(db::Query& q, const QString& text) {
 
 }  // namespace
 
-std::optional<Member> load(db::Database& d, const QString& id) {
+db::Read<Member> load(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM mber WHERE id = ?").arg(QLatin1String(kColumns)), id);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) return q.ok() ? db::Read<Member>() : db::Read<Member>::failure(d.lastError());
     Member m;
     readMember(q, m);
     return m;
@@ -254,6 +254,23 @@ Credit addPoints(db::Database& d, const QString& id, qint64 gain) {
     if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"), gain, id))
         return Credit::Failed;
     return Credit::Done;
+}
+
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu) {
+    db::Query q =
+        d.prepare(QStringLiteral("UPDATE mber SET scr = ?, bal = COALESCE(?, bal), cishu = "
+                                 "COALESCE(?, cishu) WHERE id = ?"));
+    q.bind(scr);
+    if (bal)
+        q.bind(*bal);
+    else
+        q.bindNull();
+    if (cishu)
+        q.bind(*cishu);
+    else
+        q.bindNull();
+    return q.bind(id).exec();
 }
 
 }  // namespace memberstore

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "members/member.h"
-
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace memberstore {
 
-std::optional<Member> load(db::Database& d, const QString& id);
+// The member card; no such card; or a failed read.
+db::Read<Member> load(db::Database& d, const QString& id);
 bool exists(db::Database& d, const QString& id);
 
 // Which members the member list shows.
@@ -88,5 +86,11 @@ bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, doubl
 // points that would not fit their 32-bit column are not written (Overflow).
 enum class Credit { Done, NoMember, Overflow, Failed };
 Credit addPoints(db::Database& d, const QString& id, qint64 gain);
+
+// What a deleted consumption record gives back: the points, and the balance or the remaining uses
+// when set (a column without a value keeps what it holds). Meant inside the deletion's
+// transaction, from the member read there.
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu);
 
 }  // namespace memberstore

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,37 @@ QDateTime fromText(const QString& text);  // invalid when the text is not a date
 
 // The pattern of a "contains" search for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
 QString containsPattern(QString text);
+
+// What a read of one row found: the row, no such row, or a failed read. Only a failed read is an
+// error for the operator; it keeps the database's words. Reads like std::optional otherwise.
+template <typename T>
+class Read {
+public:
+    Read() = default;  // no such row
+    Read(T row) : row_(std::move(row)) {}
+    static Read failure(QString error) {
+        Read r;
+        r.failed_ = true;
+        r.error_ = std::move(error);
+        return r;
+    }
+
+    bool failed() const { return failed_; }
+    const QString& error() const { return error_; }
+
+    bool has_value() const { return row_.has_value(); }
+    explicit operator bool() const { return row_.has_value(); }
+    const T& operator*() const { return *row_; }
+    T& operator*() { return *row_; }
+    const T* operator->() const { return &*row_; }
+    T* operator->() { return &*row_; }
+    T value_or(T other) const { return row_ ? *row_ : std::move(other); }
+
+private:
+    std::optional<T> row_;
+    bool failed_ = false;
+    QString error_;
+};
 
 class Query {
 public:

@@ -17,6 +17,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     void setHeaders(const QStringList& headers);
@@ -30,10 +32,17 @@ public:
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
 
+    // A check box in the first column of every row; rows start unchecked.
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
 private:
     QStringList fit(QStringList cells) const;
     QStringList headers_;
     std::vector<QStringList> rows_;
+    bool checkable_ = false;
+    std::vector<char> checked_;  // one per row, kept beside rows_
 };
 
 class ReportList : public QTreeView {
@@ -65,6 +74,11 @@ public:
     int findRow(const QString& key, int col = 0) const;
     int selectedRow() const;  // -1 when none
     void selectRow(int row);
+
+    // Lists whose rows carry a check box (the operator ticks them with the mouse or Space).
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
 
     ReportModel* reportModel() const { return model_; }
 

@@ -23,6 +23,7 @@
 #include "sales/frmAECon.h"
 #include "sales/frmZl.h"
 #include "sales/salestore.h"
+#include "settings/dberror.h"
 #include "settings/goodsstore.h"
 
 namespace {
@@ -83,8 +84,12 @@ void frmAECon::cmdOK_Click() {
     const bool storedValue = tp_ != 0;
     const bool walkIn = sale::isWalkIn(id_);
 
-    const std::optional<Member> m = memberstore::load(d, id_);
-    if (!m) {  // deleted meanwhile, or unreadable: its money is unknown, so nothing is sold
+    const auto m = memberstore::load(d, id_);
+    if (m.failed()) {
+        ShowDbError(this);
+        return;
+    }
+    if (!m) {  // deleted meanwhile: nothing is sold
         prompt::warn(this, QStringLiteral("卡号不存在！"));
         return;
     }

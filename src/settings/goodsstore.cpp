@@ -79,10 +79,10 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
     return out;
 }
 
-std::optional<Goods> goods(db::Database& d, const QString& id) {
+db::Read<Goods> goods(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM sptb WHERE id = ?").arg(QLatin1String(kGoodsColumns)), id);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) return q.ok() ? db::Read<Goods>() : db::Read<Goods>::failure(d.lastError());
     return readGoods(q);
 }
 

@@ -7,9 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace goodsstore {
 
@@ -59,7 +57,8 @@ struct ListedGoods {
 };
 std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& q);
 
-std::optional<Goods> goods(db::Database& d, const QString& id);
+// The goods of that code; no such goods; or a failed read.
+db::Read<Goods> goods(db::Database& d, const QString& id);
 // At most `limit` goods whose code or name contains the text, in table order ("" matches all).
 std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit);
 // The goods rows of these codes (compared without regard to letter case); one statement per 500.

@@ -236,6 +236,20 @@ TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
               QString("0|9|0.0"));
 }
 
+TEST_F(CheckoutTest, SpendingBeforeThisSaleCountsTowardThePointsThreshold) {
+    configure([](Settings& s) {
+        s.txtYuan = "10";
+        s.txtStartJf = "500";
+    });
+    addMember("P1", [](MemberRow& m) { m.allcon = 600; });
+    show("P1", 0);
+    open();
+    dlg->txtYuan->setText("95");
+    dlg->cmdOK->click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(member("scr", "P1"), QString("9"));
+}
+
 TEST_F(CheckoutTest, WalkInSaleResetsItsRowAndEarnsNothing) {
     ASSERT_TRUE(appdb::conn().execScript(
         "UPDATE mber SET scr = 5, bal = 12, yushu = 3, autoup = 1 WHERE id = '0000'"));
