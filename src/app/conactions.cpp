@@ -15,6 +15,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
+#include "sales/frmJckXf.h"
 #include "settings/dberror.h"
 
 void ConPanel::Open() {
@@ -38,8 +39,8 @@ void ConPanel::flash() {
     });
 }
 
-void ConPanel::setActions(bool usable, int tp) {
-    cmdNewCon->setEnabled(usable && CanServe(tp));
+void ConPanel::setActions(bool usable) {
+    cmdNewCon->setEnabled(usable);
     // Points exchange (frmDhwp) comes with a window of its own; until then it stays off.
     cmdDhsp->setEnabled(false);
     if (actionsChanged) actionsChanged();
@@ -85,7 +86,8 @@ void ConPanel::cmdNewCon_Click() {
         if (!pwd.IsOK) return;
     }
     if (nowMberTp_ == Jck) {
-        openCountCardConsumption();
+        frmJckXf jck(window());
+        if (jck.SetID(nowMber_)) modal::exec(&jck);
         return;
     }
     frmAECon dlg(window());
@@ -110,16 +112,4 @@ void ConPanel::cmdPs_Click() {
 
 void ConPanel::cmdZp_Click() {
     // The photo viewer frmShowP opens here, given the member's photo path, once it exists.
-}
-
-// ---- windows of other parts ----
-
-bool ConPanel::CanServe(int tp) {
-    // Count-card consumption has a window of its own (frmJckXf), still to come: until it exists a
-    // count card cannot be served from this panel.
-    return tp != Jck;
-}
-
-void ConPanel::openCountCardConsumption() {
-    // frmJckXf: SetID(nowMber_), then shown modally.
 }

@@ -182,7 +182,7 @@ void ConPanel::build() {
     connect(cmdDhsp, &QPushButton::clicked, this, &ConPanel::cmdDhsp_Click);
     connect(cmdPs, &QPushButton::clicked, this, &ConPanel::cmdPs_Click);
     connect(cmdZp, &QPushButton::clicked, this, &ConPanel::cmdZp_Click);
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- showing a member ----
@@ -237,7 +237,7 @@ void ConPanel::ShowMber(const QString& id) {
     cmdZp->setVisible(!m->photo.isEmpty());
 
     const QString refusal = cardRefusal(*m);
-    setActions(refusal.isEmpty(), m->tp);
+    setActions(refusal.isEmpty());
     if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
     const std::vector<salestore::Record> records = salestore::records(d, id);
@@ -321,7 +321,7 @@ void ConPanel::clearMember() {
     cmdZp->hide();
     lvInfo->clear();
     lvXiangxi->clear();
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- the member search ----

@@ -65,16 +65,12 @@ public:
 
 private:
     void build();
-    void setActions(bool usable, int tp);
+    void setActions(bool usable);
     void clearMember();
     bool memberNamed();
     // The warning that stops a sale to this card ("" for a usable card).
     static QString cardRefusal(const Member& m);
     void flash();
-
-    // Windows of other parts that these actions open once they exist.
-    static bool CanServe(int tp);
-    void openCountCardConsumption();
 
     QString nowMber_;
     int nowMberTp_ = 0;

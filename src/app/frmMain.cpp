@@ -14,6 +14,7 @@
 #include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
+#include "app/look.h"
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
@@ -254,6 +255,7 @@ void frmMain::buildStatusBar() {
     statLogin_->setObjectName(QStringLiteral("lblStatLogin"));
     StatBar->addWidget(statAdmin_, 1);
     StatBar->addPermanentWidget(statLogin_);
+    look::drawSizeGripInBarColours(StatBar);
 }
 
 void frmMain::showPanel(QWidget* panel) {

@@ -41,6 +41,7 @@ public:
     void cmdJfTop_Click();
     void cmdUpTop_Click();
     void lvMber_ItemClick(int row);
+    void cmdCz_Click();
     // The consumption ranking (its right is the menu entry's guard): not on a shop without members.
     void mnuXfphb_Click();
 
@@ -60,6 +61,7 @@ private:
     void build(QWidget* body);
     // Deletes a member with its records and tells the main window; false after showing the error.
     bool deleteMember(const QString& id);
+    void openRecNow(const QString& id);
 
     frmMain& w_;
     bool filling_ = false;

@@ -63,6 +63,6 @@ bool BackupDb(QString& folder) {
     return appdb::conn().backupTo(dir + QStringLiteral("/quorix.zdb"), appdb::key());
 }
 
-QString BrowseFolder(QWidget* owner, const QString& prompt) {
-    return picker::browseFolder(owner, prompt);
+QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {
+    return picker::browseFolder(owner, prompt, start);
 }

@@ -42,5 +42,6 @@ void OpenUrl(const QString& target);
 // is created. True on success.
 bool BackupDb(QString& folder);
 
-// The folder picker; its full path, or "" when cancelled.
-QString BrowseFolder(QWidget* owner, const QString& prompt);
+// The folder picker, opening on `start` (the folder the caller shows); its full path, or "" when
+// cancelled.
+QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start = QString());

@@ -17,6 +17,7 @@
 
 #include "members/frmAEMber.h"
 #include "platform/clock.h"
+#include "platform/passwordbox.h"
 #include "platform/keyfilter.h"
 
 namespace {
@@ -120,7 +121,7 @@ QGroupBox* frmAEMber::buildBasic() {
     picPwd = named(new QWidget(f), "picPwd");
     txtPwd = named(new QLineEdit(picPwd), "txtPwd");
     txtPwd2 = named(new QLineEdit(picPwd), "txtPwd2");
-    for (QLineEdit* box : {txtPwd, txtPwd2}) box->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* box : {txtPwd, txtPwd2}) PasswordBox(box);
     auto* pwd = new QGridLayout(picPwd);
     pwd->setContentsMargins(0, 0, 0, 0);
     pwd->addWidget(label(QStringLiteral("客户密码："), txtPwd, picPwd), 0, 0);

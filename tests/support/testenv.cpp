@@ -60,7 +60,8 @@ void ShopTest::SetUp() {
     clk::unpin();
     session() = Session();
     prompt::setHandler(&prompts);
-    picker::setHook([this](const QString&, const QString&) {
+    picker::setHook([this](const QString&, const QString&, const QString& start) {
+        pickerStarts.push_back(start);
         if (pickerAnswers.empty()) {
             ADD_FAILURE() << "unexpected picker";
             return QString();
