@@ -9,12 +9,14 @@
 #include "core/appdb.h"
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
+#include "members/frmShowP.h"
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
+#include "sales/frmDhwp.h"
 #include "sales/frmJckXf.h"
 #include "settings/dberror.h"
 
@@ -41,8 +43,7 @@ void ConPanel::flash() {
 
 void ConPanel::setActions(bool usable) {
     cmdNewCon->setEnabled(usable);
-    // Points exchange (frmDhwp) comes with a window of its own; until then it stays off.
-    cmdDhsp->setEnabled(false);
+    cmdDhsp->setEnabled(usable);
     if (actionsChanged) actionsChanged();
 }
 
@@ -61,23 +62,29 @@ QString ConPanel::cardRefusal(const Member& m) {
     return QString();
 }
 
-void ConPanel::cmdNewCon_Click() {
-    if (!memberNamed()) return;
-    const auto m = memberstore::load(appdb::conn(), nowMber_);
+std::optional<Member> ConPanel::usableMember() {
+    if (!memberNamed()) return std::nullopt;
+    auto m = memberstore::load(appdb::conn(), nowMber_);
     if (m.failed()) {
         ShowDbError(window());
-        return;
+        return std::nullopt;
     }
     if (!m) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
-        return;
+        return std::nullopt;
     }
-    // The card's state as it is now: no path, the menu's shortcut included, sells to an invalid
-    // or expired card.
+    // The card's state as it is now: no path, the menu's shortcut included, serves an invalid or
+    // expired card.
     if (const QString refusal = cardRefusal(*m); !refusal.isEmpty()) {
         prompt::warn(window(), refusal);
-        return;
+        return std::nullopt;
     }
+    return std::move(*m);
+}
+
+void ConPanel::cmdNewCon_Click() {
+    const std::optional<Member> m = usableMember();
+    if (!m) return;
     // A points card is never asked for its password.
     if (nowMberTp_ != Jfk && !m->pwd.isEmpty()) {
         frmPwd pwd(window());
@@ -96,8 +103,9 @@ void ConPanel::cmdNewCon_Click() {
 }
 
 void ConPanel::cmdDhsp_Click() {
-    if (!memberNamed()) return;
-    // Points exchange: frmDhwp opens here once it exists.
+    if (!usableMember()) return;
+    frmDhwp dlg(window());
+    modal::exec(&dlg);
 }
 
 void ConPanel::cmdPs_Click() {
@@ -111,5 +119,13 @@ void ConPanel::cmdPs_Click() {
 }
 
 void ConPanel::cmdZp_Click() {
-    // The photo viewer frmShowP opens here, given the member's photo path, once it exists.
+    // A card that has gone shows an empty viewer.
+    const auto m = memberstore::load(appdb::conn(), nowMber_);
+    if (m.failed()) {
+        ShowDbError(window());
+        return;
+    }
+    frmShowP viewer(window());
+    viewer.SetP(m ? m->photo : QString());
+    modal::exec(&viewer);
 }

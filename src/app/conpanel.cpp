@@ -111,8 +111,6 @@ void ConPanel::build() {
     cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
     cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
-    // The photo viewer comes with its own part; until then the button stays off.
-    cmdZp->setEnabled(false);
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
         b->setMinimumWidth(110);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/mainlink.h"
 
@@ -68,6 +69,8 @@ private:
     void setActions(bool usable);
     void clearMember();
     bool memberNamed();
+    // The member shown, read now, when its card can be served; otherwise says why.
+    std::optional<Member> usableMember();
     // The warning that stops a sale to this card ("" for a usable card).
     static QString cardRefusal(const Member& m);
     void flash();

@@ -165,6 +165,7 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuEnow, [this] { con->cmdDhsp_Click(); });
     wire(mnuSCon, [this] { mnuSCon_Click(); });
     wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
@@ -203,9 +204,6 @@ void frmMain::wireEntries() {
     wire(mnuSpjthtb, [this] { showModal<frmJttb>(this); });
     wire(mnuXfphb, [this] { mberPanel->mnuXfphb_Click(); });
     wire(mnuChAdmin, [this] { mnuChAdmin_Click(); });
-
-    // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {

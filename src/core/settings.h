@@ -138,6 +138,9 @@ public:
     // Forgets every setting: a shift handover drops the cache with the main window, and the next
     // login reads it again.
     void clear() { current_ = Settings(); }
+    // An exchange lowered a gift's stock in the database: every gift of that id in the cache
+    // takes it, and nothing else changes.
+    void setGiftStock(const QString& id, qint64 kc);
 
 signals:
     // The settings were read again (title, backup timer).

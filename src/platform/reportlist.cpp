@@ -4,9 +4,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <algorithm>
+
+#include "platform/keyfilter.h"
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -273,4 +276,13 @@ QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& he
     (*lvSel)->setObjectName(QStringLiteral("lvSel"));
     (*lvSel)->setColumns(headers, widths);
     return panel;
+}
+
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose) {
+    QObject::connect(lvSel, &ReportList::listDoubleClicked, lvSel, choose);
+    QObject::connect(lvSel, &ReportList::rowActivated, quantity, [quantity] {
+        quantity->selectAll();
+        quantity->setFocus();
+    });
+    EnterRuns(quantity, std::move(choose));
 }

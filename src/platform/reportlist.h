@@ -5,9 +5,11 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 class QFrame;
+class QLineEdit;
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
@@ -103,3 +105,7 @@ private:
 // search result waits for a choice. Named picSel, with its list lvSel of the given columns.
 QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
                       const QList<int>& widths);
+
+// The keys of a pick panel with a quantity box: a double click in the list or Enter in the box
+// chooses; Enter on a row moves to the box with its text selected.
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose);

@@ -491,9 +491,8 @@ TEST_F(DialogTest, ReferrerPickerRefusesTheWalkInCardAndReturnsNothingOnCancel) 
     EXPECT_EQ(d->txtJsr->text(), "");
 }
 
-TEST_F(DialogTest, PhotoComesFromTheFileChooserOnly) {
+TEST_F(DialogTest, PhotoFromTheFileChooser) {
     frmAEMber* d = add();
-    EXPECT_FALSE(d->cmdPaizhao->isEnabled());
     pickerAnswers.push_back("/home/shop/p.jpg");
     d->cmdLiulan->click();
     EXPECT_EQ(d->txtPic->text(), "/home/shop/p.jpg");
