@@ -104,7 +104,7 @@ std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const 
     return rows;
 }
 
-std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) {
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, bool* ok) {
     const QString pattern = db::containsPattern(text);
     db::Query q =
         d.select(QStringLiteral("SELECT id, name, scr, tp FROM mber "
@@ -113,6 +113,7 @@ std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) 
     std::vector<Found> out;
     while (q.next())
         out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), static_cast<int>(q.int64At(3))});
+    if (ok) *ok = q.ok();
     return out;
 }
 

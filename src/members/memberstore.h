@@ -33,14 +33,16 @@ struct MemberQuery {
 std::vector<QStringList> listRows(db::Database& d, const MemberQuery& q, const QDate& today);
 
 // Members whose card number or name contains the text ("" finds everyone), at most `limit`
-// (-1: all), in table order: card number, name, points, card kind.
+// (-1: all), in table order: card number, name, points, card kind. `ok`, when given, tells a
+// failed read from finding nobody.
 struct Found {
     QString id;
     QString name;
     qint64 scr = 0;
     int tp = Jfk;
 };
-std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1);
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1,
+                               bool* ok = nullptr);
 
 // The stored password hash of a card ("" when it has none); nothing when there is no such card.
 std::optional<QString> cardPassword(db::Database& d, const QString& id);
