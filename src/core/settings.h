@@ -135,6 +135,9 @@ public:
     // the session, and tells the listeners. A missing or unreadable key shows
     // "读取设置时出现错误。" once, over `parent`; false then.
     bool reload(QWidget* parent);
+    // Forgets every setting: a shift handover drops the cache with the main window, and the next
+    // login reads it again.
+    void clear() { current_ = Settings(); }
     // An exchange lowered a gift's stock in the database: every gift of that id in the cache
     // takes it, and nothing else changes.
     void setGiftStock(const QString& id, qint64 kc);
