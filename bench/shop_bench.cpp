@@ -50,6 +50,9 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/singleinstance.h"
+#include "reports/frmGk.h"
+#include "reports/frmXfTop.h"
+#include "reports/recordviews.h"
 #include "sales/frmAECon.h"
 #include "seeding.h"
 
@@ -267,6 +270,7 @@ struct Bench {
     QStringList goods;  // three goods codes for the sales
     QString fewId;      // a member with a few records
     std::unique_ptr<frmAECon> sale;
+    std::unique_ptr<QDialog> window;  // the record view, ranking or statistics being timed
 
     double painting = 0;  // of the last run: the events after the action, the first paint
 
@@ -330,6 +334,43 @@ struct Bench {
                 [c] { return c->lvXF->rowCount(); }};
     }
 
+    // A record view or the overview statistics over the last `days` days: the search button to
+    // the painted window.
+    template <typename W>
+    Op range(const QString& name, int days, ReportList* W::*list = nullptr) {
+        return {
+            name,
+            [this] {
+                static_cast<W*>(window.get())->cmdSearch->click();
+                paint();
+            },
+            [this, days] {
+                window.reset();
+                auto* v = new W(&w);
+                window.reset(v);
+                v->dtStart->setDate(QDate::currentDate().addDays(-days));
+                v->show();
+                paint();
+            },
+            [this, list] { return list ? (static_cast<W*>(window.get())->*list)->rowCount() : 0; }};
+    }
+    // The consumption ranking: its recomputation and list, to the painted window.
+    Op ranking(const QString& name) {
+        return {name,
+                [this] {
+                    auto* top = static_cast<frmXfTop*>(window.get());
+                    if (!top->Form_Load()) std::exit(1);
+                    top->show();
+                    paint();
+                },
+                [this] {
+                    window.reset();
+                    window.reset(new frmXfTop(&w));
+                    paint();
+                },
+                [this] { return static_cast<frmXfTop*>(window.get())->lvTop->rowCount(); }};
+    }
+
     std::vector<Op> operations() {
         return {
             listing(QStringLiteral("list all members (menu to painted list)"),
@@ -347,6 +388,16 @@ struct Bench {
             sell(QStringLiteral("a walk-in sale (OK to refreshed panel)"), QStringLiteral("0000")),
             query(QStringLiteral("consumption query, 30 days"), 30),
             query(QStringLiteral("consumption query, a year"), 365),
+            range<frmRectb>(QStringLiteral("stored-value recharges, a year"), 365,
+                            &frmRectb::lvRec),
+            range<frmJckCzTb>(QStringLiteral("count-card recharges, a year"), 365,
+                              &frmJckCzTb::lvRec),
+            range<frmExtb>(QStringLiteral("gift exchanges, a year"), 365, &frmExtb::lvEx),
+            range<frmJttb>(QStringLiteral("goods purchases and returns, a year"), 365,
+                           &frmJttb::lvTb),
+            ranking(QStringLiteral("consumption ranking (recompute and list)")),
+            range<frmGk>(QStringLiteral("overview statistics, 30 days"), 30),
+            range<frmGk>(QStringLiteral("overview statistics, a year"), 365),
         };
     }
 };
