@@ -3,6 +3,7 @@
 #include "members/member.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
+#include "platform/rowpack.h"
 
 namespace journals {
 
@@ -75,7 +76,10 @@ QStringList headers(Journal j) {
     return h;
 }
 
-QString cellText(const db::Query& q, int i, Cell cell) {
+namespace {
+
+template <typename Row>
+QString cellText(const Row& q, int i, Cell cell) {
     if (q.isNullAt(i)) return QString();
     switch (cell) {
         case Cell::Whole:
@@ -90,6 +94,25 @@ QString cellText(const db::Query& q, int i, Cell cell) {
             break;
     }
     return q.textAt(i);
+}
+
+template <typename Row>
+QStringList cellsOf(Journal j, const Row& q) {
+    const std::vector<Column>& columns = spec(j).columns;
+    QStringList row;
+    row.reserve(static_cast<qsizetype>(columns.size()));
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        row << cellText(q, i, columns[std::size_t(i)].cell);
+    return row;
+}
+
+}  // namespace
+
+QStringList cells(Journal j, const db::Query& q) {
+    return cellsOf(j, q);
+}
+QStringList cells(Journal j, const PackedRow& r) {
+    return cellsOf(j, r);
 }
 
 }  // namespace journals

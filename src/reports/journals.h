@@ -9,6 +9,7 @@
 namespace db {
 class Query;
 }
+class PackedRow;
 
 namespace journals {
 
@@ -34,7 +35,9 @@ struct Spec {
 const Spec& spec(Journal j);
 QStringList headers(Journal j);
 
-// The text of column `i` of the current row; a NULL value shows as an empty cell.
-QString cellText(const db::Query& q, int i, Cell cell);
+// The cells of a journal row as its list shows them, from the query or from the row kept packed;
+// a NULL value shows as an empty cell.
+QStringList cells(Journal j, const db::Query& q);
+QStringList cells(Journal j, const PackedRow& r);
 
 }  // namespace journals

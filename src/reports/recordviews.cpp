@@ -6,6 +6,7 @@
 
 #include "core/appdb.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "reports/reportstore.h"
 #include "settings/dberror.h"
 
@@ -41,13 +42,15 @@ frmRecordView::frmRecordView(journals::Journal journal, const char* name, const 
 }
 
 void frmRecordView::cmdSearch_Click() {
-    auto rows = reportstore::journalRows(appdb::conn(), journal_, RangeStart(), RangeEnd());
-    if (!rows) {
+    // A year of records keeps them packed and formats the rows shown.
+    bool read = true;
+    list_->refill(reportstore::newJournalRows(journal_), [&](QueryRows& rows) {
+        read = reportstore::journalInto(appdb::conn(), journal_, RangeStart(), RangeEnd(), rows);
+    });
+    if (!read) {
         list_->clear();
         ShowDbError(this);
-        return;
     }
-    list_->setRows(std::move(*rows));
 }
 
 void frmRecordView::cmdDel_Click() {

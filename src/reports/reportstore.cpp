@@ -4,6 +4,7 @@
 
 #include "core/shared.h"
 #include "platform/db.h"
+#include "platform/reportrows.h"
 
 namespace reportstore {
 
@@ -11,8 +12,9 @@ using journals::Column;
 using journals::Journal;
 using journals::Spec;
 
-std::optional<std::vector<QStringList>> journalRows(db::Database& d, Journal j,
-                                                    const QDateTime& start, const QDateTime& end) {
+namespace {
+
+db::Query journalQuery(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end) {
     const Spec& s = journals::spec(j);
     QStringList columns;
     for (const Column& c : s.columns) columns << QString::fromUtf8(c.sql);
@@ -21,17 +23,29 @@ std::optional<std::vector<QStringList>> journalRows(db::Database& d, Journal j,
                             "ORDER BY t.%3 DESC, t.%4 DESC")
                             .arg(columns.join(QStringLiteral(", ")), QLatin1String(s.table),
                                  QLatin1String(s.time), QLatin1String(s.key));
-    db::Query q = d.select(sql, start, end);
+    return d.select(sql, start, end);
+}
+
+}  // namespace
+
+std::optional<std::vector<QStringList>> journalRows(db::Database& d, Journal j,
+                                                    const QDateTime& start, const QDateTime& end) {
+    db::Query q = journalQuery(d, j, start, end);
     std::vector<QStringList> rows;
-    const int n = static_cast<int>(s.columns.size());
-    while (q.next()) {
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row << journals::cellText(q, i, s.columns[i].cell);
-        rows.push_back(std::move(row));
-    }
+    while (q.next()) rows.push_back(journals::cells(j, q));
     if (!q.ok()) return std::nullopt;
     return rows;
+}
+
+std::unique_ptr<QueryRows> newJournalRows(Journal j) {
+    return std::make_unique<QueryRows>([j](const PackedRow& r) { return journals::cells(j, r); });
+}
+
+bool journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
+                 QueryRows& rows) {
+    db::Query q = journalQuery(d, j, start, end);
+    while (q.next()) rows.add(q);
+    return q.ok();
 }
 
 bool deleteRecord(db::Database& d, Journal j, qint64 key) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace db {
 class Database;
 }
+class QueryRows;
 
 namespace reportstore {
 
@@ -22,6 +24,11 @@ namespace reportstore {
 // (equal times by descending key), as the view's list shows them. One statement.
 std::optional<std::vector<QStringList>> journalRows(db::Database& d, journals::Journal j,
                                                     const QDateTime& start, const QDateTime& end);
+// The same rows for a view's list, kept packed and formatted as they are shown: a store for them,
+// and the read into it (false when it failed).
+std::unique_ptr<QueryRows> newJournalRows(journals::Journal j);
+bool journalInto(db::Database& d, journals::Journal j, const QDateTime& start, const QDateTime& end,
+                 QueryRows& rows);
 // Deletes one record by its key and nothing else. A record that is gone already is no failure.
 bool deleteRecord(db::Database& d, journals::Journal j, qint64 key);
 
