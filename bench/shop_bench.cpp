@@ -3,9 +3,10 @@
 // interleaved in one run, and prints the table: operation, rows, program median, raw median,
 // ratio, and the peak memory the operation added.
 //
-//   shop_bench [--shop DIR] [--members N] [--sales N] [--runs N] [--only TEXT]
+//   shop_bench [--shop DIR] [--members N] [--sales N] [--runs N] [--only TEXT[|TEXT...]]
 //
 // DIR (default: bench-shop beside the build's bin folder) keeps the seeded shop for the next run.
+// --only runs the operations whose name contains one of the texts.
 // The raw side of an operation is the SQL the program ran for it, caught once with SQLite's trace
 // and replayed through the C API (each statement prepared, stepped to its end, every column read).
 // Each operation is a row of the table in operations() below; add rows there.
@@ -429,14 +430,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString shop = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-shop");
     int members = 100000, sales = 1000000, runs = 7;
-    QString only;
+    QStringList only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--shop")) shop = args[i + 1];
         if (args[i] == QLatin1String("--members")) members = args[i + 1].toInt();
         if (args[i] == QLatin1String("--sales")) sales = args[i + 1].toInt();
         if (args[i] == QLatin1String("--runs")) runs = std::max(1, args[i + 1].toInt());
-        if (args[i] == QLatin1String("--only")) only = args[i + 1];
+        if (args[i] == QLatin1String("--only")) only = args[i + 1].split(QLatin1Char('|'));
     }
     shop = QDir(shop).absolutePath();
     qputenv("QUORIX_HOME", shop.toUtf8());
@@ -450,7 +451,11 @@ int main(int argc, char** argv) {
     std::vector<Result> results;
 
     const QString name = QStringLiteral("start to login window (process)");
-    if (only.isEmpty() || name.contains(only)) {
+    const auto wanted = [&only](const QString& op) {
+        return only.isEmpty() || std::any_of(only.begin(), only.end(),
+                                             [&op](const QString& t) { return op.contains(t); });
+    };
+    if (wanted(name)) {
         std::vector<double> prog, raw;
         for (int i = 0; i < runs; ++i) {
             prog.push_back(startOnce(QCoreApplication::applicationFilePath(), shop, true));
@@ -496,7 +501,7 @@ int main(int argc, char** argv) {
     }
 
     for (Op& op : b.operations()) {
-        if (!only.isEmpty() && !op.name.contains(only)) continue;
+        if (!wanted(op.name)) continue;
         Result r;
         r.name = op.name;
         // A first run warms the caches and catches the SQL; the second shows the peak memory.
