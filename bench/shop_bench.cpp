@@ -428,6 +428,9 @@ int main(int argc, char** argv) {
         return startChild(argc, argv, qstrcmp(argv[2], "program") == 0);
 
     QApplication app(argc, argv);
+    // The list is painted as the program paints it: its style, its font, its locale.
+    setUpChinese(app);
+    setUpLook(app);
     QString shop = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-shop");
     int members = 100000, sales = 1000000, runs = 7;
     QStringList only;

@@ -16,8 +16,6 @@
 #include "platform/prompt.h"
 #include "platform/singleinstance.h"
 
-namespace {
-
 void setUpLook(QApplication& app) {
     look::install(app);
     const QString family = QStringLiteral("WenQuanYi Micro Hei");
@@ -28,8 +26,6 @@ void setUpLook(QApplication& app) {
     }
     app.setWindowIcon(icons::app());
 }
-
-}  // namespace
 
 void setUpChinese(QCoreApplication& app) {
     const QLocale chinese(QLocale::Chinese, QLocale::China);

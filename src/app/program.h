@@ -24,3 +24,6 @@ int runProgram(int argc, char** argv);
 // Chinese (China) for every date, number and standard dialog whatever the machine's locale, and
 // Qt's own texts in Chinese. Run once at start, before any window.
 void setUpChinese(QCoreApplication& app);
+
+// The program's style, font and icon; once at start, before any window.
+void setUpLook(QApplication& app);
