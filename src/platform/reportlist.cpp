@@ -1,5 +1,6 @@
 #include "platform/reportlist.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/keyfilter.h"
@@ -155,8 +157,32 @@ void ReportModel::setChecked(int row, bool on) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Paints a cell as the style does, without the style measuring its text first: where the text
+// goes depends on it only when the text alone shows selected or sits below a picture, and the
+// measuring lays the text out once more than painting it does, on every cell of every paint.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // The style paints the text whenever there is some; this flag only asks it to measure.
+        if (opt.showDecorationSelected && opt.decorationPosition != QStyleOptionViewItem::Bottom)
+            opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget* w = opt.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+    }
+};
+
+}  // namespace
+
 ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportModel(this)) {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

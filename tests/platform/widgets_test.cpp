@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QImage>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,45 @@ TEST(ReportListTest, CheckBoxesStayWithTheirRowsAndAnswerSpace) {
     EXPECT_FALSE(list.isChecked(1));
     list.setRows({{"v"}});
     EXPECT_FALSE(list.isChecked(0));
+}
+
+// The list paints its cells itself, cheaper than the style's way; every pixel must stay the
+// same, with or without a style sheet, a check box, a selected row or a text cut short.
+TEST(ReportListTest, PaintsExactlyAsTheStyleDoes) {
+    struct Case {
+        const char* look;
+        const char* sheet;
+        bool checkable;
+    };
+    const Case cases[] = {
+        {"plain", "", false},
+        {"plain, check boxes", "", true},
+        {"selected item rule", "QTreeView::item:selected { background: #c4dbf2; color: #8a1a1a; }",
+         false},
+        {"item padding and colours",
+         "QTreeView { color: #204080; alternate-background-color: #eeeeff; }"
+         " QTreeView::item { padding: 2px; }",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        ReportList list;
+        list.setStyleSheet(QString::fromUtf8(c.sheet));
+        list.setColumns({"卡号", "姓名", "地址", "余额", "备注"}, {60, 70, 90, 70});
+        list.setCheckable(c.checkable);
+        list.setRows({{"0001", "王小明", "北京市朝阳区建国路八十八号院", "12.5元", "Ava Wolf"},
+                      {"0002", "", "Short", "0元", ""},
+                      {"0003", "李四 Li Si", "", "", "一个很长很长很长的备注，超过了列宽"}});
+        list.setChecked(2, true);
+        list.selectRow(1);
+        list.resize(400, 120);
+        list.show();
+        QApplication::processEvents();
+        const QImage ours = list.grab().toImage();
+        list.setItemDelegate(new QStyledItemDelegate(&list));
+        const QImage theirs = list.grab().toImage();
+        EXPECT_EQ(ours, theirs);
+    }
 }
 
 TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
