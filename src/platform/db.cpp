@@ -173,6 +173,34 @@ QByteArrayView Query::utf8At(int i) const {
     return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
 }
 
+Query::Value Query::valueAt(int i) const {
+    Value v;
+    if (!stmt_ || i < 0) return v;
+    // Each column call takes the connection's lock; the value it hands out is read without one,
+    // which is sound while one thread uses the connection, as this program does.
+    sqlite3_value* x = sqlite3_column_value(stmt_, i);
+    v.type = static_cast<Type>(sqlite3_value_type(x));
+    switch (v.type) {
+        case Type::Integer:
+            v.integer = sqlite3_value_int64(x);
+            break;
+        case Type::Real:
+            v.real = sqlite3_value_double(x);
+            break;
+        case Type::Text:
+        case Type::Blob: {
+            const auto* p = static_cast<const char*>(
+                v.type == Type::Text ? static_cast<const void*>(sqlite3_value_text(x))
+                                     : sqlite3_value_blob(x));
+            if (p) v.bytes = QByteArrayView(p, sqlite3_value_bytes(x));
+            break;
+        }
+        case Type::Null:
+            break;
+    }
+    return v;
+}
+
 int Query::columnCount() const {
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }

@@ -108,6 +108,14 @@ public:
     enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
     Type typeAt(int i) const;
     QByteArrayView utf8At(int i) const;
+    // The same, read at once: a list of 100,000 rows reads two million values.
+    struct Value {
+        Type type = Type::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;  // of a text or a blob
+    };
+    Value valueAt(int i) const;
 
 private:
     friend class Database;

@@ -198,22 +198,20 @@ quint64 RowPack::add(const db::Query& q) {
     char* p = row;
     *p++ = char(columns);
     for (int i = 0; i < columns; ++i) {
-        const Type t = q.typeAt(i);
-        switch (t) {
+        const db::Query::Value v = q.valueAt(i);
+        switch (v.type) {
             case Type::Integer:
-                *p++ = char(t);
-                p = putVarint(p, zigzag(q.int64At(i)));
+                *p++ = char(v.type);
+                p = putVarint(p, zigzag(v.integer));
                 break;
-            case Type::Real: {
-                *p++ = char(t);
-                const double v = q.doubleAt(i);
-                std::memcpy(p, &v, sizeof v);
-                p += sizeof v;
+            case Type::Real:
+                *p++ = char(v.type);
+                std::memcpy(p, &v.real, sizeof v.real);
+                p += sizeof v.real;
                 break;
-            }
             case Type::Text:
             case Type::Blob: {
-                const QByteArrayView b = q.utf8At(i);
+                const QByteArrayView b = v.bytes;
                 const std::size_t need = std::size_t(b.size()) + std::size_t(columns - i) * kValue;
                 if (std::size_t(end - p) < need) {
                     const auto written = std::size_t(p - row);
@@ -221,14 +219,14 @@ quint64 RowPack::add(const db::Query& q) {
                     p = row + written;
                     end = blocks_.back().data.get() + blocks_.back().size;
                 }
-                *p++ = char(t);
+                *p++ = char(v.type);
                 p = putVarint(p, quint64(b.size()));
                 std::memcpy(p, b.data(), std::size_t(b.size()));
                 p += b.size();
                 break;
             }
             case Type::Null:
-                *p++ = char(t);
+                *p++ = char(v.type);
                 break;
         }
     }
