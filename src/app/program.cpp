@@ -1,8 +1,6 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,11 +43,8 @@ int runProgram(int argc, char** argv) {
     setUpLook(app);
     EnterPressesFocusedButtons(&app);
 
-    // One running copy per program folder.
-    const QByteArray id =
-        QCryptographicHash::hash(paths::programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    SingleInstance instance(
-        QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
+    // One running copy per shop.
+    SingleInstance instance(paths::lockFile());
     if (!instance.acquire()) {
         prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
         return 0;
