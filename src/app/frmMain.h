@@ -98,9 +98,10 @@ public:
     // action is enabled; an entry without a handler stays disabled.
     void EnableMemberActions(bool on);
 
-    // The timed backup: ticks every minute from the load on.
+    // The timed backup: ticks every minute from the load on; the copy itself runs between events.
     QTimer* TimeBak;
     void TimeBak_Timer();
+    TimedBackup* timedBackup;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
