@@ -115,16 +115,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < sales; ++i) {
         salestore::Sale s;
         s.userid = ids[sales + i];
-        s.xiaofei = 22.5;
-        s.conscr = 4;
+        s.order.A = s.order.R = 22.5;
+        s.order.cardEarns = true;
+        s.order.Y = 5;
+        s.order.lines = {{"A001", 3, 2, 6}, {"A002", 2, 5, 10}, {"B001", 6.5, 1, 6.5}};
         s.now = s.createtime = clk::now();
         s.admin = QStringLiteral("admin");
-        s.lines = {{"A001", 3, 2, 6}, {"A002", 2, 5, 10}, {"B001", 6.5, 1, 6.5}};
-        s.member = {4, 0, 0};
-        qint64 conid = 0;
+        salestore::Sold sold;
         QElapsedTimer t;
         t.start();
-        if (salestore::commitSale(d, s, &conid, &error) != salestore::Outcome::Done) return 1;
+        if (salestore::commitSale(d, s, &sold, &error) != salestore::Outcome::Done) return 1;
         write.push_back(t.nsecsElapsed() / 1e6);
     }
     prompt::setHandler(nullptr);
