@@ -314,7 +314,12 @@ void frmAEMber::cmdAddEdit_Click() {
         return;
     }
 
-    if (memberstore::exists(d, m.id)) {
+    const auto taken = memberstore::exists(d, m.id);
+    if (taken.failed()) {
+        ShowDbError(this);
+        return;
+    }
+    if (taken) {
         prompt::warn(this, QStringLiteral("此卡号已经存在！"));
         return;
     }
@@ -327,7 +332,7 @@ void frmAEMber::cmdAddEdit_Click() {
                 prompt::warn(this, QStringLiteral("介绍人的积分不能大于%1！").arg(num::kMax32));
                 return;
             }
-            reward = memberstore::Reward{referrer->id, total};
+            reward = memberstore::Reward{referrer->id, add};
         }
     }
     const QString entry = schemeEntry();
@@ -335,8 +340,10 @@ void frmAEMber::cmdAddEdit_Click() {
         ShowDbError(this);
         return;
     }
+    // The referrer's row shows the points the reward was added to, as they are now.
     if (reward && mainLink())
-        mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(reward->scr)}});
+        if (const auto referrer = memberstore::load(d, reward->id))
+            mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(referrer->scr)}});
     accept();
 }
 

@@ -72,8 +72,19 @@ db::Read<Member> load(db::Database& d, const QString& id) {
     return m;
 }
 
-bool exists(db::Database& d, const QString& id) {
-    return d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ?"), id).next();
+namespace {
+// One text column of a card.
+db::Read<QString> column(db::Database& d, const char* sql, const QString& id) {
+    db::Query q = d.select(QString::fromLatin1(sql), id);
+    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>::failure(d.lastError());
+    return q.textAt(0);
+}
+}  // namespace
+
+db::Read<bool> exists(db::Database& d, const QString& id) {
+    const auto r = column(d, "SELECT id FROM mber WHERE id = ?", id);
+    if (r.failed()) return db::Read<bool>::failure(r.error());
+    return r ? db::Read<bool>(true) : db::Read<bool>();
 }
 
 std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const QDate& today) {
@@ -116,16 +127,18 @@ std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) 
     return out;
 }
 
-std::optional<QString> cardPassword(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT pwd FROM mber WHERE id = ?"), id);
-    if (!q.next()) return std::nullopt;
-    return q.textAt(0);
+db::Read<QString> cardPassword(db::Database& d, const QString& id) {
+    return column(d, "SELECT pwd FROM mber WHERE id = ?", id);
 }
 
-std::optional<QString> remark(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT ps FROM mber WHERE id = ?"), id);
-    if (!q.next()) return std::nullopt;
-    return q.textAt(0);
+bool upgradeCardPassword(db::Database& d, const QString& id, const QString& was,
+                         const QString& hash) {
+    return d.exec(QStringLiteral("UPDATE mber SET pwd = ? WHERE id = ? AND pwd = ?"), hash, id,
+                  was);
+}
+
+db::Read<QString> remark(db::Database& d, const QString& id) {
+    return column(d, "SELECT ps FROM mber WHERE id = ?", id);
 }
 
 bool setRemark(db::Database& d, const QString& id, const QString& ps) {
@@ -164,9 +177,10 @@ bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& re
     ins.bind(m.zjlx).bind(m.zjhm).bind(m.ps);
     if (!ins.exec()) return false;
 
-    if (reward &&
-        !d.exec(QStringLiteral("UPDATE mber SET scr = ? WHERE id = ?"), reward->scr, reward->id))
-        return false;
+    if (reward) {
+        const Credit c = addPoints(d, reward->id, reward->gain);
+        if (c == Credit::Failed || c == Credit::Overflow) return false;
+    }
 
     using sysinfo::Written;
     auto remember = [&](const char* key, const QString& value) {
