@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/passwordbox.h"
+
 namespace adminforms {
 
 QLineEdit* textBox(QWidget* parent, const char* name, bool password) {
@@ -14,10 +16,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, bool password) {
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(20);
     box->setMinimumWidth(180);
-    if (password) {
-        box->setEchoMode(QLineEdit::Password);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    }
+    if (password) PasswordBox(box);
     return box;
 }
 

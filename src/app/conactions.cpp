@@ -9,12 +9,15 @@
 #include "core/appdb.h"
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
+#include "members/frmShowP.h"
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "sales/frmAECon.h"
+#include "sales/frmDhwp.h"
+#include "sales/frmJckXf.h"
 #include "settings/dberror.h"
 
 void ConPanel::Open() {
@@ -38,10 +41,9 @@ void ConPanel::flash() {
     });
 }
 
-void ConPanel::setActions(bool usable, int tp) {
-    cmdNewCon->setEnabled(usable && CanServe(tp));
-    // Points exchange (frmDhwp) comes with a window of its own; until then it stays off.
-    cmdDhsp->setEnabled(false);
+void ConPanel::setActions(bool usable) {
+    cmdNewCon->setEnabled(usable);
+    cmdDhsp->setEnabled(usable);
     if (actionsChanged) actionsChanged();
 }
 
@@ -60,23 +62,29 @@ QString ConPanel::cardRefusal(const Member& m) {
     return QString();
 }
 
-void ConPanel::cmdNewCon_Click() {
-    if (!memberNamed()) return;
-    const auto m = memberstore::load(appdb::conn(), nowMber_);
+std::optional<Member> ConPanel::usableMember() {
+    if (!memberNamed()) return std::nullopt;
+    auto m = memberstore::load(appdb::conn(), nowMber_);
     if (m.failed()) {
         ShowDbError(window());
-        return;
+        return std::nullopt;
     }
     if (!m) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
-        return;
+        return std::nullopt;
     }
-    // The card's state as it is now: no path, the menu's shortcut included, sells to an invalid
-    // or expired card.
+    // The card's state as it is now: no path, the menu's shortcut included, serves an invalid or
+    // expired card.
     if (const QString refusal = cardRefusal(*m); !refusal.isEmpty()) {
         prompt::warn(window(), refusal);
-        return;
+        return std::nullopt;
     }
+    return std::move(*m);
+}
+
+void ConPanel::cmdNewCon_Click() {
+    const std::optional<Member> m = usableMember();
+    if (!m) return;
     // A points card is never asked for its password.
     if (nowMberTp_ != Jfk && !m->pwd.isEmpty()) {
         frmPwd pwd(window());
@@ -85,7 +93,8 @@ void ConPanel::cmdNewCon_Click() {
         if (!pwd.IsOK) return;
     }
     if (nowMberTp_ == Jck) {
-        openCountCardConsumption();
+        frmJckXf jck(window());
+        if (jck.SetID(nowMber_)) modal::exec(&jck);
         return;
     }
     frmAECon dlg(window());
@@ -95,8 +104,9 @@ void ConPanel::cmdNewCon_Click() {
 }
 
 void ConPanel::cmdDhsp_Click() {
-    if (!memberNamed()) return;
-    // Points exchange: frmDhwp opens here once it exists.
+    if (!usableMember()) return;
+    frmDhwp dlg(window());
+    modal::exec(&dlg);
 }
 
 void ConPanel::cmdPs_Click() {
@@ -116,17 +126,13 @@ void ConPanel::cmdPs_Click() {
 }
 
 void ConPanel::cmdZp_Click() {
-    // The photo viewer frmShowP opens here, given the member's photo path, once it exists.
-}
-
-// ---- windows of other parts ----
-
-bool ConPanel::CanServe(int tp) {
-    // Count-card consumption has a window of its own (frmJckXf), still to come: until it exists a
-    // count card cannot be served from this panel.
-    return tp != Jck;
-}
-
-void ConPanel::openCountCardConsumption() {
-    // frmJckXf: SetID(nowMber_), then shown modally.
+    // A card that has gone shows an empty viewer.
+    const auto m = memberstore::load(appdb::conn(), nowMber_);
+    if (m.failed()) {
+        ShowDbError(window());
+        return;
+    }
+    frmShowP viewer(window());
+    viewer.SetP(m ? m->photo : QString());
+    modal::exec(&viewer);
 }

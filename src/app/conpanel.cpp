@@ -111,8 +111,6 @@ void ConPanel::build() {
     cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
     cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
-    // The photo viewer comes with its own part; until then the button stays off.
-    cmdZp->setEnabled(false);
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
         b->setMinimumWidth(110);
@@ -182,7 +180,7 @@ void ConPanel::build() {
     connect(cmdDhsp, &QPushButton::clicked, this, &ConPanel::cmdDhsp_Click);
     connect(cmdPs, &QPushButton::clicked, this, &ConPanel::cmdPs_Click);
     connect(cmdZp, &QPushButton::clicked, this, &ConPanel::cmdZp_Click);
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- showing a member ----
@@ -237,7 +235,7 @@ void ConPanel::ShowMber(const QString& id) {
     cmdZp->setVisible(!m->photo.isEmpty());
 
     const QString refusal = cardRefusal(*m);
-    setActions(refusal.isEmpty(), m->tp);
+    setActions(refusal.isEmpty());
     if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
     const std::vector<salestore::Record> records = salestore::records(d, id);
@@ -321,7 +319,7 @@ void ConPanel::clearMember() {
     cmdZp->hide();
     lvInfo->clear();
     lvXiangxi->clear();
-    setActions(true, 0);
+    setActions(true);
 }
 
 // ---- the member search ----

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/mainlink.h"
 
@@ -65,16 +66,14 @@ public:
 
 private:
     void build();
-    void setActions(bool usable, int tp);
+    void setActions(bool usable);
     void clearMember();
     bool memberNamed();
+    // The member shown, read now, when its card can be served; otherwise says why.
+    std::optional<Member> usableMember();
     // The warning that stops a sale to this card ("" for a usable card).
     static QString cardRefusal(const Member& m);
     void flash();
-
-    // Windows of other parts that these actions open once they exist.
-    static bool CanServe(int tp);
-    void openCountCardConsumption();
 
     QString nowMber_;
     int nowMberTp_ = 0;

@@ -1,11 +1,13 @@
 #include "app/drawnicons.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QString>
 
 namespace icons {
 
@@ -44,13 +46,13 @@ QPixmap drawTile(const QColor& color, const QString& glyph, int size) {
     return pm;
 }
 
-}  // namespace
-
 QIcon tile(const QColor& color, const QString& glyph) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(drawTile(color, glyph, size));
     return icon;
 }
+
+}  // namespace
 
 QIcon app() {
     return tile(QColor(0x1f, 0x6f, 0x8b), QStringLiteral("澄"));

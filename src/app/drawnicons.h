@@ -1,14 +1,12 @@
 #pragma once
-// Icons drawn in code: a coloured rounded tile with one white glyph, sharp at every size.
+// The program's own icon, drawn in code: a coloured rounded tile with one white glyph, sharp at
+// every size.
 
-#include <QColor>
 #include <QIcon>
-#include <QString>
 
 namespace icons {
 
-QIcon tile(const QColor& color, const QString& glyph);
-// The program's own icon, shared by every window.
+// Shared by every window.
 QIcon app();
 
 }  // namespace icons

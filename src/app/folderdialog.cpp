@@ -50,6 +50,6 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QStrin
 }
 
 void FolderDialog::cmdSelDir_Click() {
-    const QString folder = BrowseFolder(this, browsePrompt_);
+    const QString folder = BrowseFolder(this, browsePrompt_, lblBkPath->text());
     if (!folder.isEmpty()) lblBkPath->setText(folder);
 }

@@ -17,6 +17,7 @@
 #include "core/password.h"
 #include "core/session.h"
 #include "platform/clock.h"
+#include "platform/passwordbox.h"
 #include "platform/prompt.h"
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
@@ -44,8 +45,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     lblAdminPWD->setObjectName(QStringLiteral("lblAdminPWD"));
     txtAdminPWD = new QLineEdit(this);
     txtAdminPWD->setObjectName(QStringLiteral("txtAdminPWD"));
-    txtAdminPWD->setEchoMode(QLineEdit::Password);
-    txtAdminPWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    PasswordBox(txtAdminPWD);
     lblAdminID->setBuddy(comAdminID);
     lblAdminPWD->setBuddy(txtAdminPWD);
 

@@ -10,13 +10,18 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdmin.h"
+#include "app/look.h"
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/memberpanel.h"
 #include "app/skin.h"
+#include "contact/frmDx.h"
+#include "contact/frmShowTx.h"
+#include "contact/frmTx.h"
 #include "core/appdb.h"
 #include "core/install.h"
 #include "core/paths.h"
@@ -27,6 +32,7 @@
 #include "core/sysinfo.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
+#include "platform/prompt.h"
 #include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
@@ -78,6 +84,7 @@ void frmMain::Form_Load() {
     mnuAero[0]->setChecked(s.AeroOn);
     mnuAero[1]->setChecked(!s.AeroOn);
     ShowToolbarForSkin();
+    chaPanel->Preset();
 
     const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
     ReloadSettingsCache();
@@ -104,9 +111,12 @@ void frmMain::ReloadSettingsCache() {
 }
 
 void frmMain::ShowTodayReminders(bool sayWhenNone) {
-    // Today's reminders window opens here once it exists: at load only when some are due, from
-    // the menu with "今日没有事件提醒。" when none are.
-    Q_UNUSED(sayWhenNone);
+    // At load the window opens only when some are due; from the menu, none due is said.
+    frmShowTx w(this);
+    if (w.ShowTx())
+        modal::exec(&w);
+    else if (sayWhenNone && !w.readFailed())
+        prompt::info(this, QStringLiteral("今日没有事件提醒。"));
 }
 
 // ---- entries ----
@@ -145,6 +155,9 @@ void frmMain::wireEntries() {
     wire(mnuDelLvM, [this] { mberPanel->cmdDelMber_Click(); });
     wire(mnuAddCon, [this] { mnuAddCon_Click(); });
     wire(mnuAddMXF, [this] { con->cmdNewCon_Click(); });
+    wire(mnuEnow, [this] { con->cmdDhsp_Click(); });
+    wire(mnuSCon, [this] { mnuSCon_Click(); });
+    wire(mnuDelInfo, [this] { chaPanel->mnuDelInfo_Click(); });
 
     for (int i = 0; i < skin::kCount; ++i) wire(mnuUI[i], [this, i] { mnuUI_Click(i); });
     for (int i = 0; i < 2; ++i) wire(mnuAero[i], [this, i] { mnuAero_Click(i); });
@@ -167,12 +180,17 @@ void frmMain::wireEntries() {
     wire(mnuBkdb, [this] { openBackup(this); });
     wire(mnuRdb, [this] { openRestore(this); });
 
+    wire(mnuTodaytx, [this] { ShowTodayReminders(true); });
+    wire(mnuTxgl, [this] {
+        frmTx w(this);
+        modal::exec(&w);
+    });
+    wire(mnuDxqf, [this] { openSms(this); });
+
     // Not built yet, so still disabled:
-    // - the member shown: mnuEnow (enabled with EnableMemberActions), mnuDelInfo;
-    // - records and statistics: mnuSCon (its panel's contents), mnuChAdmin (frmChAdmin),
+    // - records and statistics: mnuChAdmin (frmChAdmin),
     //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
-    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop);
-    // - reminders and SMS: mnuTodaytx, mnuTxgl (frmTx), mnuDxqf (frmDx).
+    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop).
 }
 
 void frmMain::Tbar_ButtonClick(int index) {
@@ -207,6 +225,7 @@ void frmMain::buildPanels() {
     for (QWidget* p : {picCon, picChaCon, picMber}) panels->addWidget(p);
     con = new ConPanel(picConBody);
     con->actionsChanged = [this] { EnableMemberActions(panels->currentWidget() == picCon); };
+    chaPanel = new ChaConPanel(*this, picChaConBody);
     setCentralWidget(panels);
     // The member search needs no right, so it is what a new login sees.
     showPanel(picMber);
@@ -221,6 +240,7 @@ void frmMain::buildStatusBar() {
     statLogin_->setObjectName(QStringLiteral("lblStatLogin"));
     StatBar->addWidget(statAdmin_, 1);
     StatBar->addPermanentWidget(statLogin_);
+    look::drawSizeGripInBarColours(StatBar);
 }
 
 void frmMain::showPanel(QWidget* panel) {

@@ -8,6 +8,7 @@
 #include "app/backup.h"
 #include "core/mainlink.h"
 
+class ChaConPanel;
 class ConPanel;
 class MemberPanel;
 class QAction;
@@ -88,6 +89,8 @@ public:
     ConPanel* con;
     // The member query panel's contents: search, member list, member maintenance.
     MemberPanel* mberPanel;
+    // The consumption record query panel's contents, in picChaConBody.
+    ChaConPanel* chaPanel;
 
     // Toolbar buttons 1..10 run the menu entry of the same action; another index does nothing.
     void Tbar_ButtonClick(int index);

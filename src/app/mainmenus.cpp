@@ -1,6 +1,7 @@
 #include "app/mainmenus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,8 +10,8 @@
 #include <array>
 #include <vector>
 
-#include "app/drawnicons.h"
 #include "app/frmMain.h"
+#include "app/look.h"
 #include "app/skin.h"
 
 namespace mainmenus {
@@ -143,41 +144,45 @@ QAction* addEntry(QMenu* menu, const char* name, const QString& caption) {
     return a;
 }
 
+// The skins are one choice, and so is Aero: the tick moves to the entry chosen.
 void fillLookMenu(frmMain& w, QMenu* menu) {
+    auto* skins = new QActionGroup(menu);
     for (int i = 0; i < skin::kCount; ++i) {
         QAction* a = addEntry(menu, "", QString::fromUtf8(skin::entry(i).caption));
         a->setObjectName(QStringLiteral("mnuUI_%1").arg(i));
         a->setCheckable(true);
+        a->setActionGroup(skins);
         w.mnuUI[i] = a;
     }
     menu->addSeparator()->setObjectName(QStringLiteral("mnuhenaero"));
+    auto* glass = new QActionGroup(menu);
     const char* aero[2] = {"开启Aero", "关闭Aero"};
     for (int i = 0; i < 2; ++i) {
         QAction* a = addEntry(menu, "", QString::fromUtf8(aero[i]));
         a->setObjectName(QStringLiteral("mnuAero_%1").arg(i));
         a->setCheckable(true);
+        a->setActionGroup(glass);
         w.mnuAero[i] = a;
     }
 }
 
-// The ten buttons of both toolbars: caption, the glyph and colour of its icon, the entry it runs.
+// The ten buttons of both toolbars: caption, the picture of the icon set, the entry it runs.
 struct Button {
     const char* caption;
-    const char* glyph;
-    QRgb color;
+    const char* picture;
     Member entry;
 };
 const Button kButtons[10] = {
-    {"增加消费(F2)", "消", 0xe8710a, &frmMain::mnuAddCon},
-    {"增加会员(F5)", "增", 0x1e9e5a, &frmMain::mnuAddMber},
-    {"消费记录管理", "记", 0x2d7dd2, &frmMain::mnuSCon},
-    {"会员查询", "查", 0x0f9d9a, &frmMain::mnuSearchMber},
-    {"系统设置", "设", 0x5f6b7a, &frmMain::mnuSysSetShow},
-    {"短信平台", "信", 0x8e44ad, &frmMain::mnuDxqf},
-    {"修改会员信息", "改", 0x3a56b0, &frmMain::mnuEditMber},
-    {"概况统计", "统", 0xb7860b, &frmMain::mnuGktj},
-    {"会员卡挂失", "挂", 0xc0392b, &frmMain::mnuLMber},
-    {"帮助", "?", 0x2c82c9, &frmMain::mnuSoftHelp},
+    {"增加消费(F2)", "accessories-calculator", &frmMain::mnuAddCon},
+    {"增加会员(F5)", "contact-new", &frmMain::mnuAddMber},
+    {"消费记录管理", "edit-paste", &frmMain::mnuSCon},
+    {"会员查询", "system-search", &frmMain::mnuSearchMber},
+    {"系统设置", "preferences-system", &frmMain::mnuSysSetShow},
+    {"短信平台", "internet-group-chat", &frmMain::mnuDxqf},
+    {"修改会员信息", "accessories-text-editor", &frmMain::mnuEditMber},
+    {"概况统计", "x-office-spreadsheet", &frmMain::mnuGktj},
+    {"会员卡挂失", "system-lock-screen", &frmMain::mnuLMber},
+    {"帮助", "help-browser", &frmMain::mnuSoftHelp},
 };
 
 QToolBar* makeToolbar(frmMain& w, const QString& name, int height, int iconSize,
@@ -193,7 +198,7 @@ QToolBar* makeToolbar(frmMain& w, const QString& name, int height, int iconSize,
     for (int i = 1; i <= 10; ++i) {
         const Button& b = kButtons[i - 1];
         QAction* entry = w.*(b.entry);
-        QAction* a = bar->addAction(icons::tile(QColor(b.color), QString::fromUtf8(b.glyph)),
+        QAction* a = bar->addAction(look::icon(QString::fromLatin1(b.picture)),
                                     QString::fromUtf8(b.caption));
         a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
         a->setEnabled(entry->isEnabled());

@@ -9,10 +9,17 @@
 
 #include "app/frmMain.h"
 #include "core/appdb.h"
+#include "core/shared.h"
+#include "members/frmJckCz.h"
+#include "members/frmJfkToCzk.h"
+#include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "settings/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
     build(body);
@@ -38,9 +45,6 @@ void MemberPanel::build(QWidget* body) {
     cmdEditMber = button("cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
     cmdDelMber = button("cmdDelMber", QStringLiteral("删除选中会员(&D)"));
     cmdCz = button("cmdCz", QStringLiteral("会员充值(&U)"));
-    // Disabled until the recharge windows exist: its handler then opens the one for the card kind
-    // in column ColKind of the selected row.
-    cmdCz->setEnabled(false);
     cmdJfTop = button("cmdJfTop", QStringLiteral("积分排行榜(&T)"));
     cmdUpTop = button("cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
 
@@ -68,6 +72,7 @@ void MemberPanel::build(QWidget* body) {
     connect(cmdAddMber, &QPushButton::clicked, &w_, [this] { w_.mnuAddMber->trigger(); });
     connect(cmdEditMber, &QPushButton::clicked, this, &MemberPanel::cmdEditMber_Click);
     connect(cmdDelMber, &QPushButton::clicked, this, &MemberPanel::cmdDelMber_Click);
+    connect(cmdCz, &QPushButton::clicked, this, &MemberPanel::cmdCz_Click);
     connect(lvMber, &ReportList::listDoubleClicked, this, &MemberPanel::cmdEditMber_Click);
     connect(lvMber, &ReportList::selectedRowChanged, this, [this](int row) {
         if (!filling_) lvMber_ItemClick(row);
@@ -107,4 +112,45 @@ void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString
     const int row = lvMber->findRow(id);
     if (row < 0) return;
     for (const auto& [col, text] : cells) lvMber->setText(row, col, text);
+}
+
+// Recharge of the selected member, by the card kind its row shows: a points card is offered the
+// conversion first and, once converted, recharged at once.
+void MemberPanel::cmdCz_Click() {
+    const int row = lvMber->selectedRow();
+    if (row < 0) return;
+    if (!HasPer(3)) {
+        NoPer(&w_);
+        return;
+    }
+    const QString id = lvMber->text(row);
+    if (id == kWalkInId) {
+        prompt::warn(&w_, QStringLiteral("卡号0000是系统自带卡号，无法修改！"));
+        return;
+    }
+    const QString kind = lvMber->text(row, ColKind);
+    if (kind == kindName(Czk)) {
+        openRecNow(id);
+    } else if (kind == kindName(Jfk)) {
+        if (!prompt::ask(
+                &w_,
+                QStringLiteral("积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），"
+                               "是否转换？"),
+                prompt::kTitle, true))
+            return;
+        frmJfkToCzk conv(&w_);
+        conv.SetID(id);
+        modal::exec(&conv);
+        const auto m = memberstore::load(appdb::conn(), id);
+        if (m.failed()) return ShowDbError(&w_);
+        if (m && m->tp == Czk) openRecNow(id);
+    } else if (kind == kindName(Jck)) {
+        frmJckCz dlg(&w_);
+        if (dlg.SetID(id)) modal::exec(&dlg);
+    }
+}
+
+void MemberPanel::openRecNow(const QString& id) {
+    frmRecNow dlg(&w_);
+    if (dlg.SetID(id)) modal::exec(&dlg);
 }

@@ -41,6 +41,7 @@ public:
     void cmdJfTop_Click();
     void cmdUpTop_Click();
     void lvMber_ItemClick(int row);
+    void cmdCz_Click();
 
     // Maintenance.
     void mnuAddMber_Click();
@@ -58,6 +59,7 @@ private:
     void build(QWidget* body);
     // Deletes a member with its records and tells the main window; false after showing the error.
     bool deleteMember(const QString& id);
+    void openRecNow(const QString& id);
 
     frmMain& w_;
     bool filling_ = false;

@@ -4,11 +4,11 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 
 #include "app/drawnicons.h"
 #include "app/frmLogin.h"
+#include "app/look.h"
 #include "core/paths.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
@@ -17,7 +17,7 @@
 namespace {
 
 void setUpLook(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    look::install(app);
     const QString family = QStringLiteral("WenQuanYi Micro Hei");
     if (QFontDatabase::families().contains(family)) {
         QFont f(family);
@@ -25,21 +25,29 @@ void setUpLook(QApplication& app) {
         app.setFont(f);
     }
     app.setWindowIcon(icons::app());
-    // Qt's own buttons (Yes/No/Cancel) in Chinese.
-    auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        qt->load(QStringLiteral("qtbase_zh_CN"),
-                 paths::shipFolder() + QStringLiteral("/translations")))
-        app.installTranslator(qt);
 }
 
 }  // namespace
+
+void setUpChinese(QCoreApplication& app) {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Qt's own texts (是/否/取消, the parts of standard dialogs) in Chinese.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qt->load(QStringLiteral("qtbase_zh_CN"),
+                 paths::shipFolder() + QStringLiteral("/translations")))
+        app.installTranslator(qt);
+    else
+        delete qt;
+}
 
 int runProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorix"));
     QApplication::setQuitOnLastWindowClosed(false);
+    setUpChinese(app);
     setUpLook(app);
     EnterPressesFocusedButtons(&app);
 

@@ -12,19 +12,30 @@ QString value(const char* key, const char* fallback) {
     const QString v = ini.value(QLatin1String(key)).toString().trimmed();
     return v.isEmpty() ? QString::fromUtf8(fallback) : v;
 }
+// A base address: its users append their own "/...".
+QString baseUrl(const char* key, const char* fallback) {
+    QString url = value(key, fallback);
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
+}
 }  // namespace
 
 QString siteUrl() {
-    // A base address: the links append their own "/...".
-    QString url = value("links/site", "https://www.quorix.example");
-    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
-    return url;
+    return baseUrl("links/site", "https://www.quorix.example");
 }
 QString supportEmail() {
     return value("links/email", "support@quorix.example");
 }
 QString smsBaseUrl() {
-    return value("sms/base", "http://sms.quorix.example");
+    return baseUrl("sms/base", "http://sms.quorix.example");
+}
+int smsTimeoutMs() {
+    constexpr double kDefaultSeconds = 15;
+    bool ok = false;
+    const double s = value("sms/timeout", "").toDouble(&ok);
+    // A missing, unreadable or absurd value falls back; an hour is the most a request may wait.
+    const double seconds = ok && s > 0 && s <= 3600 ? s : kDefaultSeconds;
+    return static_cast<int>(seconds * 1000);
 }
 QString version() {
     return QStringLiteral(QUORIX_VERSION);

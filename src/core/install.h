@@ -8,7 +8,8 @@ namespace install {
 
 QString siteUrl();       // [links] site, without a trailing "/"
 QString supportEmail();  // [links] email
-QString smsBaseUrl();    // [sms] base
+QString smsBaseUrl();    // [sms] base, without a trailing "/"
+int smsTimeoutMs();      // [sms] timeout, in seconds (decimals allowed): how long one request waits
 QString version();       // the build's version
 
 }  // namespace install

@@ -89,6 +89,11 @@ bool SettingsHolder::reload(QWidget* parent) {
     return !readError;
 }
 
+void SettingsHolder::setGiftStock(const QString& id, qint64 kc) {
+    for (Gift& g : current_.lvSp)
+        if (g.id == id) g.kc = kc;
+}
+
 SettingsHolder& settingsHolder() {
     static SettingsHolder holder;
     return holder;

@@ -71,6 +71,6 @@ bool BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
     return copy.run(progress);
 }
 
-QString BrowseFolder(QWidget* owner, const QString& prompt) {
-    return picker::browseFolder(owner, prompt);
+QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {
+    return picker::browseFolder(owner, prompt, start);
 }

@@ -47,5 +47,6 @@ bool BackupDb(QString& folder, const std::function<void(int done, int total)>& p
 // folder cannot be made.
 QString BackupTarget(QString& folder);
 
-// The folder picker; its full path, or "" when cancelled.
-QString BrowseFolder(QWidget* owner, const QString& prompt);
+// The folder picker, opening on `start` (the folder the caller shows); its full path, or "" when
+// cancelled.
+QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start = QString());

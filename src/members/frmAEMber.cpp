@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/shared.h"
 #include "core/sysinfo.h"
+#include "members/frmP.h"
 #include "members/frmSelJsr.h"
 #include "members/member.h"
 #include "members/memberform.h"
@@ -218,7 +219,35 @@ void frmAEMber::cmdLiulan_Click() {
     const QString file =
         picker::openFile(this, QStringLiteral("选择会员照片"),
                          QStringLiteral("*.bmp (*.bmp);;*.jpg (*.jpg);;*.gif (*.gif)"));
-    if (!file.isEmpty()) txtPic->setText(file);
+    if (file.isEmpty()) return;
+    txtPic->setText(file);
+    shot_.discard();
+}
+
+void frmAEMber::cmdPaizhao_Click() {
+    const QString card = txtID->text().trimmed();
+    if (card.isEmpty()) {
+        prompt::warn(this, QStringLiteral("请先输入卡号！"));
+        return;
+    }
+    frmP p(this);
+    p.SetID(card);
+    modal::exec(&p);
+    if (!p.clOK) return;
+    shot_ = p.TakeShot();
+    shotFolder_ = p.PSave;
+    txtPic->setText(shotFolder_ + photofile::fileName(card));
+}
+
+bool frmAEMber::placeShot(const QString& target) {
+    if (shot_.empty()) return true;
+    QString error;
+    if (!shot_.place(target, &error)) {
+        prompt::error(this, QStringLiteral("照片保存失败：") + error, QStringLiteral("错误提示"));
+        return false;
+    }
+    txtPic->setText(target);
+    return true;
 }
 
 void frmAEMber::cmdChaMber_Click() {
@@ -245,7 +274,8 @@ Member frmAEMber::fromBoxes() const {
     m.state = chYx->isChecked();
     m.autoup = chAutoUp->isChecked();
     m.jieshaoren = txtJsr->text();
-    m.photo = txtPic->text();
+    // A shot is named after the card number saved, whatever the box held when it was taken.
+    m.photo = shot_.empty() ? txtPic->text() : shotFolder_ + photofile::fileName(m.id);
     m.name = txtName->text();
     m.addr = txtAddr->text();
     m.tel = txtTel->text();
@@ -300,6 +330,7 @@ void frmAEMber::cmdAddEdit_Click() {
     const Member m = fromBoxes();
     if (!theMode) {
         bool found = false;
+        if (!placeShot(m.photo)) return;
         if (!memberstore::updateMember(d, m, keepsPwd(), &found)) {
             ShowDbError(this);
             return;
@@ -336,6 +367,7 @@ void frmAEMber::cmdAddEdit_Click() {
         }
     }
     const QString entry = schemeEntry();
+    if (!placeShot(m.photo)) return;
     if (!memberstore::addMember(d, m, reward, GetFaName(entry))) {
         ShowDbError(this);
         return;

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "members/photofile.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -83,6 +85,7 @@ public:
     void comLv_Click(int index);
     void txtJf_LostFocus();
     void cmdLiulan_Click();
+    void cmdPaizhao_Click();
     void cmdChaMber_Click();
     void cmdAddEdit_Click();
 
@@ -97,7 +100,11 @@ private:
     Member fromBoxes() const;
     bool keepsPwd() const;
     void rewriteListRow(const Member& m);
+    // A shot taken in this dialog becomes the member's photo file only once the member is saved.
+    bool placeShot(const QString& target);
 
     QString storedId_;     // the edited member's card number as stored
     bool hadPwd_ = false;  // the edited member has a password
+    photofile::PendingShot shot_;
+    QString shotFolder_;  // the photo folder the shot goes to
 };

@@ -17,6 +17,7 @@
 
 #include "members/frmAEMber.h"
 #include "platform/clock.h"
+#include "platform/passwordbox.h"
 #include "platform/keyfilter.h"
 
 namespace {
@@ -79,7 +80,11 @@ void frmAEMber::build() {
     connect(comLv, &QComboBox::activated, this, &frmAEMber::comLv_Click);
     connect(chYxq, &QCheckBox::toggled, DtYxq, &QWidget::setEnabled);
     connect(cmdLiulan, &QPushButton::clicked, this, &frmAEMber::cmdLiulan_Click);
-    connect(cmdCl2, &QPushButton::clicked, txtPic, &QLineEdit::clear);
+    connect(cmdPaizhao, &QPushButton::clicked, this, &frmAEMber::cmdPaizhao_Click);
+    connect(cmdCl2, &QPushButton::clicked, this, [this] {
+        txtPic->clear();
+        shot_.discard();
+    });
     connect(cmdChaMber, &QPushButton::clicked, this, &frmAEMber::cmdChaMber_Click);
     connect(cmdCl, &QPushButton::clicked, txtJsr, &QLineEdit::clear);
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmAEMber::cmdAddEdit_Click);
@@ -120,7 +125,7 @@ QGroupBox* frmAEMber::buildBasic() {
     picPwd = named(new QWidget(f), "picPwd");
     txtPwd = named(new QLineEdit(picPwd), "txtPwd");
     txtPwd2 = named(new QLineEdit(picPwd), "txtPwd2");
-    for (QLineEdit* box : {txtPwd, txtPwd2}) box->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* box : {txtPwd, txtPwd2}) PasswordBox(box);
     auto* pwd = new QGridLayout(picPwd);
     pwd->setContentsMargins(0, 0, 0, 0);
     pwd->addWidget(label(QStringLiteral("客户密码："), txtPwd, picPwd), 0, 0);
@@ -201,8 +206,6 @@ QGroupBox* frmAEMber::buildOptional() {
     for (QLineEdit* box : {txtJsr, txtPic}) box->setMinimumWidth(180);
     cmdLiulan = named(new QPushButton(QStringLiteral("浏览..."), f), "cmdLiulan");
     cmdPaizhao = named(new QPushButton(QStringLiteral("拍照"), f), "cmdPaizhao");
-    // The camera window comes with the photo windows.
-    cmdPaizhao->setEnabled(false);
     cmdCl2 = named(new QPushButton(QStringLiteral("清除"), f), "cmdCl2");
     txtPs = named(new QLineEdit(f), "txtPs");
     for (QPushButton* b : {cmdChaMber, cmdCl, cmdLiulan, cmdPaizhao, cmdCl2})

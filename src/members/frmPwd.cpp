@@ -10,6 +10,7 @@
 #include "core/appdb.h"
 #include "core/password.h"
 #include "members/memberstore.h"
+#include "platform/passwordbox.h"
 #include "platform/prompt.h"
 #include "settings/dberror.h"
 
@@ -18,7 +19,7 @@ frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("会员卡密码"));
     txtPwd = new QLineEdit(this);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
-    txtPwd->setEchoMode(QLineEdit::Password);
+    PasswordBox(txtPwd);
     cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

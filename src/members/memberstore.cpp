@@ -256,7 +256,7 @@ bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, doubl
         scr, bal, yushu, db::toText(lastcon), id);
 }
 
-Credit addPoints(db::Database& d, const QString& id, qint64 gain) {
+Credit addPoints(db::Database& d, const QString& id, qint64 gain, qint64* after) {
     std::optional<qint64> scr;
     {
         db::Query q = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), id);
@@ -267,7 +267,48 @@ Credit addPoints(db::Database& d, const QString& id, qint64 gain) {
     if (!num::fit32(*scr + gain)) return Credit::Overflow;
     if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"), gain, id))
         return Credit::Failed;
+    if (after) *after = *scr + gain;
     return Credit::Done;
+}
+
+bool writeBalance(db::Database& d, const QString& id, double bal, qint64 scr) {
+    return d.exec(QStringLiteral("UPDATE mber SET bal = ?, scr = ? WHERE id = ?"), bal, scr, id);
+}
+
+bool writeUses(db::Database& d, const QString& id, qint64 cishu, qint64 scr) {
+    return d.exec(QStringLiteral("UPDATE mber SET cishu = ?, scr = ? WHERE id = ?"), cishu, scr,
+                  id);
+}
+
+bool writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime& lastcon) {
+    return d.exec(QStringLiteral("UPDATE mber SET cishu = ?, lastcon = ? WHERE id = ?"), cishu,
+                  db::toText(lastcon), id);
+}
+
+bool convertToCzk(db::Database& d, const QString& id, const QString& fangshi, bool* found) {
+    if (!d.exec(QStringLiteral("UPDATE mber SET tp = 1, fangshi = ?, bal = COALESCE(bal, 0) "
+                               "WHERE id = ?"),
+                fangshi, id))
+        return false;
+    *found = d.changes() > 0;
+    return true;
+}
+
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu) {
+    db::Query q =
+        d.prepare(QStringLiteral("UPDATE mber SET scr = ?, bal = COALESCE(?, bal), cishu = "
+                                 "COALESCE(?, cishu) WHERE id = ?"));
+    q.bind(scr);
+    if (bal)
+        q.bind(*bal);
+    else
+        q.bindNull();
+    if (cishu)
+        q.bind(*cishu);
+    else
+        q.bindNull();
+    return q.bind(id).exec();
 }
 
 }  // namespace memberstore

@@ -90,8 +90,25 @@ bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, doubl
                const QDateTime& lastcon);
 
 // Points credited to a member (a referrer's share). A card that is gone gets nothing (NoMember);
-// points that would not fit their 32-bit column are not written (Overflow).
+// points that would not fit their 32-bit column are not written (Overflow). `after` gets the
+// member's points once credited.
 enum class Credit { Done, NoMember, Overflow, Failed };
-Credit addPoints(db::Database& d, const QString& id, qint64 gain);
+Credit addPoints(db::Database& d, const QString& id, qint64 gain, qint64* after = nullptr);
+
+// What a recharge writes back on its member: the balance or the remaining uses, and the points.
+bool writeBalance(db::Database& d, const QString& id, double bal, qint64 scr);
+bool writeUses(db::Database& d, const QString& id, qint64 cishu, qint64 scr);
+// What a count-card use writes back: the remaining uses and the time of the use.
+bool writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime& lastcon);
+
+// A points card becomes a stored-value card with the scheme; its points stay and a missing balance
+// becomes 0. `found` tells whether the card exists.
+bool convertToCzk(db::Database& d, const QString& id, const QString& fangshi, bool* found);
+
+// What a deleted consumption record gives back: the points, and the balance or the remaining uses
+// when set (a column without a value keeps what it holds). Meant inside the deletion's
+// transaction, from the member read there.
+bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+              std::optional<qint64> cishu);
 
 }  // namespace memberstore

@@ -89,6 +89,12 @@ bool isNumber(const QString& text, bool allowSign) {
     return digit;
 }
 
+qint64 whole(double v) {
+    if (!(v < static_cast<double>(kWholeCap))) return kWholeCap;
+    if (v > -static_cast<double>(kWholeCap)) return static_cast<qint64>(std::trunc(v));
+    return -kWholeCap;
+}
+
 std::optional<int> fit32(qint64 v) {
     if (v < kMin32 || v > kMax32) return std::nullopt;
     return static_cast<int>(v);

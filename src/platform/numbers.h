@@ -26,6 +26,12 @@ bool isNumber(const QString& text, bool allowSign = false);
 constexpr double kMaxAmount = 1e12;
 bool usable(double v);
 
+// Points and uses are kept within this bound, far inside 64 bits, so that two of them still add
+// up without wrapping; anything that large is refused by the column checks anyway.
+constexpr qint64 kWholeCap = 4000000000000000000;
+// The whole part of a count of points or uses (truncated toward zero), within the bound.
+qint64 whole(double v);
+
 // The value as a 32-bit column can hold it, or nothing when it does not fit.
 std::optional<int> fit32(qint64 v);
 constexpr qint64 kMax32 = 2147483647;

@@ -4,9 +4,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <algorithm>
+
+#include "platform/keyfilter.h"
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -17,9 +20,25 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
+        return checked_[index.row()] ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const QStringList& r = rows_[index.row()];
     return index.column() < r.size() ? r[index.column()] : QString();
+}
+
+bool ReportModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (checkable_ && index.isValid() && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -51,6 +70,7 @@ void ReportModel::setRows(std::vector<QStringList> rows) {
     rows_ = std::move(rows);
     for (auto& r : rows_)
         if (r.size() < headers_.size()) r = fit(r);
+    checked_.assign(rows_.size(), 0);
     endResetModel();
 }
 
@@ -64,6 +84,7 @@ void ReportModel::insertRowAt(int row, const QStringList& cells) {
     row = std::clamp(row, 0, static_cast<int>(rows_.size()));
     beginInsertRows(QModelIndex(), row, row);
     rows_.insert(rows_.begin() + row, fit(cells));
+    checked_.insert(checked_.begin() + row, 0);
     endInsertRows();
 }
 
@@ -71,6 +92,7 @@ void ReportModel::removeRowAt(int row) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
+    checked_.erase(checked_.begin() + row);
     endRemoveRows();
 }
 
@@ -91,6 +113,23 @@ void ReportModel::setCell(int row, int col, const QString& text) {
     r[col] = text;
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
+}
+
+void ReportModel::setCheckable(bool on) {
+    beginResetModel();
+    checkable_ = on;
+    endResetModel();
+}
+
+bool ReportModel::isChecked(int row) const {
+    return row >= 0 && row < static_cast<int>(checked_.size()) && checked_[row];
+}
+
+void ReportModel::setChecked(int row, bool on) {
+    if (row < 0 || row >= static_cast<int>(checked_.size()) || bool(checked_[row]) == on) return;
+    checked_[row] = on ? 1 : 0;
+    const QModelIndex i = index(row, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +214,16 @@ int ReportList::findRow(const QString& key, int col) const {
     return -1;
 }
 
+void ReportList::setCheckable(bool on) {
+    model_->setCheckable(on);
+}
+bool ReportList::isChecked(int row) const {
+    return model_->isChecked(row);
+}
+void ReportList::setChecked(int row, bool on) {
+    model_->setChecked(row, on);
+}
+
 int ReportList::selectedRow() const {
     const QModelIndexList sel = selectionModel()->selectedRows();
     return sel.isEmpty() ? -1 : sel.first().row();
@@ -227,4 +276,13 @@ QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& he
     (*lvSel)->setObjectName(QStringLiteral("lvSel"));
     (*lvSel)->setColumns(headers, widths);
     return panel;
+}
+
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose) {
+    QObject::connect(lvSel, &ReportList::listDoubleClicked, lvSel, choose);
+    QObject::connect(lvSel, &ReportList::rowActivated, quantity, [quantity] {
+        quantity->selectAll();
+        quantity->setFocus();
+    });
+    EnterRuns(quantity, std::move(choose));
 }

@@ -5,9 +5,11 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 class QFrame;
+class QLineEdit;
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
@@ -17,6 +19,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     void setHeaders(const QStringList& headers);
@@ -30,10 +34,17 @@ public:
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
 
+    // A check box in the first column of every row; rows start unchecked.
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
 private:
     QStringList fit(QStringList cells) const;
     QStringList headers_;
     std::vector<QStringList> rows_;
+    bool checkable_ = false;
+    std::vector<char> checked_;  // one per row, kept beside rows_
 };
 
 class ReportList : public QTreeView {
@@ -66,6 +77,11 @@ public:
     int selectedRow() const;  // -1 when none
     void selectRow(int row);
 
+    // Lists whose rows carry a check box (the operator ticks them with the mouse or Space).
+    void setCheckable(bool on);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
     ReportModel* reportModel() const { return model_; }
 
 signals:
@@ -89,3 +105,7 @@ private:
 // search result waits for a choice. Named picSel, with its list lvSel of the given columns.
 QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
                       const QList<int>& widths);
+
+// The keys of a pick panel with a quantity box: a double click in the list or Enter in the box
+// chooses; Enter on a row moves to the box with its text selected.
+void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose);

@@ -19,6 +19,7 @@
 #include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
@@ -37,24 +38,10 @@ enum { kId, kName, kPrice, kRate, kQty, kUnit, kTotal };
 constexpr int kSearchLimit = 50;
 const QString kQtyTooLarge = QStringLiteral("数量超出允许的范围，请重新填写！");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // The dialog has a cancel button only: Enter in a box presses nothing.
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* box(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     return e;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 }  // namespace
@@ -69,12 +56,12 @@ void frmAECon::build() {
     setWindowTitle(QStringLiteral("添加修改消费记录"));
 
     auto* info = new QGroupBox(QStringLiteral("会员信息"), this);
-    lblID = label(info, "lblID", QStringLiteral("会员卡号："));
-    lblName = label(info, "lblName", QStringLiteral("会员姓名："));
-    lblLv = label(info, "lblLv", QStringLiteral("会员等级："));
-    lblXfje = label(info, "lblXfje", QStringLiteral("累计消费金额："));
-    lblJfye = label(info, "lblJfye", QStringLiteral("积分或余额："));
-    lblZkCs = label(info, "lblZkCs", QStringLiteral("折扣或次数："));
+    lblID = namedLabel(info, "lblID", QStringLiteral("会员卡号："));
+    lblName = namedLabel(info, "lblName", QStringLiteral("会员姓名："));
+    lblLv = namedLabel(info, "lblLv", QStringLiteral("会员等级："));
+    lblXfje = namedLabel(info, "lblXfje", QStringLiteral("累计消费金额："));
+    lblJfye = namedLabel(info, "lblJfye", QStringLiteral("积分或余额："));
+    lblZkCs = namedLabel(info, "lblZkCs", QStringLiteral("折扣或次数："));
     auto* infoGrid = new QGridLayout(info);
     infoGrid->addWidget(lblID, 0, 0);
     infoGrid->addWidget(lblName, 0, 1);
@@ -85,7 +72,7 @@ void frmAECon::build() {
     for (int c = 0; c < 3; ++c) infoGrid->setColumnStretch(c, 1);
 
     txtIDName = box(this, "txtIDName");
-    cmdAddSp = button(this, "cmdAddSp", QStringLiteral("增加(&A)"));
+    cmdAddSp = plainButton(this, "cmdAddSp", QStringLiteral("增加(&A)"));
     auto* search = new QHBoxLayout;
     auto* searchLabel = new QLabel(QStringLiteral("请输入商品编号或名称："), this);
     searchLabel->setBuddy(txtIDName);
@@ -108,9 +95,9 @@ void frmAECon::build() {
          QStringLiteral("库存"), QStringLiteral("单位"), QStringLiteral("最低打折")},
         {90, 160, 80, 70, 60, 80});
     txtSelNum = box(picSel, "txtSelNum", QStringLiteral("1"));
-    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
-    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
-    cmdNewSp = button(picSel, "cmdNewSp", QStringLiteral("新增商品"));
+    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
+    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
+    cmdNewSp = plainButton(picSel, "cmdNewSp", QStringLiteral("新增商品"));
     auto* pick = new QGridLayout(picSel);
     pick->addWidget(lvSel, 0, 0, 1, 6);
     pick->addWidget(new QLabel(QStringLiteral("购买数量："), picSel), 1, 0);
@@ -124,13 +111,13 @@ void frmAECon::build() {
     linesArea->addWidget(lvSp, 0, 0);
     linesArea->addWidget(picSel, 0, 0);
 
-    cmdDelSp = button(this, "cmdDelSp", QStringLiteral("删除选中"));
+    cmdDelSp = plainButton(this, "cmdDelSp", QStringLiteral("删除选中"));
     Pic1 = new QWidget(this);
     Pic1->setObjectName(QStringLiteral("Pic1"));
-    lblZj = label(Pic1, "lblZj", QStringLiteral("商品总计金额："));
+    lblZj = namedLabel(Pic1, "lblZj", QStringLiteral("商品总计金额："));
     txtEditNum = box(Pic1, "txtEditNum", QStringLiteral("1"));
     txtEditNum->setMaximumWidth(80);
-    cmdEditNum = button(Pic1, "cmdEditNum", QStringLiteral("修改(&E)"));
+    cmdEditNum = plainButton(Pic1, "cmdEditNum", QStringLiteral("修改(&E)"));
     auto* pic1 = new QHBoxLayout(Pic1);
     pic1->setContentsMargins(0, 0, 0, 0);
     pic1->addWidget(lblZj, 1);
@@ -176,8 +163,8 @@ void frmAECon::build() {
     form->setColumnStretch(1, 1);
     form->setColumnStretch(5, 1);
 
-    cmdOK = button(this, "cmdOK", QStringLiteral("确认收费(&O)"));
-    cmdCC = button(this, "cmdCC", QStringLiteral("取消(&C)"));
+    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确认收费(&O)"));
+    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chPrint);
     buttons->addStretch();
@@ -199,12 +186,7 @@ void frmAECon::build() {
     connect(cmdAddSp, &QPushButton::clicked, this, &frmAECon::cmdAddSp_Click);
     connect(txtIDName, &QLineEdit::returnPressed, this, &frmAECon::cmdAddSp_Click);
     connect(cmdSelOK, &QPushButton::clicked, this, &frmAECon::cmdSelOK_Click);
-    connect(txtSelNum, &QLineEdit::returnPressed, this, &frmAECon::cmdSelOK_Click);
-    connect(lvSel, &ReportList::listDoubleClicked, this, [this] { cmdSelOK_Click(); });
-    connect(lvSel, &ReportList::rowActivated, this, [this] {
-        txtSelNum->selectAll();
-        txtSelNum->setFocus();
-    });
+    pickPanelKeys(lvSel, txtSelNum, [this] { cmdSelOK_Click(); });
     connect(cmdSelCC, &QPushButton::clicked, this, &frmAECon::cmdSelCC_Click);
     connect(cmdNewSp, &QPushButton::clicked, this, &frmAECon::cmdNewSp_Click);
     connect(cmdEditNum, &QPushButton::clicked, this, &frmAECon::cmdEditNum_Click);

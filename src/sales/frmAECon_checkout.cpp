@@ -41,6 +41,7 @@ std::optional<double> payThroughZl(QWidget* parent, bool storedValue, double bal
         zl.SelectFangshi(2);
         zl.txtCzkfk->setText(num::fmt(bal));
         zl.txtXjfk->setText(num::fmt(R - bal));
+        zl.txtXjfk->selectAll();  // the cash handed over is typed straight in
     } else {
         zl.SelectFangshi(0);
         zl.OpFangshi[1]->setEnabled(false);

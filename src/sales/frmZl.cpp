@@ -69,8 +69,9 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    // A cancel button only: Enter in a box confirms nothing.
-    cmdOK->setAutoDefault(false);
+    // Enter confirms, as at any till: OK is the default button, so Enter in either box runs the
+    // same checks as a click, once.
+    cmdOK->setDefault(true);
     cmdCC->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -10,21 +10,6 @@
 
 namespace sale {
 
-namespace {
-
-// Points are kept below this bound, far inside 64 bits, so that two of them still add up without
-// wrapping; anything that large is refused by the caller anyway.
-constexpr qint64 kCap = 4000000000000000000;
-
-// The whole part of an amount of points, within the bound.
-qint64 whole(double v) {
-    if (!(v < static_cast<double>(kCap))) return kCap;
-    if (v > -static_cast<double>(kCap)) return static_cast<qint64>(std::trunc(v));
-    return -kCap;
-}
-
-}  // namespace
-
 bool isWalkIn(const QString& id) {
     return id == kWalkInId;
 }
@@ -118,11 +103,11 @@ qint64 salePoints(const PointsInput& in, const std::vector<Line>& lines, const G
         const auto g = goods(l.id);
         if (!g || g->tsjf <= 0) continue;
         E = E - Round2(l.unit * l.qty);
-        S = std::min(S + whole(static_cast<double>(g->tsjf) * l.qty), kCap);
+        S = std::min(S + num::whole(static_cast<double>(g->tsjf) * l.qty), num::kWholeCap);
     }
     if (!reaches(in.allcon, in.T))
         E = reaches(in.allcon + E, in.T) ? std::max(0.0, in.allcon + E - in.T) : 0;
-    if (in.Y != 0 && E > 0) return whole(E / in.Y) + S;
+    if (in.Y != 0 && E > 0) return num::whole(E / in.Y) + S;
     return S;
 }
 

@@ -241,7 +241,8 @@ void frmSetsys::dcButton1_Click() {
 }
 
 void frmSetsys::dcButton2_Click() {
-    const QString folder = BrowseFolder(this, QStringLiteral("请选择数据库备份文件夹："));
+    const QString folder =
+        BrowseFolder(this, QStringLiteral("请选择数据库备份文件夹："), work.BakPath);
     if (folder.isEmpty()) return;
     work.BakPath = folder;
     ShowBakPath();

@@ -13,6 +13,7 @@
 
 #include "core/appdb.h"
 #include "core/shared.h"
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -25,12 +26,6 @@
 #include "settings/goodsrules.h"
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Lets the loading panel or splash paint; typing and clicks wait until the list is filled.
 void paintNow() {
@@ -59,9 +54,9 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     lvLb = new ReportList(Frame1);
     lvLb->setObjectName(QStringLiteral("lvLb"));
     lvLb->setColumns({QStringLiteral("类别编号"), QStringLiteral("类别名称")}, {87, 96});
-    cmdAddLb = button(Frame1, "cmdAddLb", QStringLiteral("添加类别"));
-    cmdEditLb = button(Frame1, "cmdEditLb", QStringLiteral("修改类别"));
-    cmdDelLb = button(Frame1, "cmdDelLb", QStringLiteral("删除类别"));
+    cmdAddLb = plainButton(Frame1, "cmdAddLb", QStringLiteral("添加类别"));
+    cmdEditLb = plainButton(Frame1, "cmdEditLb", QStringLiteral("修改类别"));
+    cmdDelLb = plainButton(Frame1, "cmdDelLb", QStringLiteral("删除类别"));
     auto* lbButtons = new QHBoxLayout;
     lbButtons->addWidget(cmdAddLb);
     lbButtons->addWidget(cmdEditLb);
@@ -83,7 +78,7 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     txtIDName = new QLineEdit(Frame2);
     txtIDName->setObjectName(QStringLiteral("txtIDName"));
     txtIDName->setMinimumWidth(120);
-    cmdSearch = button(Frame2, "cmdSearch", QStringLiteral("查询(&S)"));
+    cmdSearch = plainButton(Frame2, "cmdSearch", QStringLiteral("查询(&S)"));
     cmdSearch->setDefault(true);
     Label1->setBuddy(comLb);
     Label2->setBuddy(txtIDName);
@@ -109,10 +104,10 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     listArea->addWidget(lvSp, 0, 0);
     listArea->addWidget(picLoad, 0, 0, Qt::AlignCenter);
 
-    cmdAddSp = button(Frame2, "cmdAddSp", QStringLiteral("添加商品"));
-    cmdJth = button(Frame2, "cmdJth", QStringLiteral("商品进/退货"));
-    cmdEditSp = button(Frame2, "cmdEditSp", QStringLiteral("修改选中商品"));
-    cmdDelSp = button(Frame2, "cmdDelSp", QStringLiteral("删除选中商品"));
+    cmdAddSp = plainButton(Frame2, "cmdAddSp", QStringLiteral("添加商品"));
+    cmdJth = plainButton(Frame2, "cmdJth", QStringLiteral("商品进/退货"));
+    cmdEditSp = plainButton(Frame2, "cmdEditSp", QStringLiteral("修改选中商品"));
+    cmdDelSp = plainButton(Frame2, "cmdDelSp", QStringLiteral("删除选中商品"));
     auto* spButtons = new QHBoxLayout;
     spButtons->addWidget(cmdAddSp);
     spButtons->addWidget(cmdJth);
@@ -124,7 +119,7 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     right->addLayout(listArea);
     right->addLayout(spButtons);
 
-    cmdOK = button(this, "cmdOK", QStringLiteral("确定(&O)"));
+    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确定(&O)"));
     auto* frames = new QHBoxLayout;
     frames->addWidget(Frame1, 1);
     frames->addWidget(Frame2, 3);

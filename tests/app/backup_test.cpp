@@ -121,6 +121,11 @@ TEST_F(BackupTest, BackupIntoAFolderWithoutParentFailsAndStays) {
     pickerAnswers.push_back(home() + "/no/such");
     w.cmdSelDir->click();
     EXPECT_EQ(w.lblBkPath->text(), home() + "/no/such");
+    // The picker opens on the folder the window shows; cancelling it keeps that folder.
+    pickerAnswers.push_back("");
+    w.cmdSelDir->click();
+    EXPECT_EQ(pickerStarts, std::vector<QString>({home() + "/bak", home() + "/no/such"}));
+    EXPECT_EQ(w.lblBkPath->text(), home() + "/no/such");
     w.cmdBk->click();
     EXPECT_EQ(prompts.last(), QString("数据库备份时出现错误！"));
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);

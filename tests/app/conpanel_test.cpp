@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
+#include "sales/frmJckXf.h"
 #include "support/shopdata.h"
 #include "mainfixture.h"
 #include "support/testenv.h"
@@ -82,9 +83,8 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
     EXPECT_EQ(con()->lblXfje->text(), QString("累计计次消费：5次"));
     EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'C1'"), QString("5.0"));
     EXPECT_EQ(w->PanelCaption(PanelLabel::Xfcs), QString("累计消费次数：2"));
-    // Count-card consumption has no window yet, so a count card cannot be served.
-    EXPECT_FALSE(con()->cmdNewCon->isEnabled());
-    EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+    EXPECT_TRUE(con()->cmdNewCon->isEnabled());
+    EXPECT_TRUE(w->mnuAddMXF->isEnabled());
 
     find("P1");
     EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：无"));
@@ -297,6 +297,36 @@ TEST_F(ConPanelTest, CardPasswordComesBeforeTheSale) {
     onModal([](QDialog* d) { d->reject(); });
     con()->cmdPs->click();
     EXPECT_EQ(modalsSeen, std::vector<QString>{"frmMberPs"});
+}
+
+// A count card is served by its own window, after its password; the panel then shows what is
+// left.
+TEST_F(ConPanelTest, CountCardVisitThroughTheRealWindows) {
+    addMember("C1", [](MemberRow& m) {
+        m.tp = 2;
+        m.cishu = 7;
+        m.name = "王五";
+        m.pwd = password::hash("abc");
+    });
+    open();
+    find("C1");
+    onModal([](QDialog* d) {
+        auto* pwd = static_cast<frmPwd*>(d);
+        pwd->txtPwd->setText("abc");
+        pwd->cmdOK->click();
+    });
+    onModal([](QDialog* d) {
+        auto* jck = static_cast<frmJckXf*>(d);
+        EXPECT_EQ(jck->lblName->text(), QString("会员姓名：王五"));
+        EXPECT_EQ(jck->lblCishu->text(), QString("剩余消费次数：7次"));
+        jck->txtCishu->setText("2");
+        jck->cmdOK->click();
+    });
+    con()->cmdNewCon->click();
+    EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmPwd", "frmJckXf"}));
+    EXPECT_EQ(con()->lblYe->text(), QString("剩余次数：5次"));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计计次消费：2次"));
+    EXPECT_EQ(con()->lvInfo->rowCount(), 1);
 }
 
 }  // namespace

@@ -118,9 +118,9 @@ TEST_F(MainTest, PanelsShowOneAtATimeAndFollowTheirEntries) {
         {[&] { w->mnuSearchMber->trigger(); }, w->picMber},
         {[&] { w->Tbar_ButtonClick(1); }, w->picCon},
         {[&] { w->TopBar_ButtonClick(4); }, w->picMber},
-        {[&] { w->Tbar_ButtonClick(3); }, w->picMber},  // the record query: not there yet
-        {[&] { w->Tbar_ButtonClick(0); }, w->picMber},  // no such button
-        {[&] { w->Tbar_ButtonClick(11); }, w->picMber},
+        {[&] { w->Tbar_ButtonClick(3); }, w->picChaCon},
+        {[&] { w->Tbar_ButtonClick(0); }, w->picChaCon},  // no such button
+        {[&] { w->Tbar_ButtonClick(11); }, w->picChaCon},
     };
     for (const Step& s : steps) {
         s.act();
@@ -157,6 +157,7 @@ TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
         {[&] { w->mnuFb->trigger(); }, "https://shop.example/lw/?v=quorix", ""},
         {[&] { w->mnuAbout->trigger(); }, "", "frmAbout"},
         {[&] { w->mnuChAdminPwd->trigger(); }, "", "frmChMyPwd"},
+        {[&] { w->mnuDxqf->trigger(); }, "", "frmDx"},
         {[&] { w->mnuSearchMber->trigger(); }, "", ""},
     };
     for (const Case& c : cases) {

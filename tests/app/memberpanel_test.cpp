@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include "core/appdb.h"
 #include "core/session.h"
 #include "members/frmAEMber.h"
+#include "members/frmJckCz.h"
+#include "members/frmRecNow.h"
 #include "members/member.h"
 #include "members/memberfixture.h"
 #include "platform/db.h"
@@ -103,7 +106,6 @@ TEST_F(PanelTest, SearchListAllAndRankingsFillTheList) {
 
 TEST_F(PanelTest, RechargeCaptionFollowsTheClickedRowNotARefill) {
     open();
-    EXPECT_FALSE(p->cmdCz->isEnabled());
     p->cmdJfTop->click();  // A01, C03, B02, 0000
     const auto click = [&](int row) {
         const QRect r = p->lvMber->visualRect(p->lvMber->model()->index(row, 1));
@@ -119,6 +121,72 @@ TEST_F(PanelTest, RechargeCaptionFollowsTheClickedRowNotARefill) {
     p->cmdJfTop->click();
     click(0);  // the row the refill selected, clicked all the same: A01 is no count card
     EXPECT_EQ(p->cmdCz->text(), "会员充值(&U)");
+}
+
+// The recharge button opens the window of the selected row's card kind; a points card is offered
+// the conversion first and is recharged right after it.
+TEST_F(PanelTest, RechargeOpensTheWindowOfTheCardKind) {
+    open();
+    search("");  // 0000, A01, B02, C03
+    const auto recharge = [&](int row) {
+        p->lvMber->selectRow(row);
+        p->cmdCz->click();
+    };
+    recharge(0);
+    EXPECT_EQ(prompts.last(), "卡号0000是系统自带卡号，无法修改！");
+
+    prompts.answers = {false};
+    recharge(1);
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Question);
+    EXPECT_EQ(prompts.last(),
+              "积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），是否转换？");
+    EXPECT_TRUE(prompts.askDefaults.back());
+    EXPECT_TRUE(modalsSeen.empty());
+    prompts.answers = {true};
+    onModal([](QDialog* d) { d->reject(); });
+    recharge(1);
+    EXPECT_EQ(modalsSeen, std::vector<QString>{"frmJfkToCzk"});  // cancelled: no recharge
+
+    modalsSeen.clear();
+    prompts.answers = {true};
+    onModal([](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
+    onModal([](QDialog* d) {
+        auto* r = static_cast<frmRecNow*>(d);
+        EXPECT_EQ(r->lblID->text(), "会员卡号：A01");
+        EXPECT_EQ(r->lblFamc->text(), "充值时按照金额区间返现");
+        r->txtJe->setText("100");
+        r->cmdOK->click();
+    });
+    recharge(1);
+    EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmJfkToCzk", "frmRecNow"}));
+    EXPECT_TRUE(prompts.saw("转换成功！"));
+    EXPECT_EQ(prompts.last(), "充值成功！卡号A01最新余额为100元。");
+    const QStringList cells = p->lvMber->rowCells(1);
+    EXPECT_EQ(cells[ColKind], "储值卡");
+    EXPECT_EQ(cells[ColScheme], "充值时按照金额区间返现");
+    EXPECT_EQ(cells[ColBal], "100元");
+    EXPECT_EQ(cells[ColScr], "300");
+
+    modalsSeen.clear();
+    onModal([](QDialog* d) { d->reject(); });
+    recharge(2);
+    onModal([](QDialog* d) {
+        EXPECT_EQ(static_cast<frmJckCz*>(d)->lblCishu->text(), "剩余次数：6次");
+        d->reject();
+    });
+    recharge(3);
+    EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmRecNow", "frmJckCz"}));
+
+    // Without right 3: the refusal; an empty list: nothing at all.
+    session().AdminPer = "1101111111";
+    prompts.clear();
+    recharge(2);
+    EXPECT_EQ(prompts.last(), kNoPer);
+    search("没有这个人");
+    prompts.clear();
+    p->cmdCz->click();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(modalsSeen.size(), 2u);
 }
 
 TEST_F(PanelTest, EditOpensTheDialogAndTheRowChangesInPlace) {

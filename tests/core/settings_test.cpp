@@ -98,8 +98,11 @@ protected:
         s.chXiugai = false;
         s.chKcweiling = false;
         s.chZlck = true;
-        s.lvMberlv = {
-            {"金卡", 500, 999, 85}, {"无卡用户", 0, 0, 100}, {"O'Neil \"VIP\"", 0, 600, 95.5}};
+        s.lvMberlv = {{"金卡", 500, 999, 85},
+                      {"无卡用户", 0, 0, 100},
+                      {"O'Neil \"VIP\"", 0, 600, 95.5},
+                      {"VIP", 1000, 1999, 80},
+                      {"vip", 2000, 2999, 75}};  // letter case makes another name
         s.OpCzk = CzkJf::AtConsumption;
         s.Mustbep = true;
         s.XffxList = {{"满100返5", 100, 5}, {"满50返2.5", 50, 2.5}};

@@ -12,12 +12,14 @@ TEST(Round2Test, HalvesUpwardInPlainDoubles) {
     struct Case {
         double in, want;
     } cases[] = {
-        {1.234, 1.23},   {1.236, 1.24}, {-1.234, -1.23},
-        {-1.236, -1.24}, {0.125, 0.13}, {-0.125, -0.12},  // halves go up, also below zero
-        {1.005, 1.0},                                     // its double lies just below the half
-        {2.675, 2.68},   {0, 0},        {100, 100},
+        {1.234, 1.23},   {1.236, 1.24}, {-1.234, -1.23}, {-1.236, -1.24}, {0.125, 0.13},
+        {-0.125, -0.12},  // halves go up, also below zero
+        {1.005, 1.0},     // its double lies just below the half
+        {2.675, 2.68},   {0, 0},        {100, 100},      {1.13, 1.13},  // whole cents divided by
+                                                                        // 100, not multiplied by
+                                                                        // 0.01 (1.1300000000000001)
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Round2(c.in), c.want) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(Round2(c.in), c.want) << c.in;
 }
 
 TEST(HasPerTest, OnlyAZeroRefuses) {
@@ -26,8 +28,10 @@ TEST(HasPerTest, OnlyAZeroRefuses) {
         int n;
         bool want;
     } cases[] = {
-        {"1111111111", 3, true}, {"1101111111", 3, false}, {"11", 3, true},           {"", 1, true},
-        {"x0", 1, true},         {"x0", 2, false},         {"1111111110", 10, false},
+        {"1111111111", 3, true},   {"1101111111", 3, false},
+        {"11", 3, true},           {"", 1, true},
+        {"x0", 1, true},           {"x0", 2, false},
+        {"1111111110", 10, false}, {"0111111111", 1, false},
     };
     for (const Case& c : cases) EXPECT_EQ(HasPer(c.per, c.n), c.want) << c.per << " " << c.n;
 }

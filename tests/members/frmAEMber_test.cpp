@@ -366,6 +366,19 @@ TEST_F(DialogTest, EditLoadsTheMemberAndRewritesItsListRow) {
     EXPECT_EQ(link.cells.count("R01"), 0u);
 }
 
+TEST_F(DialogTest, AnEditOfAMemberDeletedMeanwhileWritesNothingAndSaysSo) {
+    rules();
+    member("C01", Czk, 150, "张三", 20, "满千返八十");
+    frmAEMber* d = edit("C01");
+    sql("DELETE FROM mber WHERE id = 'C01'");
+    d->txtPs->setText("已改");
+    d->cmdAddEdit->click();
+    EXPECT_EQ(prompts.last(), "此卡号不存在！");
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'C01'"), 0);
+    EXPECT_TRUE(link.cells.empty());
+}
+
 TEST_F(DialogTest, EditPicksTheSchemeTheWayTheCardHoldsIt) {
     rules();
     member("C01", Czk, 0, "", 0, "gone");   // a deleted scheme: the last entry
@@ -478,9 +491,8 @@ TEST_F(DialogTest, ReferrerPickerRefusesTheWalkInCardAndReturnsNothingOnCancel) 
     EXPECT_EQ(d->txtJsr->text(), "");
 }
 
-TEST_F(DialogTest, PhotoComesFromTheFileChooserOnly) {
+TEST_F(DialogTest, PhotoFromTheFileChooser) {
     frmAEMber* d = add();
-    EXPECT_FALSE(d->cmdPaizhao->isEnabled());
     pickerAnswers.push_back("/home/shop/p.jpg");
     d->cmdLiulan->click();
     EXPECT_EQ(d->txtPic->text(), "/home/shop/p.jpg");

@@ -147,6 +147,15 @@ TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
     EXPECT_EQ(column("E01", "createtime"), "2024-02-29 09:30:00");
     EXPECT_EQ(column("E01", "allcon"), "");
     EXPECT_EQ(column("E01", "lastcon"), "");
+    // The usual flags, valid and without expiry, each in its own column.
+    EXPECT_EQ(column("E01", "state"), "1");
+    EXPECT_EQ(column("E01", "chguoqi"), "0");
+    // What a sale reads back: the carried spending and the accumulated amount.
+    sql("UPDATE mber SET yushu = 12.34, allcon = 56.7 WHERE id = 'E01';");
+    const auto again = memberstore::load(d, "E01");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->yushu, 12.34);
+    EXPECT_EQ(again->allcon, 56.7);
 
     sql("DELETE FROM sysinfo WHERE infokey = 'czkfs';");
     m.id = "E02";

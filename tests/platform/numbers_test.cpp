@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/numbers.h"
 
 TEST(Numbers, LeadingNumberAsABoxIsRead) {
@@ -58,6 +60,26 @@ TEST(Numbers, ShortestTextWithFifteenDigits) {
         {1e16, "10000000000000000"},
         {0.000125, "0.000125"},
         {99.999999999999986, "100"},
+        {std::numeric_limits<double>::infinity(), "0"},
+        {-std::numeric_limits<double>::infinity(), "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(num::fmt(c.v), QString(c.want)) << c.want;
+}
+
+TEST(Numbers, UsableAmountsStayBelowATrillionEitherWay) {
+    struct Case {
+        double v;
+        bool usable;
+    } cases[] = {
+        {0, true},
+        {999999999999.99, true},
+        {-999999999999.99, true},
+        {1e12, false},
+        {-1e12, false},
+        {-1e15, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(num::usable(c.v), c.usable) << c.v;
 }

@@ -72,6 +72,29 @@ TEST(ReportListTest, EnterChoosesTheSelectedRowOnlyWhereSomeoneListens) {
     EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
 }
 
+TEST(ReportListTest, CheckBoxesStayWithTheirRowsAndAnswerSpace) {
+    ReportList list;
+    list.setColumns({"a", "b"});
+    list.setCheckable(true);
+    list.setRows({{"x"}, {"y"}, {"z"}});
+    EXPECT_FALSE(list.isChecked(0) || list.isChecked(1) || list.isChecked(2));
+    list.setChecked(2, true);
+    list.removeRow(0);
+    EXPECT_TRUE(!list.isChecked(0) && list.isChecked(1));
+    list.insertRow(0, {"w"});
+    EXPECT_TRUE(!list.isChecked(0) && list.isChecked(2));
+    EXPECT_EQ(list.reportModel()->data(list.reportModel()->index(2, 0), Qt::CheckStateRole),
+              QVariant(Qt::Checked));
+    list.show();
+    list.selectRow(1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.isChecked(1));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_FALSE(list.isChecked(1));
+    list.setRows({{"v"}});
+    EXPECT_FALSE(list.isChecked(0));
+}
+
 TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     QTemporaryDir dir;
     const QString lock = dir.filePath("q.lock");

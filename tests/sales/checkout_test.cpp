@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -208,6 +209,44 @@ TEST_F(CheckoutTest, PaymentDialogRefusesACardPartBeyondBalanceOrDue) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// At the till the payment is typed and confirmed with Enter: Enter in either box runs OK's checks
+// and confirms once.
+TEST_F(CheckoutTest, EnterInThePaymentDialogConfirmsOnceAfterItsChecks) {
+    configure([](Settings& s) { s.chZlck = true; });
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 50;
+    });
+    show("S1", 1);
+    open();
+    dlg->txtYuan->setText("80");
+    int confirmed = 0;
+    onModal([this, &confirmed](QDialog* d) {
+        auto* zl = static_cast<frmZl*>(d);
+        QObject::connect(zl, &QDialog::accepted, [&confirmed] { ++confirmed; });
+        // The cash preset is selected, so the cash handed over replaces it.
+        EXPECT_EQ(zl->txtXjfk->selectedText(), QString("30"));
+        zl->txtCzkfk->setText("60");  // more than the balance
+        QTest::keyClick(zl->txtCzkfk, Qt::Key_Return);
+        EXPECT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.last(), QString("储值卡支付金额不能超过卡内余额和应收金额！"));
+        EXPECT_TRUE(zl->isVisible());
+        EXPECT_FALSE(zl->IsOK);
+        zl->txtCzkfk->setText("40");
+        zl->txtXjfk->selectAll();
+        QTest::keyClicks(zl->txtXjfk, "50");
+        EXPECT_EQ(zl->lblZlje->text(), QString("10元"));
+        QTest::keyClick(zl->txtXjfk, Qt::Key_Enter);
+        EXPECT_TRUE(zl->IsOK);
+        EXPECT_FALSE(zl->isVisible());
+    });
+    dlg->cmdOK->click();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dbValue("SELECT count(*) || '|' || czkzf FROM con"), QString("1|40.0"));
+    EXPECT_EQ(member("bal", "S1"), QString("10.0"));
+}
+
 TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
     configure([](Settings& s) {
         s.chZlck = true;
@@ -235,6 +274,20 @@ TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
     EXPECT_EQ(dbValue("SELECT scr || '|' || bal FROM mber WHERE id = 'P1'"), QString("9|7.0"));
     EXPECT_EQ(dbValue("SELECT contp || '|' || conscr || '|' || czkzf FROM con"),
               QString("0|9|0.0"));
+}
+
+TEST_F(CheckoutTest, SpendingBeforeThisSaleCountsTowardThePointsThreshold) {
+    configure([](Settings& s) {
+        s.txtYuan = "10";
+        s.txtStartJf = "500";
+    });
+    addMember("P1", [](MemberRow& m) { m.allcon = 600; });
+    show("P1", 0);
+    open();
+    dlg->txtYuan->setText("95");
+    dlg->cmdOK->click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(member("scr", "P1"), QString("9"));
 }
 
 TEST_F(CheckoutTest, WalkInSaleResetsItsRowAndEarnsNothing) {

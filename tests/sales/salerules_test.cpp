@@ -37,6 +37,7 @@ TEST(SaleDiscount, MemberFactorByCardAndLevel) {
         {"0000", std::nullopt, CzkJf::None, &two, 1.0f, "当前会员折扣：100%"},
         // Stored-value cards that earn no points get no level discount.
         {"1", sale::MemberFacts{1, 1500}, CzkJf::None, &two, 1.0f, "当前会员折扣：100%"},
+        {"1", sale::MemberFacts{1, 1500}, CzkJf::AtRecharge, &two, 0.9f, "当前会员折扣：90%"},
         {"1", sale::MemberFacts{1, 1500}, CzkJf::AtConsumption, &two, 0.9f, "当前会员折扣：90%"},
         {"1", std::nullopt, CzkJf::None, &two, kNoMember, "当前会员折扣："},
         // No level with an upper bound above 0: no discount rather than a rate of 0.
@@ -75,6 +76,8 @@ TEST(SaleDiscount, GoodsLinePriceKeepsSinglePrecision) {
         EXPECT_DOUBLE_EQ(p.total, c.total) << c.xsdj;
     }
     EXPECT_EQ(num::fmt(sale::goodsTotal({0.1, 0.2, 28.5})), QString("28.8"));
+    // Many lines stay in cents: twenty lines of 4.02 add up to 80.3999999999999 unrounded.
+    EXPECT_EQ(sale::goodsTotal(std::vector<double>(20, 4.02)), 80.4);
     EXPECT_DOUBLE_EQ(sale::lineTotal(9.5, 2.5), 23.75);
 }
 
@@ -222,6 +225,20 @@ TEST(SaleCheckout, CashbackWalkInAndReferrer) {
         sale::settle(first.after, 0, {first.after.bal, 71.55}, false, scheme, 71.55, 71.55);
     EXPECT_EQ(second.after.bal, 10);
     EXPECT_EQ(second.after.yushu, 0);
+    // Three sales that reach the step exactly (added unrounded they make 99.99999999999999):
+    // the cashback comes with the third.
+    sale::MemberMoney m{0, 0, 0};
+    for (double R : {30.61, 51.90, 17.49}) {
+        EXPECT_EQ(m.bal, 0) << R;
+        m = sale::settle(m, 0, {m.bal, R}, false, scheme, R, R).after;
+    }
+    EXPECT_EQ(m.bal, 5);
+    EXPECT_EQ(m.yushu, 0);
+    // A step with cents: 2.2 carried and 1.1 spent make three full steps of 1.1.
+    const XffxItem cents{"角", 1.1, 1};
+    const sale::Settled steps = sale::settle({0, 0, 2.2}, 0, {0, 1.1}, false, &cents, 1.1, 1.1);
+    EXPECT_EQ(steps.after.bal, 3);
+    EXPECT_EQ(steps.after.yushu, 0);
 
     // A step of 0 gives nothing and carries nothing.
     const sale::Settled zero = sale::settle({0, 0, 30}, 0, {200, 80}, false,

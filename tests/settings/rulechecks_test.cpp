@@ -30,7 +30,7 @@ TEST(RuleChecks, OneNumberInRange) {
 }
 
 TEST(RuleChecks, Levels) {
-    const QStringList names = {"无卡用户", "银卡"};
+    const QStringList names = {"无卡用户", "银卡", "vip"};
     struct Case {
         bool adding;
         QString name, from, to, rate;
@@ -44,6 +44,7 @@ TEST(RuleChecks, Levels) {
         {true, "银卡", "500", "999", "90", Refusal{"等级名称重复！", 0}},
         {true, "无卡用户", "0", "0", "100", Refusal{"等级名称重复！", 0}},
         {true, "银卡 ", "1", "2", "90", std::nullopt},      // exact text
+        {true, "VIP", "1", "2", "90", std::nullopt},        // "vip" is listed: letter case counts
         {false, "银卡", "500", "100", "90", std::nullopt},  // editing keeps its own name
         {true, "金卡", "2147483648", "999", "90", Refusal{kLevelRange, 1}},
         {true, "金卡", "500", "1.5", "90", Refusal{kLevelRange, 2}},
@@ -68,6 +69,7 @@ TEST(RuleChecks, IntervalsGiftsAndCountCards) {
         {rules::checkInterval("1", "100", ""), Refusal{kIncomplete}},
         {rules::checkInterval("1..", "100", "2"), Refusal{amount, 0}},
         {rules::checkInterval("1", ".", "2"), std::nullopt},  // "." reads as 0
+        {rules::checkInterval("1", "1.0.0", "2"), Refusal{amount, 1}},
         {rules::checkInterval("1", "100", "10%"), Refusal{"返现比例请填写一个数字！", 2}},
         {rules::checkInterval("1", "100", "   "), Refusal{"返现比例请填写一个数字！", 2}},
 
@@ -94,6 +96,7 @@ TEST(RuleChecks, IntervalsGiftsAndCountCards) {
         {rules::checkJck(true, "剪发", "10", "1", {"剪发"}), Refusal{"方案名称重复！", 0}},
         {rules::checkJck(false, "剪发", "10", "1", {"剪发"}), std::nullopt},
         {rules::checkJck(true, "洗车", ".", "1", {}), std::nullopt},  // stored as 0
+        {rules::checkJck(true, "洗车", "1.0.0", "1", {}), Refusal{amount, 1}},
         {rules::checkJck(true, "洗车", "10", "2147483648", {}),
          Refusal{"可消费次数请填写0到2147483647之间的整数！", 2}},
     };
@@ -121,6 +124,7 @@ TEST(RuleChecks, StoredValueSchemes) {
         {false, true, "满100返5", "100", "6", "", std::nullopt},
         {true, true, "满200返10", "2.0.0", "10", "", Refusal{"累计消费金额请填写一个数字！", 1}},
         {true, true, "满200返10", "200", ".", "", std::nullopt},  // no cashback: 0
+        {true, true, "满200返10", "200", "1.0.0", "", Refusal{"返现金额请填写一个数字！", 2}},
         {true, false, "充值送3%", "", "", "3.3.3", Refusal{"返现比例请填写一个数字！", 3}},
         // Only the boxes of the chosen kind count.
         {true, false, "充值送3%", "x", "y", "3", std::nullopt},

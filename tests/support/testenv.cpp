@@ -10,11 +10,13 @@
 #include "core/appdb.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
+#include "fakecamera.h"
 
 void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title,
                              const QString& text) {
@@ -60,7 +62,8 @@ void ShopTest::SetUp() {
     clk::unpin();
     session() = Session();
     prompt::setHandler(&prompts);
-    picker::setHook([this](const QString&, const QString&) {
+    picker::setHook([this](const QString&, const QString&, const QString& start) {
+        pickerStarts.push_back(start);
         if (pickerAnswers.empty()) {
             ADD_FAILURE() << "unexpected picker";
             return QString();
@@ -70,6 +73,10 @@ void ShopTest::SetUp() {
         return a;
     });
     desktop::setHook([this](const QString& t) { opened.push_back(t); });
+    // No test reaches the machine's camera: by default there is none, as on a server.
+    static FakeCameraState noCamera;
+    noCamera.problem = QStringLiteral("没有找到摄像头。");
+    useFakeCamera(noCamera);
     modal::setHook([this](QDialog* d) {
         if (db::Database::openTransactions() > 0) ++prompts.shownInTransaction;
         modalsSeen.push_back(d->objectName());
@@ -100,6 +107,7 @@ void ShopTest::TearDown() {
     prompt::setHandler(nullptr);
     picker::setHook({});
     desktop::setHook({});
+    camera::setFactory({});
     modal::setHook({});
     clk::unpin();
     dir_.reset();

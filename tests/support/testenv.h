@@ -58,6 +58,7 @@ protected:
 
     ScriptedPrompt prompts;
     std::deque<QString> pickerAnswers;  // folder and file pickers, in order
+    std::vector<QString> pickerStarts;  // the folder each picker opened on
     std::vector<QString> opened;        // URLs and files handed to the system
     std::vector<QString> modalsSeen;    // object names of the modal dialogs shown
 

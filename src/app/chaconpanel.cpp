@@ -1,0 +1,216 @@
+#include "app/chaconpanel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/conpanel.h"
+#include "app/frmMain.h"
+#include "core/appdb.h"
+#include "core/shared.h"
+#include "members/member.h"
+#include "platform/clock.h"
+#include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/numbers.h"
+#include "platform/prompt.h"
+#include "platform/reportlist.h"
+#include "sales/frmEditCon.h"
+#include "sales/recordstore.h"
+#include "settings/dberror.h"
+
+namespace {
+
+// Columns of lvXF.
+enum { kConid, kUserid, kKind, kAmount, kUses, kScr, kTime, kAdmin, kPs };
+
+QStringList queryRow(const recordstore::Row& r) {
+    const bool counted = r.contp != 0 && r.contp != 1;
+    const QString amount = num::fmt(r.xiaofei);
+    return {QString::number(r.conid),
+            r.userid,
+            kindName(r.contp),
+            counted ? QString() : amount + QStringLiteral("元"),
+            counted ? amount : QString(),
+            QString::number(r.conscr),
+            r.createtime,
+            r.theadmin,
+            r.ps};
+}
+
+}  // namespace
+
+ChaConPanel::ChaConPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
+    setObjectName(QStringLiteral("chaConPanel"));
+    build(body);
+}
+
+void ChaConPanel::build(QWidget* body) {
+    auto label = [body](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, body);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto button = [body](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, body);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    auto date = [body](const char* name) {
+        auto* d = new QDateEdit(body);
+        d->setObjectName(QLatin1String(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    };
+    lblChaConID = label("lblChaConID", QStringLiteral("会员卡号："));
+    txtChaConID = new QLineEdit(body);
+    txtChaConID->setObjectName(QStringLiteral("txtChaConID"));
+    txtChaConID->setMinimumWidth(150);
+    lblChaConID->setBuddy(txtChaConID);
+    lblCy = label("lblCy", QStringLiteral("会员卡类型："));
+    comCy = new QComboBox(body);
+    comCy->setObjectName(QStringLiteral("comCy"));
+    comCy->addItems({QStringLiteral("不限制会员卡类型"), QStringLiteral("积分卡会员"),
+                     QStringLiteral("储值卡会员"), QStringLiteral("计次卡会员")});
+    lblCy->setBuddy(comCy);
+    lblStart = label("lblStart", QStringLiteral("起始日期："));
+    dtStart = date("dtStart");
+    lblStart->setBuddy(dtStart);
+    lblEnd = label("lblEnd", QStringLiteral("结束日期："));
+    dtEnd = date("dtEnd");
+    lblEnd->setBuddy(dtEnd);
+    cmdSearchCon = button("cmdSearchCon", QStringLiteral("查询消费记录(&N)"));
+
+    lvXF = new ReportList(body);
+    lvXF->setObjectName(QStringLiteral("lvXF"));
+    lvXF->setColumns(
+        {QStringLiteral("消费编号"), QStringLiteral("会员卡号"), QStringLiteral("会员卡类型"),
+         QStringLiteral("消费金额"), QStringLiteral("计次消费次数"), QStringLiteral("获得积分"),
+         QStringLiteral("消费时间"), QStringLiteral("操作管理员"), QStringLiteral("备注")},
+        {70, 110, 80, 100, 90, 70, 150, 90, 200});
+    cmdDelCon = button("cmdDelCon", QStringLiteral("删除消费记录(&D)"));
+    cmdEditCon = button("cmdEditCon", QStringLiteral("修改消费记录(&E)"));
+
+    // The conditions in two rows, so the panel asks no more width than the other panels.
+    auto* search = new QGridLayout;
+    search->addWidget(lblChaConID, 0, 0);
+    search->addWidget(txtChaConID, 0, 1);
+    search->addWidget(lblCy, 0, 2);
+    search->addWidget(comCy, 0, 3);
+    search->addWidget(lblStart, 1, 0);
+    search->addWidget(dtStart, 1, 1);
+    search->addWidget(lblEnd, 1, 2);
+    search->addWidget(dtEnd, 1, 3);
+    search->addWidget(cmdSearchCon, 0, 4, 2, 1, Qt::AlignVCenter);
+    search->setColumnStretch(5, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdDelCon, cmdEditCon}) {
+        b->setMinimumWidth(137);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 4, 0, 0);
+    v->addLayout(search);
+    v->addWidget(lvXF, 1);
+    v->addLayout(buttons);
+
+    EnterRuns(txtChaConID, [this] { cmdSearchCon_Click(); });
+    connect(cmdSearchCon, &QPushButton::clicked, this, &ChaConPanel::cmdSearchCon_Click);
+    connect(cmdDelCon, &QPushButton::clicked, this, &ChaConPanel::cmdDelCon_Click);
+    connect(cmdEditCon, &QPushButton::clicked, this, &ChaConPanel::cmdEditCon_Click);
+    // The consumption panel's records offer their deletion on a right click.
+    ReportList* lvInfo = w_.con->lvInfo;
+    connect(lvInfo, &ReportList::rowRightClicked, this, [this, lvInfo](int, const QPoint& at) {
+        if (lvInfo->rowCount() > 0) w_.mnuInfoR->popup(at);
+    });
+}
+
+void ChaConPanel::Preset() {
+    const QDate today = clk::today();
+    comCy->setCurrentIndex(0);
+    dtStart->setDate(today.addDays(-30));
+    dtEnd->setDate(today);
+}
+
+void ChaConPanel::cmdSearchCon_Click() {
+    cmdSearchCon->setEnabled(false);
+    txtChaConID->setText(txtChaConID->text().trimmed());
+    recordstore::Filter f;
+    f.start = dtStart->date();
+    f.end = dtEnd->date();
+    f.contp = comCy->currentIndex() - 1;  // the first item sets no kind
+    f.userid = txtChaConID->text();
+    const auto rows = recordstore::find(appdb::conn(), f);
+    lvXF->clear();
+    if (rows) {
+        std::vector<QStringList> cells;
+        cells.reserve(rows->size());
+        for (const recordstore::Row& r : *rows) cells.push_back(queryRow(r));
+        lvXF->setRows(std::move(cells));
+    } else {
+        ShowDbError(w_.window());
+    }
+    cmdSearchCon->setEnabled(true);
+}
+
+bool ChaConPanel::deleteRecord(qint64 conid) {
+    const recordstore::Deletion d = recordstore::remove(appdb::conn(), conid);
+    switch (d.outcome) {
+        case recordstore::Deleted::Done:
+        case recordstore::Deleted::NoRecord:
+            return true;
+        case recordstore::Deleted::Refused:
+            prompt::warn(w_.window(), d.refusal);
+            return false;
+        case recordstore::Deleted::Failed:
+            ShowDbError(w_.window());
+            return false;
+    }
+    return false;
+}
+
+void ChaConPanel::cmdDelCon_Click() {
+    if (!HasPer(8)) {
+        NoPer(w_.window());
+        return;
+    }
+    const int row = lvXF->selectedRow();
+    if (lvXF->rowCount() == 0 || row < 0) return;
+    if (!prompt::ask(w_.window(), QStringLiteral("确实要删除选中的消费记录吗？"),
+                     QStringLiteral("删除确认"), true))
+        return;
+    if (!deleteRecord(lvXF->text(row, kConid).toLongLong())) return;
+    lvXF->removeRowSelectingNext(row);
+}
+
+void ChaConPanel::mnuDelInfo_Click() {
+    ReportList* lvInfo = w_.con->lvInfo;
+    const int row = lvInfo->selectedRow();
+    if (row < 0) return;
+    if (!prompt::ask(w_.window(), QStringLiteral("您确实要删除选中的消费记录吗？"),
+                     QStringLiteral("删除确认"), true))
+        return;
+    if (!deleteRecord(lvInfo->text(row, 0).toLongLong())) return;
+    w_.ReNowMber();
+}
+
+void ChaConPanel::cmdEditCon_Click() {
+    if (!HasPer(8)) {
+        NoPer(w_.window());
+        return;
+    }
+    const int row = lvXF->selectedRow();
+    if (lvXF->rowCount() == 0 || row < 0) return;
+    frmEditCon dlg(w_.window());
+    dlg.SetRow(lvXF->text(row, kConid), lvXF->text(row, kAmount), lvXF->text(row, kUses));
+    modal::exec(&dlg);
+    cmdSearchCon_Click();
+}

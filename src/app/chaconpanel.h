@@ -1,0 +1,51 @@
+#pragma once
+// The consumption record query panel of the main window: records by date range, card kind and
+// card number, their deletion with what each gives back to its member, and their correction. It
+// also deletes records from the consumption panel's record list, through that list's context
+// menu.
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class ReportList;
+class frmMain;
+
+class ChaConPanel : public QObject {
+    Q_OBJECT
+public:
+    // Builds the controls into `body`, the panel's empty body.
+    ChaConPanel(frmMain& w, QWidget* body);
+
+    QLabel *lblChaConID, *lblCy, *lblStart, *lblEnd;
+    QLineEdit* txtChaConID;
+    QComboBox* comCy;
+    QDateEdit* dtStart;
+    QDateEdit* dtEnd;
+    QPushButton* cmdSearchCon;
+    ReportList* lvXF;
+    QPushButton* cmdDelCon;
+    QPushButton* cmdEditCon;
+
+    // The conditions the main window's load starts from: every card kind, the last 30 days.
+    void Preset();
+
+    void cmdSearchCon_Click();
+    void cmdDelCon_Click();
+    void cmdEditCon_Click();
+    // Deletion of the record selected in the consumption panel's list.
+    void mnuDelInfo_Click();
+
+private:
+    void build(QWidget* body);
+    // Deletes a record and gives back what it took; false after telling the operator why not.
+    // True also when the record was already gone.
+    bool deleteRecord(qint64 conid);
+
+    frmMain& w_;
+};

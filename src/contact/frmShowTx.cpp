@@ -1,0 +1,91 @@
+#include "contact/frmShowTx.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "contact/frmTx.h"
+#include "contact/reminder.h"
+#include "core/appdb.h"
+#include "platform/clock.h"
+#include "platform/modal.h"
+#include "platform/reportlist.h"
+#include "settings/dberror.h"
+
+QStringList showTxRow(const reminderstore::Listed& l) {
+    const reminderstore::Reminder& r = l.r;
+    return {QString::number(r.id),
+            r.mberid,
+            l.name,
+            reminder::modeText(r.fangshi),
+            r.con,
+            reminder::stateText(r.zhuangtai),
+            r.jieguo,
+            l.tel};
+}
+
+frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmShowTx"));
+    setWindowTitle(QStringLiteral("事件提醒"));
+    lblDate = new QLabel(
+        QStringLiteral("今天是 ") + clk::today().toString(QStringLiteral("yyyy年MM月dd日")), this);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    lvTx = new ReportList(this);
+    lvTx->setObjectName(QStringLiteral("lvTx"));
+    lvTx->setColumns(
+        {QStringLiteral("事件编号"), QStringLiteral("会员卡号"), QStringLiteral("姓名"),
+         QStringLiteral("提醒方式"), QStringLiteral("提醒内容"), QStringLiteral("状态"),
+         QStringLiteral("联系结果"), QStringLiteral("联系电话")},
+        {70, 90, 80, 70, 170, 60, 120, 110});
+    chShowTx = new QCheckBox(QStringLiteral("每次登录时提示(&S)"), this);
+    chShowTx->setObjectName(QStringLiteral("chShowTx"));
+    cmdSjgl = new QPushButton(QStringLiteral("事件管理(&A)"), this);
+    cmdSjgl->setObjectName(QStringLiteral("cmdSjgl"));
+    cmdSjgl->setAutoDefault(false);
+    cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(chShowTx);
+    bottom->addStretch();
+    bottom->addWidget(cmdSjgl);
+    bottom->addWidget(cmdClose);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(lblDate);
+    top->addWidget(lvTx, 1);
+    top->addLayout(bottom);
+    resize(820, 420);
+
+    connect(chShowTx, &QCheckBox::toggled, this, &frmShowTx::chShowTx_Click);
+    connect(cmdSjgl, &QPushButton::clicked, this, &frmShowTx::cmdSjgl_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    chShowTx->setChecked(reminderstore::showAtLogin(appdb::conn()));
+    isC = true;
+}
+
+bool frmShowTx::ShowTx() {
+    std::vector<reminderstore::Listed> due;
+    readFailed_ =
+        !reminderstore::list(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()), &due);
+    for (const reminderstore::Listed& l : due) lvTx->addRow(showTxRow(l));
+    if (readFailed_) ShowDbError(this);
+    return lvTx->rowCount() > 0;
+}
+
+void frmShowTx::cmdSjgl_Click() {
+    {
+        frmTx w(this);
+        modal::exec(&w);
+    }
+    lvTx->clear();
+    ShowTx();
+}
+
+void frmShowTx::chShowTx_Click() {
+    if (isC && !reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()))
+        ShowDbError(this);
+}

@@ -1,0 +1,45 @@
+#include "contact/httpget.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace http {
+
+std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput) {
+    QNetworkAccessManager nam;
+    nam.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
+    QNetworkReply* reply = nam.get(request);
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    // A message box opened while we wait (the operator closing the window during a send) holds
+    // this loop: the answer may be complete when the time-out fires in the box's loop.
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (reply->isFinished()) return;
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &timer, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    std::optional<QByteArray> body;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!timedOut && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        body = reply->readAll();
+    delete reply;
+    return body;
+}
+
+}  // namespace http

@@ -1,0 +1,100 @@
+#include "contact/reminderstore.h"
+
+#include "contact/reminder.h"
+#include "core/sysinfo.h"
+#include "platform/db.h"
+
+namespace reminderstore {
+
+namespace {
+
+const QString kTxKey = QStringLiteral("tx");
+
+// The member columns come from the card of the same number, compared as card numbers are.
+const QString kListed = QStringLiteral(
+    "SELECT t.id AS id, t.mberid AS mberid, t.con AS con, t.fangshi AS fangshi, "
+    "t.shijian AS shijian, t.zhuangtai AS zhuangtai, t.jieguo AS jieguo, t.theadmin AS theadmin, "
+    "m.id AS mid, m.name AS name, m.bday AS bday, m.tel AS tel, m.email AS email, "
+    "m.addr AS addr, m.ps AS ps "
+    "FROM txtb t LEFT JOIN mber m ON m.id = t.mberid ");
+
+Reminder readReminder(const db::Query& q) {
+    Reminder r;
+    r.id = q.toInt64("id");
+    r.mberid = q.text("mberid");
+    r.con = q.text("con");
+    r.fangshi = static_cast<int>(q.toInt64("fangshi"));
+    r.shijian = q.text("shijian");
+    r.zhuangtai = q.toBool("zhuangtai");
+    r.jieguo = q.text("jieguo");
+    r.theadmin = q.text("theadmin");
+    return r;
+}
+
+}  // namespace
+
+bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
+    out->clear();
+    db::Query q;
+    if (lq.kind == ListQuery::Kind::Due) {
+        const reminder::DueKeys k = reminder::dueKeys(lq.day);
+        q = d.select(kListed + QStringLiteral("WHERE (t.fangshi = 0 AND t.shijian = ?) "
+                                              "OR (t.fangshi = 1 AND instr(t.shijian, ?) > 0) "
+                                              "OR (t.fangshi = 2 AND t.shijian = ?) "
+                                              "OR (t.fangshi = 3 AND t.shijian = ?) "
+                                              "ORDER BY t.id DESC"),
+                     k.date, k.weekday, k.day, k.monthDay);
+    } else {
+        QString where = QStringLiteral("WHERE t.mberid LIKE ? ESCAPE '\\' ");
+        if (lq.state != ListQuery::State::Any) where += QStringLiteral("AND t.zhuangtai = ? ");
+        q = d.prepare(kListed + where + QStringLiteral("ORDER BY t.id DESC"));
+        q.bind(db::containsPattern(lq.text));
+        if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
+    }
+    while (q.next()) {
+        Listed l;
+        l.r = readReminder(q);
+        l.hasMember = !q.isNull("mid");
+        l.name = q.text("name");
+        l.bday = q.text("bday");
+        l.tel = q.text("tel");
+        l.email = q.text("email");
+        l.addr = q.text("addr");
+        l.ps = q.text("ps");
+        out->push_back(std::move(l));
+    }
+    return q.ok();
+}
+
+db::Read<Reminder> load(db::Database& d, qint64 id) {
+    db::Query q = d.select(QStringLiteral("SELECT * FROM txtb WHERE id = ?"), id);
+    if (!q.next())
+        return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>::failure(d.lastError());
+    return readReminder(q);
+}
+
+bool add(db::Database& d, const Reminder& r) {
+    return d.exec(QStringLiteral("INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, "
+                                 "jieguo, theadmin) VALUES (?, ?, ?, ?, 0, '', ?)"),
+                  r.mberid, r.con, r.fangshi, r.shijian, r.theadmin);
+}
+
+bool update(db::Database& d, const Reminder& r) {
+    return d.exec(QStringLiteral("UPDATE txtb SET con = ?, fangshi = ?, shijian = ?, "
+                                 "zhuangtai = ?, jieguo = ? WHERE id = ?"),
+                  r.con, r.fangshi, r.shijian, r.zhuangtai, r.jieguo, r.id);
+}
+
+bool remove(db::Database& d, qint64 id) {
+    return d.exec(QStringLiteral("DELETE FROM txtb WHERE id = ?"), id);
+}
+
+bool showAtLogin(db::Database& d) {
+    return sysinfo::read(d, kTxKey) == QStringLiteral("yes");
+}
+
+bool setShowAtLogin(db::Database& d, bool on) {
+    return sysinfo::update(d, kTxKey, sysinfo::flag(on)) != sysinfo::Written::Failed;
+}
+
+}  // namespace reminderstore

@@ -1,0 +1,131 @@
+#include "members/photofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <utility>
+
+#include "core/paths.h"
+#include "core/settingsstore.h"
+#include "core/sysinfo.h"
+
+namespace photofile {
+
+namespace {
+
+const QString kKey = QStringLiteral("ppath");
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString withSlash(QString path) {
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    return path;
+}
+
+// rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+bool renameOver(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+QString fileName(const QString& card) {
+    QString name;
+    for (QChar c : card) {
+        if (c == u'/' || c == u'\\' || c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            name += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            name += c;
+    }
+    return name + QStringLiteral(".bmp");
+}
+
+bool folder(db::Database& d, QString* path) {
+    const auto stored = sysinfo::read(d, kKey);
+    const QString def = paths::programFolder() + QStringLiteral("/photo/");
+    if (!stored || stored->isEmpty()) {
+        *path = def;
+        return true;
+    }
+    if (*stored != settingsstore::kDefPath) {
+        *path = *stored;
+        return true;
+    }
+    // From the first use on, the row holds the absolute folder.
+    *path = def;
+    return sysinfo::write(d, kKey, def);
+}
+
+bool setFolder(db::Database& d, QString* path) {
+    *path = withSlash(*path);
+    return sysinfo::update(d, kKey, *path) != sysinfo::Written::Failed;
+}
+
+PendingShot::PendingShot(PendingShot&& other) noexcept : temp_(std::exchange(other.temp_, {})) {}
+
+PendingShot& PendingShot::operator=(PendingShot&& other) noexcept {
+    if (this != &other) {
+        discard();
+        temp_ = std::exchange(other.temp_, {});
+    }
+    return *this;
+}
+
+bool PendingShot::take(const QImage& image, const QString& folder, QString* error) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        if (!QDir().mkdir(dir.absolutePath())) {
+            *error = QStringLiteral("无法创建照片文件夹%1").arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+        QFile::setPermissions(dir.absolutePath(), kOwnerOnly | QFileDevice::ExeOwner);
+    }
+    // QTemporaryFile creates the file for its owner only.
+    QTemporaryFile file(dir.filePath(QStringLiteral(".shot-XXXXXX.bmp")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
+    }
+    const QString written = file.fileName();
+    if (!image.save(&file, "BMP") || !file.flush()) {
+        *error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("无法保存照片。");
+        file.remove();
+        return false;
+    }
+    file.close();
+    discard();
+    temp_ = written;
+    return true;
+}
+
+bool PendingShot::place(const QString& target, QString* error) {
+    if (temp_.isEmpty()) return true;
+    if (!renameOver(temp_, target)) {
+        // Another file system: copy beside the target first, so the old photo is replaced in one
+        // step or not at all.
+        QTemporaryFile copy(QFileInfo(target).absolutePath() + QStringLiteral("/.shot-XXXXXX.bmp"));
+        copy.setAutoRemove(true);
+        QFile source(temp_);
+        if (!copy.open() || !source.open(QIODevice::ReadOnly) ||
+            copy.write(source.readAll()) != source.size() || !copy.flush() ||
+            !renameOver(copy.fileName(), target)) {
+            *error = QStringLiteral("无法保存照片%1").arg(QDir::toNativeSeparators(target));
+            return false;
+        }
+        copy.setAutoRemove(false);
+        QFile::remove(temp_);
+    }
+    temp_.clear();
+    return true;
+}
+
+void PendingShot::discard() {
+    if (!temp_.isEmpty()) QFile::remove(temp_);
+    temp_.clear();
+}
+
+}  // namespace photofile

@@ -1,0 +1,155 @@
+#include "members/rechargedialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/appdb.h"
+#include "core/mainlink.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "members/memberstore.h"
+#include "members/receipt.h"
+#include "platform/clock.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "settings/dberror.h"
+
+namespace {
+
+template <typename T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+void makeBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+}  // namespace
+
+RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(parent) {
+    setObjectName(QLatin1String(c.object));
+    setWindowTitle(c.title);
+    Frame1 = named(new QGroupBox(QStringLiteral("会员信息"), this), "Frame1");
+    lblID = named(new QLabel(QStringLiteral("会员卡号："), Frame1), "lblID");
+    lblName = named(new QLabel(QStringLiteral("会员姓名："), Frame1), "lblName");
+    thirdLabel = named(new QLabel(c.thirdCaption, Frame1), c.third);
+    auto* member = new QVBoxLayout(Frame1);
+    for (QLabel* l : {lblID, lblName, thirdLabel}) member->addWidget(l);
+
+    txtJe = named(new QLineEdit(QStringLiteral("0"), this), "txtJe");
+    makeBold(txtJe);
+    DecimalKeyFilter(txtJe);
+    resultLabel = named(new QLabel(c.resultInitial, this), c.result);
+    makeBold(resultLabel);
+    cmdEdit = named(new QPushButton(c.edit, this), "cmdEdit");
+    cmdEdit->setAutoDefault(false);
+    lblFamc = named(new QLabel(this), "lblFamc");
+    lblSm = named(new QLabel(this), "lblSm");
+    lblSm->setWordWrap(true);
+    lblSm->setMinimumWidth(300);
+    chPrint = named(new QCheckBox(QStringLiteral("打印充值小票"), this), "chPrint");
+    cmdOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "cmdOK");
+    cmdOK->setDefault(true);
+    cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
+    cmdCC->setAutoDefault(false);
+
+    auto* amountLabel = new QLabel(c.amount, this);
+    amountLabel->setBuddy(txtJe);
+    auto* amount = new QHBoxLayout;
+    amount->addWidget(txtJe, 1);
+    amount->addWidget(new QLabel(QStringLiteral("元"), this));
+    auto* grid = new QGridLayout;
+    grid->addWidget(amountLabel, 0, 0);
+    grid->addLayout(amount, 0, 1);
+    grid->addWidget(new QLabel(c.resultCaption, this), 1, 0);
+    grid->addWidget(resultLabel, 1, 1);
+    grid->addWidget(cmdEdit, 2, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(c.famc, this), 3, 0);
+    grid->addWidget(lblFamc, 3, 1);
+    grid->addWidget(new QLabel(c.sm, this), 4, 0, Qt::AlignTop);
+    grid->addWidget(lblSm, 4, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chPrint);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCC);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(Frame1);
+    top->addLayout(grid);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The amount box comes first, its "0" selected, so the first key replaces it.
+    setTabOrder(txtJe, cmdEdit);
+    setTabOrder(cmdEdit, chPrint);
+    setTabOrder(chPrint, cmdOK);
+    setTabOrder(cmdOK, cmdCC);
+    txtJe->setFocus();
+    txtJe->selectAll();
+    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+db::Read<Member> RechargeDialog::readCard(const QString& id, const QString& printKey) {
+    MberID = id;
+    lblID->setText(QStringLiteral("会员卡号：") + id);
+    db::Database& d = appdb::conn();
+    db::Read<Member> m = memberstore::load(d, id);
+    if (m.failed()) {
+        ShowDbError(this);
+        return m;
+    }
+    if (m && !m->name.isEmpty()) lblName->setText(QStringLiteral("会员姓名：") + m->name);
+    chPrint->setChecked(receipt::printChoice(d, printKey));
+    return m;
+}
+
+void RechargeDialog::refuse(const QString& text) {
+    prompt::warn(this, text);
+    txtJe->selectAll();
+    txtJe->setFocus();
+}
+
+QString RechargeDialog::askOverride(const QString& current) {
+    return prompt::input(this, QStringLiteral("请输入要修改的实际充值金额："),
+                         QStringLiteral("修改实际充值金额"), current)
+        .trimmed();
+}
+
+rechargestore::Recharge RechargeDialog::started(const recharge::PointRules& rules) const {
+    return {MberID, rules, clk::now(), session().AdminName, chPrint->isChecked()};
+}
+
+bool RechargeDialog::finished(const rechargestore::Result& res,
+                              const QList<QPair<int, QString>>& cells) {
+    using rechargestore::Outcome;
+    if (res.outcome == Outcome::Failed) {
+        ShowDbError(this);
+        return false;
+    }
+    if (res.outcome == Outcome::Refused) {
+        prompt::warn(this, recharge::stopText(res.plan.stop));
+        return false;
+    }
+    if (MainLink* link = mainLink()) {
+        link->SetMberCells(MberID, cells);
+        if (res.referrerScr)
+            link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}});
+    }
+    return true;
+}
+
+void RechargeDialog::printReceipt(bool print, const QStringList& body) {
+    if (!print) return;
+    receipt::print(receipt::lines(settings().txtShopName, lblID->text(), lblName->text(), body));
+}

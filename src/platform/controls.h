@@ -1,0 +1,13 @@
+#pragma once
+// Builders of named controls: a window's controls carry their names, so tests find them.
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A push button that Enter in a box never presses: a window that has a default button sets it
+// itself.
+QPushButton* plainButton(QWidget* parent, const char* name, const QString& caption);
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption);

@@ -1,0 +1,84 @@
+#include "sales/recordstore.h"
+
+#include "members/memberstore.h"
+#include "platform/db.h"
+#include "sales/refund.h"
+
+namespace recordstore {
+
+std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
+    QString sql = QStringLiteral(
+        "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
+        "WHERE createtime >= ? AND createtime <= ?");
+    if (f.contp >= 0) sql += QStringLiteral(" AND contp = ?");
+    if (!f.userid.isEmpty()) sql += QStringLiteral(" AND userid = ?");
+    sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC");
+    db::Query q = d.prepare(sql);
+    // Whole days: the lower bound is the day before the start date, so that day is listed too.
+    q.bind(f.start.addDays(-1)).bind(f.end.addDays(1));
+    if (f.contp >= 0) q.bind(f.contp);
+    if (!f.userid.isEmpty()) q.bind(f.userid);
+    std::vector<Row> rows;
+    while (q.next())
+        rows.push_back({q.int64At(0), q.textAt(1), static_cast<int>(q.int64At(2)), q.doubleAt(3),
+                        q.int64At(4), q.textAt(5), q.textAt(6), q.textAt(7)});
+    if (!q.ok()) return std::nullopt;
+    return rows;
+}
+
+namespace {
+
+struct Stored {
+    QString userid;
+    sale::RecordTaken taken;
+};
+
+db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
+    db::Query q = d.select(
+        QStringLiteral("SELECT userid, contp, xiaofei, conscr, czkzf FROM con WHERE conid = ?"),
+        conid);
+    if (!q.next()) return q.ok() ? db::Read<Stored>() : db::Read<Stored>::failure(d.lastError());
+    Stored s;
+    s.userid = q.textAt(0);
+    s.taken.contp = static_cast<int>(q.int64At(1));
+    s.taken.xiaofei = q.doubleAt(2);
+    s.taken.conscr = q.int64At(3);
+    if (!q.isNullAt(4)) s.taken.czkzf = q.doubleAt(4);
+    return s;
+}
+
+Deletion write(db::Database& d, qint64 conid) {
+    const db::Read<Stored> rec = readRecord(d, conid);
+    if (rec.failed()) return {Deleted::Failed, {}};
+    if (!rec) return {Deleted::NoRecord, {}};
+    const db::Read<Member> m = memberstore::load(d, rec->userid);
+    if (m.failed()) return {Deleted::Failed, {}};
+    if (m) {
+        const sale::RefundPlan plan =
+            sale::planRefund(rec->taken, sale::Holding{m->scr, m->bal, m->cishu});
+        if (!plan.refusal.isEmpty()) return {Deleted::Refused, plan.refusal};
+        const sale::GivenBack& a = plan.after;
+        if (!memberstore::giveBack(d, m->id, a.scr, a.bal, a.cishu)) return {Deleted::Failed, {}};
+    }
+    if (!d.exec(QStringLiteral("DELETE FROM con WHERE conid = ?"), conid) ||
+        !d.exec(QStringLiteral("DELETE FROM xiangxi WHERE conid = ?"), conid))
+        return {Deleted::Failed, {}};
+    return {Deleted::Done, {}};
+}
+
+}  // namespace
+
+Deletion remove(db::Database& d, qint64 conid) {
+    db::Transaction t(d);
+    if (!t.ok()) return {Deleted::Failed, {}};  // without it each write would stand alone
+    Deletion out = write(d, conid);
+    if (out.outcome == Deleted::Done && !t.commit()) out.outcome = Deleted::Failed;
+    return out;
+}
+
+bool correct(db::Database& d, qint64 conid, double conamt, double discamt) {
+    return d.exec(QStringLiteral("UPDATE con SET conamt = ?, discamt = ? WHERE conid = ?"), conamt,
+                  discamt, conid);
+}
+
+}  // namespace recordstore

@@ -1,0 +1,55 @@
+#pragma once
+// The consumption records as the record query sees them: finding them, deleting one with what it
+// gives back to its member, and the correction of its two stored amounts.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace recordstore {
+
+// Which records the query lists.
+struct Filter {
+    QDate start, end;
+    int contp = -1;  // -1: every card kind
+    QString userid;  // "": every card; otherwise exactly this card number
+};
+
+struct Row {
+    qint64 conid = 0;
+    QString userid;
+    int contp = 0;
+    double xiaofei = 0;
+    qint64 conscr = 0;
+    QString createtime;  // as stored
+    QString theadmin;
+    QString ps;
+};
+
+// The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,
+// both ends included, newest first; nothing when the read failed (lastError() tells why).
+std::optional<std::vector<Row>> find(db::Database& d, const Filter& f);
+
+enum class Deleted {
+    Done,      // given back and deleted
+    NoRecord,  // the record was already gone: nothing written
+    Refused,   // what it gives back does not fit the member's columns: nothing written
+    Failed     // the database failed: nothing written (lastError() tells why)
+};
+struct Deletion {
+    Deleted outcome = Deleted::Failed;
+    QString refusal;  // why, when Refused
+};
+// One transaction: reads the record and its member, gives back to the member what the record took
+// (a member who is gone gets nothing), then deletes the record and its goods lines.
+Deletion remove(db::Database& d, qint64 conid);
+
+// Stores the amounts before and after discount on a record; nothing else changes.
+bool correct(db::Database& d, qint64 conid, double conamt, double discamt);
+
+}  // namespace recordstore

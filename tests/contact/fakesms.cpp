@@ -1,0 +1,97 @@
+#include "fakesms.h"
+
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+QString fromGbk(const QByteArray& bytes) {
+    QStringDecoder gbk("GBK");
+    return gbk.decode(bytes);
+}
+
+// The query values of a target, percent-decoded and read as GBK.
+QMap<QString, QString> queryOf(const QByteArray& target) {
+    QMap<QString, QString> out;
+    const int q = target.indexOf('?');
+    if (q < 0) return out;
+    for (const QByteArray& pair : target.mid(q + 1).split('&')) {
+        const int eq = pair.indexOf('=');
+        if (eq < 0) continue;
+        out.insert(QString::fromLatin1(pair.left(eq)),
+                   fromGbk(QByteArray::fromPercentEncoding(pair.mid(eq + 1))));
+    }
+    return out;
+}
+
+}  // namespace
+
+FakeSms::FakeSms() : server_(new QTcpServer(this)) {
+    server_->listen(QHostAddress::LocalHost, 0);
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+}
+
+FakeSms::~FakeSms() = default;
+
+QString FakeSms::base() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_->serverPort());
+}
+
+void FakeSms::addAccount(const QString& id, const QString& password, qint64 n) {
+    QStringEncoder gbk("GBK");
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(gbk.encode(password)), QCryptographicHash::Md5).toHex();
+    accounts_.insert(id, {QString::fromLatin1(digest), n});
+}
+
+QByteArray FakeSms::target(std::size_t i) const {
+    if (i >= requests.size()) return {};
+    const QByteArray line = requests[i].left(requests[i].indexOf("\r\n"));
+    const QList<QByteArray> parts = line.split(' ');
+    return parts.size() == 3 ? parts[1] : QByteArray();
+}
+
+void FakeSms::read(QTcpSocket* socket) {
+    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    socket->setProperty("head", head);
+    if (!head.contains("\r\n\r\n") || socket->property("seen").toBool()) return;
+    socket->setProperty("seen", true);
+    requests.push_back(head);
+    const int index = static_cast<int>(requests.size()) - 1;
+    if (onRequest) onRequest(index);
+    const Reply r = serve(target(index));
+    if (r.silent) return;
+    socket->write("HTTP/1.1 " + QByteArray::number(r.status) +
+                  (r.status == 200 ? " OK" : " Error") +
+                  "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(r.body.size()) + "\r\n\r\n" + r.body);
+    socket->disconnectFromHost();
+}
+
+FakeSms::Reply FakeSms::serve(const QByteArray& target) {
+    if (!forced_.empty()) {
+        const Reply r = forced_.front();
+        forced_.pop_front();
+        return r;
+    }
+    const QMap<QString, QString> q = queryOf(target);
+    auto it = accounts_.find(q.value(QStringLiteral("id")));
+    if (it == accounts_.end() || it->digest != q.value(QStringLiteral("pwd")))
+        return {200, "p", false};
+    if (target.startsWith("/login/")) return {200, QByteArray::number(it->count), false};
+    if (!target.startsWith("/send/")) return {404, "no such page", false};
+    if (it->count == 0) return {200, "n", false};
+    --it->count;
+    sent.push_back({q.value(QStringLiteral("num")), q.value(QStringLiteral("con"))});
+    return {200, QByteArray::number(it->count), false};
+}

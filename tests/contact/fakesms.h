@@ -1,0 +1,60 @@
+#pragma once
+// A stand-in for the SMS service on 127.0.0.1, started by a test: accounts with their passwords
+// and message counts, answers forced for the next requests (a body, an HTTP error, silence), and
+// the raw bytes of every request it received.
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+class FakeSms : public QObject {
+    Q_OBJECT
+public:
+    FakeSms();
+    ~FakeSms() override;
+
+    QString base() const;  // "http://127.0.0.1:<port>"
+
+    void addAccount(const QString& id, const QString& password, qint64 count);
+    qint64 count(const QString& id) const { return accounts_.value(id).count; }
+
+    // What the next requests get instead of the service's own answer, in order.
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        bool silent = false;  // never answers: the client must give up by itself
+    };
+    void force(const Reply& r) { forced_.push_back(r); }
+    void forceBody(const QByteArray& body) { force({200, body, false}); }
+
+    // A message the service took: the mobile number and the text, decoded from GBK.
+    struct Sent {
+        QString num, con;
+    };
+    std::vector<Sent> sent;
+    std::vector<QByteArray> requests;  // the raw request head of each request, as received
+    // The request line's target ("/send/?id=...") of request i.
+    QByteArray target(std::size_t i) const;
+
+    // Runs when request i (counted from 0) has arrived, before it is answered.
+    std::function<void(int)> onRequest;
+
+private:
+    void read(QTcpSocket* socket);
+    Reply serve(const QByteArray& target);
+
+    struct Account {
+        QString digest;  // lower-case MD5 of the password's GBK bytes
+        qint64 count = 0;
+    };
+    QTcpServer* server_;
+    QMap<QString, Account> accounts_;
+    std::deque<Reply> forced_;
+};

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "contact/frmDx.h"
+#include "core/session.h"
+#include "platform/reportlist.h"
+#include "smsfixture.h"
+
+namespace {
+
+const QString kBadNet = QStringLiteral("登陆失败！网络错误！");
+
+class SmsWindow : public SmsTest {
+protected:
+    void SetUp() override {
+        SmsTest::SetUp();
+        service->addAccount("shop", QStringLiteral("密码123"), 10);
+    }
+
+    static void login(frmDx& w, const QString& account = "shop",
+                      const QString& pwd = QStringLiteral("密码123")) {
+        w.txtID->setText(account);
+        w.txtPwd->setText(pwd);
+        w.cmdLogin->click();
+    }
+    static bool loggedIn(const frmDx& w) {
+        return w.picLogin->isHidden() && !w.picInfo->isHidden();
+    }
+    static QStringList column(const ReportList* list, int col) {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) out << list->text(r, col);
+        return out;
+    }
+    // Five members with mobile numbers, listed by the filter and all checked.
+    void fiveRecipients(frmDx& w) {
+        for (int i = 1; i <= 5; ++i)
+            member(QString("S%1").arg(i), [i](SmsMember& m) {
+                m.name = QStringLiteral("会员%1").arg(i);
+                m.tel = QString("1390000000%1").arg(i);
+            });
+        w.cmdFind->click();
+        ASSERT_EQ(w.lvMber->rowCount(), 5);
+    }
+};
+
+TEST_F(SmsWindow, LoginRefusesEmptyBoxesAWrongPasswordAndEveryOtherAnswer) {
+    frmDx w;
+    EXPECT_EQ(w.windowTitle(), "短信平台");
+    w.cmdLogin->click();
+    EXPECT_EQ(prompts.last(), "账号不能为空！");
+    w.txtID->setText("shop");
+    w.cmdLogin->click();
+    EXPECT_EQ(prompts.last(), "密码不能为空！");
+    EXPECT_TRUE(service->requests.empty());
+
+    // Blanks are an account like any other, sent as they are.
+    login(w, "  ", "x");
+    EXPECT_EQ(prompts.last(), "账号或密码不正确！");
+    EXPECT_TRUE(service->target(0).startsWith("/login/?id=%20%20&pwd="));
+    login(w, "shop", "密码12");
+    EXPECT_EQ(prompts.last(), "账号或密码不正确！");
+
+    const struct {
+        const char* what;
+        FakeSms::Reply reply;
+    } cases[] = {
+        {"n", {200, "n", false}},         {"f", {200, "f", false}},
+        {"HTTP 500", {500, "10", false}}, {"garbage", {200, "OK 10", false}},
+        {"empty", {200, "", false}},      {"a number and a line break", {200, "10\n", false}},
+        {"silence", {200, "10", true}},
+    };
+    setTimeout(0.3);
+    for (const auto& c : cases) {
+        prompts.clear();
+        service->force(c.reply);
+        login(w);
+        EXPECT_EQ(prompts.last(), kBadNet) << c.what;
+        EXPECT_FALSE(loggedIn(w)) << c.what;
+        EXPECT_TRUE(w.cmdLogin->isEnabled() && w.txtID->isEnabled() && w.txtPwd->isEnabled());
+        EXPECT_EQ(w.txtPwd->text(), QStringLiteral("密码123"));
+    }
+    EXPECT_TRUE(session().DxUser.isEmpty());
+    EXPECT_TRUE(session().DxPwd.isEmpty());
+}
+
+TEST_F(SmsWindow, LoginShowsTheCountAndReopeningLogsInAgainUntilLogOut) {
+    {
+        frmDx w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(w.picInfo->isHidden());
+        w.txtID->setFocus();
+        QTest::keyClicks(w.txtID, "shop");
+        QTest::keyClick(w.txtID, Qt::Key_Return);
+        EXPECT_TRUE(w.txtPwd->hasFocus());
+        EXPECT_TRUE(service->requests.empty());
+        w.txtPwd->setText(QStringLiteral("密码123"));
+        QTest::keyClick(w.txtPwd, Qt::Key_Return);
+        ASSERT_TRUE(loggedIn(w));
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(service->target(0), "/login/?id=shop&pwd=023b1f07f0a78fc82f15fc1cebe93524");
+        EXPECT_EQ(w.lblID->text(), "账号：shop");
+        EXPECT_EQ(w.lblNum->text(), "10条");
+        EXPECT_EQ(session().DxUser, "shop");
+        EXPECT_EQ(session().DxPwd, QStringLiteral("密码123"));
+    }
+    // Opening again logs in before the window shows, with the count as it is now.
+    service->addAccount("shop", QStringLiteral("密码123"), 0);
+    {
+        frmDx w;
+        EXPECT_EQ(service->requests.size(), 2u);
+        ASSERT_TRUE(loggedIn(w));
+        EXPECT_EQ(w.lblNum->text(), "0条");
+    }
+    // A failed login on opening keeps the account and shows it in the boxes; sending waits for a
+    // login that succeeds.
+    service->force({500, "", false});
+    {
+        frmDx w;
+        EXPECT_EQ(prompts.last(), kBadNet);
+        EXPECT_FALSE(loggedIn(w));
+        EXPECT_EQ(w.txtID->text(), "shop");
+        EXPECT_EQ(w.txtPwd->text(), QStringLiteral("密码123"));
+        EXPECT_EQ(session().DxUser, "shop");
+        w.txtCon->setPlainText("hi");
+        w.cmdSend->click();
+        EXPECT_EQ(prompts.last(), "请先登陆短信平台！");
+        login(w);
+        ASSERT_TRUE(loggedIn(w));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.cmdExit->click();
+        EXPECT_FALSE(loggedIn(w));
+        EXPECT_EQ(w.txtID->text(), "");
+        EXPECT_EQ(w.txtPwd->text(), "");
+        EXPECT_TRUE(w.txtID->hasFocus());
+        EXPECT_TRUE(session().DxUser.isEmpty() && session().DxPwd.isEmpty());
+    }
+    const std::size_t before = service->requests.size();
+    frmDx w;
+    EXPECT_EQ(service->requests.size(), before);
+    EXPECT_FALSE(loggedIn(w));
+}
+
+TEST_F(SmsWindow, ServicePagesOpenInTheBrowserForTheAccount) {
+    service->addAccount(QStringLiteral("店 1"), "pw", 3);
+    frmDx w;
+    login(w, QStringLiteral("店 1"), "pw");
+    ASSERT_TRUE(loggedIn(w));
+    w.cmdRec->click();
+    w.cmdChDxPwd->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], service->base() + "/rec/?id=%B5%EA%201");
+    EXPECT_EQ(opened[1], service->base() + "/chpwd/?id=%B5%EA%201");
+    EXPECT_EQ(service->requests.size(), 1u);  // pages are opened, never fetched
+}
+
+TEST_F(SmsWindow, RecipientsComeFromTheFilterOrOneByOne) {
+    member("M1", [](SmsMember& m) { m.name = QStringLiteral("张三"); });
+    member("M2", [](SmsMember& m) {
+        m.name = QStringLiteral("张四");
+        m.tp = 1;
+        m.tel = "13900000002";
+    });
+    member("M3", [](SmsMember& m) {
+        m.name = QStringLiteral("李五");
+        m.tel = "";
+    });
+    frmDx w;
+    w.show();
+    auto search = [&](const QString& text) {
+        w.txtIDName->setText(text);
+        QTest::keyClick(w.txtIDName, Qt::Key_Return);
+    };
+    search(QStringLiteral("李五"));  // found, but without a mobile number
+    EXPECT_EQ(w.lvMber->rowCount(), 0);
+    EXPECT_TRUE(prompts.shown.empty());
+    search(QStringLiteral("张三"));
+    search("m1");
+    ASSERT_EQ(w.lvMber->rowCount(), 1);
+    EXPECT_EQ(w.lvMber->rowCells(0),
+              (QStringList{"M1", QStringLiteral("张三"), "13800000000", QStringLiteral("积分卡"),
+                           "100", QStringLiteral("东街1号")}));
+    EXPECT_TRUE(w.lvMber->isChecked(0));
+    search(QStringLiteral("张"));
+    ASSERT_FALSE(w.picSel->isHidden());
+    EXPECT_EQ(column(w.lvSel, 0), (QStringList{"M1", "M2"}));
+    EXPECT_EQ(column(w.lvSel, 2),
+              (QStringList{QStringLiteral("积分卡"), QStringLiteral("储值卡")}));
+    w.lvSel->selectRow(1);
+    w.cmdSelOK->click();
+    EXPECT_TRUE(w.picSel->isHidden());
+    EXPECT_EQ(column(w.lvMber, 0), (QStringList{"M1", "M2"}));
+    EXPECT_TRUE(w.lvMber->isChecked(1));
+    search("0000");
+    EXPECT_EQ(prompts.last(), "查找的会员不存在！");
+
+    // The empty text offers at most 17 members, the walk-in card among them but not listed.
+    for (int i = 0; i < 20; ++i) member(QString("N%1").arg(i, 2, 10, QChar('0')));
+    search("");
+    EXPECT_EQ(w.lvSel->rowCount(), 16);
+    w.cmdSelCC->click();
+    EXPECT_TRUE(w.picSel->isHidden());
+
+    w.cmdFxxz->click();
+    EXPECT_FALSE(w.lvMber->isChecked(0) || w.lvMber->isChecked(1));
+    w.lvMber->setChecked(1, true);
+    w.cmdFxxz->click();
+    EXPECT_TRUE(w.lvMber->isChecked(0) && !w.lvMber->isChecked(1));
+    w.cmdSelAll->click();
+    EXPECT_TRUE(w.lvMber->isChecked(0) && w.lvMber->isChecked(1));
+
+    // A filter replaces the whole list, checks included; showing all keeps the boxes' text.
+    w.lvMber->setChecked(0, false);
+    w.chXiaofei->setChecked(true);
+    w.txtYuan->setText("99999");
+    w.cmdFind->click();
+    EXPECT_EQ(w.lvMber->rowCount(), 0);
+    w.cmdShowAll->click();
+    EXPECT_FALSE(w.chXiaofei->isChecked());
+    EXPECT_EQ(w.txtYuan->text(), "99999");
+    EXPECT_EQ(w.lvMber->rowCount(), 22);  // every member with a mobile number
+    for (int r = 0; r < w.lvMber->rowCount(); ++r) EXPECT_TRUE(w.lvMber->isChecked(r));
+}
+
+TEST_F(SmsWindow, TheMessageBoxTakesThePlaceholderAtTheCursor) {
+    frmDx w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtCon->setPlainText(QStringLiteral("您好"));
+    w.txtCon->selectAll();
+    w.cmdIName->click();
+    w.cmdIName->click();
+    EXPECT_EQ(w.txtCon->toPlainText(), QStringLiteral("#姓名##姓名#"));
+    EXPECT_TRUE(w.txtCon->hasFocus());
+    w.cmdClear->click();
+    EXPECT_EQ(w.txtCon->toPlainText(), "");
+}
+
+TEST_F(SmsWindow, SendingCountsDownForEachCheckedMember) {
+    frmDx w;
+    w.show();
+    login(w);
+    fiveRecipients(w);
+    w.lvMber->setChecked(1, false);
+    w.txtCon->setPlainText(QStringLiteral("#姓名#，新品到店 & 8折"));
+    QStringList statuses;
+    service->onRequest = [&](int) {
+        statuses << w.StBar->currentMessage();
+        EXPECT_FALSE(w.cmdSend->isEnabled() || w.lvMber->isEnabled() || w.txtCon->isEnabled() ||
+                     w.cmdFind->isEnabled() || w.cmdExit->isEnabled());
+        EXPECT_TRUE(w.cmdStop->isEnabled());
+    };
+    w.cmdSend->click();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(statuses, (QStringList{"已经发送0个，总共4个。正在向13900000001发送...",
+                                     "已经发送1个，总共4个。正在向13900000003发送...",
+                                     "已经发送2个，总共4个。正在向13900000004发送...",
+                                     "已经发送3个，总共4个。正在向13900000005发送..."}));
+    ASSERT_EQ(service->sent.size(), 4u);
+    EXPECT_EQ(service->sent[2].num, "13900000004");
+    EXPECT_EQ(service->sent[2].con, QStringLiteral("会员4，新品到店 & 8折"));
+    EXPECT_EQ(w.lblNum->text(), "6条");
+    EXPECT_EQ(w.StBar->currentMessage(), "发送完毕！");
+    EXPECT_TRUE(w.cmdSend->isEnabled() && w.lvMber->isEnabled() && w.cmdExit->isEnabled());
+    EXPECT_FALSE(w.cmdStop->isEnabled());
+    EXPECT_FALSE(w.lvMber->isChecked(1));  // the checks stay as they were
+}
+
+TEST_F(SmsWindow, EachAnswerToASendIsHandled) {
+    frmDx w;
+    w.show();
+    login(w);
+    fiveRecipients(w);
+    w.txtCon->setPlainText("hello");
+    setTimeout(0.3);
+    const FakeSms::Reply f{200, "f", false};
+    auto body = [](const char* b) { return FakeSms::Reply{200, b, false}; };
+    const struct {
+        const char* what;
+        std::vector<FakeSms::Reply> replies;
+        std::size_t requests;
+        QString status, message, count;
+    } cases[] = {
+        {"one failed message",
+         {body("9"), f, body("8"), body("7"), body("6")},
+         5,
+         "发送完毕！",
+         "",
+         "6条"},
+        {"no messages left",
+         {body("4"), body("3"), body("n")},
+         3,
+         "您账户里的短信数量已不足。",
+         "您账户里的短信数量已不足！",
+         "3条"},
+        {"wrong account", {body("p")}, 1, "您的账号或密码错误。", "账号或密码错误！", "3条"},
+        {"HTTP error", {body("2"), {500, "1", false}}, 2, "网络错误。", "网络错误！", "2条"},
+        {"garbage", {body("1"), body("1 ")}, 2, "网络错误。", "网络错误！", "1条"},
+        {"silence", {body("0"), {200, "0", true}}, 2, "网络错误。", "网络错误！", "0条"},
+    };
+    for (const auto& c : cases) {
+        prompts.clear();
+        const std::size_t before = service->requests.size();
+        for (const auto& r : c.replies) service->force(r);
+        w.cmdSend->click();
+        EXPECT_EQ(service->requests.size() - before, c.requests) << c.what;
+        EXPECT_EQ(w.StBar->currentMessage(), c.status) << c.what;
+        EXPECT_EQ(prompts.last(), c.message) << c.what;
+        EXPECT_EQ(w.lblNum->text(), c.count) << c.what;
+        EXPECT_TRUE(w.cmdSend->isEnabled() && !w.cmdStop->isEnabled()) << c.what;
+    }
+}
+
+TEST_F(SmsWindow, StopEndsTheSendBeforeTheNextRowAndClosingWaitsForIt) {
+    frmDx w;
+    w.show();
+    login(w);
+    fiveRecipients(w);
+    w.txtCon->setPlainText("hello");
+    service->onRequest = [&](int i) {
+        if (i != 2) return;  // the second message, after the login
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(prompts.last(), "正在发送短信，请先停止发送！");
+        w.cmdStop->click();
+    };
+    w.cmdSend->click();
+    EXPECT_EQ(service->sent.size(), 2u);
+    EXPECT_EQ(w.StBar->currentMessage(), "");
+    EXPECT_EQ(w.lblNum->text(), "8条");
+    EXPECT_TRUE(w.cmdSend->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SmsWindow, NothingIsSentWithoutLoginTextOrCheckedMembers) {
+    frmDx w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    fiveRecipients(w);
+    w.txtCon->setPlainText("hello");
+    w.cmdSend->click();
+    EXPECT_EQ(prompts.last(), "请先登陆短信平台！");
+    login(w);
+    w.txtCon->clear();
+    w.cmdSend->click();
+    EXPECT_EQ(prompts.last(), "短信内容不能为空！");
+    EXPECT_TRUE(w.txtCon->hasFocus());
+    w.txtCon->setPlainText(" ");
+    w.cmdFxxz->click();
+    w.cmdSend->click();
+    EXPECT_EQ(prompts.last(), "您没有指定任何会员！");
+    EXPECT_TRUE(w.cmdSend->isEnabled() && w.lvMber->isEnabled() && !w.cmdStop->isEnabled());
+    EXPECT_EQ(service->requests.size(), 1u);  // the login only
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "contact/reminder.h"
+#include "contact/reminderstore.h"
+#include "txfixture.h"
+
+namespace {
+
+using reminderstore::ListQuery;
+using State = ListQuery::State;
+
+std::vector<qint64> ids(const ListQuery& q) {
+    std::vector<reminderstore::Listed> rows;
+    EXPECT_TRUE(reminderstore::list(appdb::conn(), q, &rows));
+    std::vector<qint64> out;
+    for (const auto& l : rows) out.push_back(l.r.id);
+    return out;
+}
+
+using ReminderStore = TxTest;
+
+// The list of a day is the rule applied to every stored reminder, newest first, on every day of a
+// leap year.
+TEST_F(ReminderStore, DueListIsTheRuleOverEveryRow) {
+    struct Stored {
+        int fangshi;
+        const char* shijian;
+    } stored[] = {
+        {0, "2024-01-31"}, {0, "2024-02-29"}, {0, "2024-1-5"}, {1, "024"}, {1, "6"},
+        {1, ""},           {1, "5x"},         {2, "31"},       {2, "07"},  {2, "7"},
+        {2, "29"},         {3, "02-29"},      {3, "12-25"},    {3, "2-9"}, {4, "2024-01-31"},
+        {1, "%"},          {1, "0123456"},
+    };
+    std::vector<std::pair<qint64, Stored>> rows;
+    for (const Stored& s : stored) rows.push_back({reminder("A01", s.fangshi, s.shijian), s});
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
+        std::vector<qint64> expected;
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            if (reminder::isDue(it->second.fangshi, it->second.shijian, d))
+                expected.push_back(it->first);
+        EXPECT_EQ(ids(ListQuery::dueOn(d)), expected) << d.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST_F(ReminderStore, ListedRemindersCarryTheirMemberWhenTheCardExists) {
+    member("A01", "李四", "13900000000");
+    member("B02", "王五");  // no phone
+    const qint64 a = reminder("a01", 2, "31", "生日", true, "已送券");
+    const qint64 b = reminder("B02", 2, "31");
+    const qint64 gone = reminder("Z99", 2, "31");
+    std::vector<reminderstore::Listed> rows;
+    ASSERT_TRUE(reminderstore::list(appdb::conn(), ListQuery::dueOn(kToday), &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].r.id, gone);
+    EXPECT_FALSE(rows[0].hasMember);
+    EXPECT_EQ(rows[0].name + rows[0].tel + rows[0].bday + rows[0].ps, "");
+    EXPECT_EQ(rows[1].r.id, b);
+    EXPECT_EQ(rows[1].name, "王五");
+    EXPECT_EQ(rows[1].tel, "");
+    EXPECT_EQ(rows[2].r.id, a);  // card numbers match without regard to letter case
+    EXPECT_EQ(rows[2].r.mberid, "a01");
+    EXPECT_EQ(rows[2].name, "李四");
+    EXPECT_EQ(rows[2].tel, "13900000000");
+    EXPECT_EQ(rows[2].bday, "1990-03-05 00:00:00");
+    EXPECT_EQ(rows[2].email + rows[2].addr + rows[2].ps, "a@b.cn东街1号常客");
+    EXPECT_TRUE(rows[2].r.zhuangtai);
+    EXPECT_EQ(rows[2].r.jieguo, "已送券");
+    EXPECT_EQ(rows[2].r.con, "生日");
+}
+
+TEST_F(ReminderStore, SearchMatchesCardNumbersAnywhereAndFiltersByContact) {
+    const qint64 a = reminder("0012", 0, "2020-01-01");
+    const qint64 b = reminder("1200", 1, "", "x", true);
+    const qint64 c = reminder("0021", 2, "05");
+    const qint64 d = reminder("1%2", 3, "01-01", "x", true);
+    struct Case {
+        const char* text;
+        State state;
+        std::vector<qint64> found;
+    } cases[] = {
+        {"", State::Any, {d, c, b, a}}, {"", State::NotContacted, {c, a}},
+        {"", State::Contacted, {d, b}}, {"12", State::Any, {b, a}},
+        {"12", State::Contacted, {b}},  {"%", State::Any, {d}},  // typed wildcards match themselves
+        {"_", State::Any, {}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ids(ListQuery::search(k.text, k.state)), k.found) << k.text;
+}
+
+TEST_F(ReminderStore, WritesKeepTheMemberAndTheAdministrator) {
+    reminderstore::Reminder r;
+    r.mberid = "A01";
+    r.con = " ";
+    r.fangshi = 1;
+    r.shijian = "";
+    r.zhuangtai = true;  // a new reminder is never contacted
+    r.jieguo = "ignored";
+    r.theadmin = "店长";
+    ASSERT_TRUE(reminderstore::add(appdb::conn(), r));
+    const qint64 id = appdb::conn().lastInsertId();
+    db::Read<reminderstore::Reminder> back = reminderstore::load(appdb::conn(), id);
+    EXPECT_FALSE(back.failed());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->con, " ");
+    EXPECT_EQ(back->shijian, "");
+    EXPECT_FALSE(back->zhuangtai);
+    EXPECT_EQ(back->jieguo, "");
+    EXPECT_EQ(back->theadmin, "店长");
+
+    back->mberid = "B02";
+    back->theadmin = "other";
+    back->con = "改";
+    back->fangshi = 3;
+    back->shijian = "02-29";
+    back->zhuangtai = true;
+    back->jieguo = "好";
+    ASSERT_TRUE(reminderstore::update(appdb::conn(), *back));
+    EXPECT_EQ(column(id, "mberid") + column(id, "theadmin"), "A01店长");
+    EXPECT_EQ(column(id, "con") + column(id, "fangshi") + column(id, "shijian") +
+                  column(id, "zhuangtai") + column(id, "jieguo"),
+              "改302-291好");
+
+    ASSERT_TRUE(reminderstore::remove(appdb::conn(), id));
+    const db::Read<reminderstore::Reminder> gone = reminderstore::load(appdb::conn(), id);
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(gone.failed());
+}
+
+TEST_F(ReminderStore, LoginKeyIsWrittenOnlyWhereItsRowExists) {
+    EXPECT_TRUE(reminderstore::showAtLogin(appdb::conn()));  // the empty shop ships "yes"
+    ASSERT_TRUE(reminderstore::setShowAtLogin(appdb::conn(), false));
+    EXPECT_EQ(tx(), "no");
+    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+    setTx("YES");
+    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+    ASSERT_TRUE(appdb::conn().exec("DELETE FROM sysinfo WHERE infokey = 'tx'"));
+    EXPECT_TRUE(reminderstore::setShowAtLogin(appdb::conn(), true));
+    EXPECT_EQ(tx(), "<missing>");
+    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+}
+
+}  // namespace

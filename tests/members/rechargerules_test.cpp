@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "members/rechargerules.h"
+#include "platform/numbers.h"
+
+namespace {
+
+using recharge::Bonus;
+using recharge::Stop;
+
+const std::vector<RechargeInterval> kIntervals = {{100, 499, 5}, {500, 999, 10}, {1000, 4999, 15}};
+
+recharge::CzkScheme mode(Bonus b, double bili = 0) {
+    recharge::CzkScheme s;
+    s.mode = b;
+    s.bili = bili;
+    return s;
+}
+
+TEST(RechargeRules, CreditedAmountByScheme) {
+    struct Case {
+        recharge::CzkScheme scheme;
+        std::vector<RechargeInterval> intervals;
+        double paid;
+        double credit;
+    };
+    const Case cases[] = {
+        {mode(Bonus::Interval), kIntervals, 300, 315},
+        {mode(Bonus::Interval), kIntervals, 500, 550},      // on a bound: that interval
+        {mode(Bonus::Interval), kIntervals, 6000, 6900},    // above all: the largest upper bound
+        {mode(Bonus::Interval), kIntervals, 50, 50},        // below the first interval
+        {mode(Bonus::Interval), kIntervals, 499.5, 499.5},  // in a gap
+        {mode(Bonus::Interval), {}, 300, 300},
+        {mode(Bonus::Interval), {{0, 1000, 5}, {200, 400, 20}}, 300, 315},  // overlap: first row
+        {mode(Bonus::Interval), {{0, 100, 5}, {0, 100, 20}}, 150, 157.5},   // tie: first row
+        {mode(Bonus::Ratio, 8), kIntervals, 123.45, 133.33},                // Round2(133.326)
+        {mode(Bonus::None), kIntervals, 300, 300},
+        {mode(Bonus::None), kIntervals, 0.125, 0.13},
+        // The two bonuses are worked in their own order: ratio / 100 × paid against
+        // bili × paid / 100, which part a half cent differently.
+        {mode(Bonus::Interval), {{0, 100, 10}}, 21.15, 23.26},
+        {mode(Bonus::Ratio, 10), {}, 21.15, 23.27},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recharge::czkCredit(c.scheme, c.intervals, c.paid), c.credit)
+            << int(c.scheme.mode) << " " << c.paid;
+}
+
+TEST(RechargeRules, StoredValueSchemeLabels) {
+    Settings s;
+    s.XffxList = {{"满百返五", 100, 5}};
+    s.CzfxList = {{"送一成", 10}};
+    struct Case {
+        QString fangshi;
+        bool qujian;
+        Bonus mode;
+        double bili;
+        QString famc, sm;
+    };
+    const Case cases[] = {
+        {"*qujian*", true, Bonus::Interval, 0, "充值时按照金额区间返现",
+         "将按照设置的充值金额区间分段进行对应比例返现"},
+        {"*qujian*", false, Bonus::None, 0, "充值时按照金额区间返现",
+         "充值时按照金额区间返现优惠方式已被系统禁用"},
+        {"送一成", true, Bonus::Ratio, 10, "送一成", "充值返现比例10%"},
+        {"满百返五", true, Bonus::None, 0, "无优惠或非充值时优惠",
+         "当前会员无优惠或者不是针对充值时优惠的"},
+        {"", true, Bonus::None, 0, "无优惠或非充值时优惠",
+         "当前会员无优惠或者不是针对充值时优惠的"},
+    };
+    for (const Case& c : cases) {
+        s.ChQjfx = c.qujian;
+        const recharge::CzkScheme got = recharge::czkScheme(c.fangshi, s);
+        EXPECT_EQ(got.mode, c.mode) << c.fangshi.toStdString();
+        EXPECT_EQ(got.bili, c.bili);
+        EXPECT_EQ(got.famc, c.famc);
+        EXPECT_EQ(got.sm, c.sm);
+    }
+}
+
+TEST(RechargeRules, OverridesTakeNumbersOfZeroOrMore) {
+    EXPECT_EQ(recharge::czkOverride("120"), 120.0);
+    EXPECT_EQ(recharge::czkOverride("99.995"), 100.0);
+    EXPECT_EQ(recharge::czkOverride("0"), 0.0);
+    EXPECT_EQ(recharge::jckOverride("12.9"), 12);
+    EXPECT_EQ(recharge::jckOverride("0"), 0);
+    for (const char* refused : {"-5", "-0.5", "abc", "12abc", "1.2.3", "9999999999999"}) {
+        EXPECT_FALSE(recharge::czkOverride(refused)) << refused;
+        EXPECT_FALSE(recharge::jckOverride(refused)) << refused;
+    }
+}
+
+TEST(RechargeRules, UsesAreWholeBlocksCountedInCents) {
+    struct Case {
+        double paid, yuan;
+        qint64 cishu;
+        std::optional<qint64> uses;
+    };
+    const Case cases[] = {
+        {300, 100, 10, 30},
+        {250, 100, 10, std::nullopt},
+        {0, 100, 10, 0},
+        {1.5, 0.5, 1, 3},
+        {0.3, 0.1, 1, 3},  // 0.3 / 0.1 is 2.9999999999999996 in binary
+        {0.7, 0.1, 2, 14},
+        {0.35, 0.1, 1, std::nullopt},
+        {0.25, 0.125, 2, 4},  // a price below the cent still divides
+        {0.3, 0.125, 2, std::nullopt},
+        {999999999999, 0.01, 2147483647, 4000000000000000000},  // capped, refused by the write
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recharge::jckUses(c.paid, c.yuan, c.cishu), c.uses) << c.paid << "/" << c.yuan;
+    EXPECT_EQ(recharge::jckMultipleHint(0.5), QString("充值金额必须是0.5元的倍数"));
+}
+
+TEST(RechargeRules, CountCardSchemeLabels) {
+    Settings s;
+    s.lvJck = {{"洗车", 100, 10}, {"洗车", 50, 1}};
+    const auto none = recharge::jckSetup("", s);
+    EXPECT_FALSE(none.hasScheme);
+    EXPECT_EQ(none.famc, QString("没有指定计次卡充值方案"));
+    EXPECT_EQ(none.sm, QString("当前会员没有指定计次卡充值方案，无法进行充值！"));
+    const auto found = recharge::jckSetup("洗车", s);
+    EXPECT_TRUE(found.hasScheme);
+    EXPECT_EQ(found.sm, QString("充值100元可消费10次"));
+    EXPECT_EQ(found.yuan, 100);
+    EXPECT_EQ(found.cishu, 10);
+    const auto unknown = recharge::jckSetup("洗衣", s);
+    EXPECT_TRUE(unknown.hasScheme);
+    EXPECT_EQ(unknown.famc, QString("洗衣"));
+    EXPECT_EQ(unknown.sm, QString());
+    EXPECT_EQ(unknown.yuan, 0);
+}
+
+TEST(RechargeRules, StoredValuePlan) {
+    const recharge::PointRules on{true, 10, true, 3};
+    struct Case {
+        recharge::MemberAsRead m;
+        double credit;
+        recharge::PointRules r;
+        Stop stop;
+        qint64 points, scr;
+        bool toReferrer;
+        qint64 gain;
+    };
+    const Case cases[] = {
+        {{50, {}, 7, "R"}, 95, on, Stop::None, 9, 16, true, 3},
+        {{50, {}, 7, "R"}, 25, on, Stop::None, 2, 9, true, 0},  // the referrer's row is still saved
+        {{50, {}, 7, ""}, 95, on, Stop::None, 9, 16, false, 0},
+        {{50, {}, 7, "R"}, 95, {true, 0, true, 3}, Stop::None, 0, 7, true, 0},
+        {{50, {}, 7, "R"}, 95, {false, 10, true, 3}, Stop::None, 0, 7, true, 0},
+        {{50, {}, 7, "R"}, 95, {true, 10, false, 3}, Stop::None, 9, 16, false, 0},
+        {{50, {}, 7, "R"}, 95, {true, 10, true, 0}, Stop::None, 9, 16, false, 0},
+        {{50, {}, num::kMax32, "R"}, 95, on, Stop::Points, 9, 0, false, 0},
+        {{999999999999, {}, 7, "R"}, 5, on, Stop::Amount, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const recharge::Plan p = recharge::planCzk(c.m, c.credit, c.r);
+        EXPECT_EQ(p.stop, c.stop) << c.credit;
+        if (p.stop != Stop::None) continue;
+        EXPECT_EQ(p.bal, c.m.bal + c.credit);
+        EXPECT_EQ(p.points, c.points) << c.credit;
+        EXPECT_EQ(p.scr, c.scr);
+        EXPECT_EQ(p.toReferrer, c.toReferrer);
+        EXPECT_EQ(p.referrerGain, c.gain);
+    }
+    // The balance takes the credit as it is, with no further rounding.
+    EXPECT_EQ(recharge::planCzk({0.1, {}, 0, ""}, 0.2, on).bal, 0.1 + 0.2);
+}
+
+TEST(RechargeRules, CountCardPlanEarnsByTheAmountPaid) {
+    const recharge::PointRules on{true, 10, true, 5};
+    struct Case {
+        recharge::MemberAsRead m;
+        qint64 uses;
+        double paid;
+        recharge::PointRules r;
+        Stop stop;
+        qint64 cishu, points;
+        bool toReferrer;
+        qint64 gain;
+    };
+    const Case cases[] = {
+        {{0, 4, 0, "R"}, 2, 95, on, Stop::None, 6, 9, true, 1},
+        {{0, 4, 0, "R"}, 2, 30, on, Stop::None, 6, 3, true, 0},
+        {{0, 4, 0, "R"}, 0, 0, on, Stop::None, 4, 0, false, 0},  // no points: referrer untouched
+        {{0, 4, 0, "R"}, 2, 95, {true, 0, true, 5}, Stop::None, 6, 0, false, 0},
+        {{0, 4, 0, "R"}, 2, 95, {false, 10, true, 5}, Stop::None, 6, 0, false, 0},
+        {{0, {}, 0, "R"}, 2, 95, on, Stop::NoUses, 0, 0, false, 0},
+        {{0, num::kMax32 - 1, 0, ""}, 2, 0, on, Stop::Uses, 0, 0, false, 0},
+        {{0, 4, 0, ""}, qint64(1) << 31, 0, on, Stop::Uses, 0, 0, false, 0},
+        {{0, 4, num::kMax32, ""}, 2, 95, on, Stop::Points, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const recharge::Plan p = recharge::planJck(c.m, c.uses, c.paid, c.r);
+        EXPECT_EQ(p.stop, c.stop) << c.uses << " " << c.paid;
+        if (p.stop != Stop::None) continue;
+        EXPECT_EQ(p.cishu, c.cishu);
+        EXPECT_EQ(p.points, c.points);
+        EXPECT_EQ(p.scr, c.m.scr + c.points);
+        EXPECT_EQ(p.toReferrer, c.toReferrer);
+        EXPECT_EQ(p.referrerGain, c.gain);
+    }
+}
+
+TEST(RechargeRules, ConversionEntries) {
+    Settings s;
+    s.XffxList = {{"满百返五", 100, 5}};
+    s.CzfxList = {{"送一成", 10}};
+    s.ChQjfx = true;
+    EXPECT_EQ(recharge::conversionEntries(s),
+              QStringList({"|充值时按照金额区间返现|", "|储值卡|满百返五|", "|储值卡|送一成|"}));
+    s.ChQjfx = false;
+    s.XffxList.clear();
+    s.CzfxList.clear();
+    EXPECT_TRUE(recharge::conversionEntries(s).isEmpty());
+}
+
+}  // namespace

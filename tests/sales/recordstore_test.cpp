@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "core/appdb.h"
+#include "platform/numbers.h"
+#include "sales/recordstore.h"
+#include "support/shopdata.h"
+#include "support/testenv.h"
+
+namespace {
+
+class RecordStoreTest : public ShopTest {
+protected:
+    static qint64 addRecord(const QString& id, int tp, double xiaofei, qint64 conscr,
+                            const QString& at, const QString& czkzf = "0") {
+        db::Database& d = appdb::conn();
+        EXPECT_TRUE(d.execScript(
+            QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
+                           "theadmin, czkzf) VALUES ('%1', %2, %3, %4, '', '%5', 'admin', %6)")
+                .arg(id)
+                .arg(tp)
+                .arg(xiaofei)
+                .arg(conscr)
+                .arg(at, czkzf)))
+            << d.lastError().toStdString();
+        return d.lastInsertId();
+    }
+    static void addLine(qint64 conid, const QString& spid) {
+        ASSERT_TRUE(appdb::conn().exec(
+            "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
+            "VALUES (?, ?, 1, 1, 1, 1, 'admin', '2024-01-01 00:00:00')",
+            conid, spid));
+    }
+    static QList<qint64> found(const recordstore::Filter& f) {
+        const auto rows = recordstore::find(appdb::conn(), f);
+        EXPECT_TRUE(rows.has_value());
+        QList<qint64> ids;
+        for (const recordstore::Row& r : rows.value_or(std::vector<recordstore::Row>{}))
+            ids << r.conid;
+        return ids;
+    }
+    // Everything a deletion may touch: members, records, goods lines.
+    static QString snapshot() {
+        return dbValue(
+            "SELECT (SELECT group_concat(id || ':' || scr || ':' || ifnull(bal, '-') || ':' || "
+            "ifnull(cishu, '-'), ';') FROM mber) || '|' || (SELECT group_concat(conid) FROM con) "
+            "|| '|' || (SELECT group_concat(conid || spid) FROM xiangxi)");
+    }
+};
+
+TEST_F(RecordStoreTest, FindsWholeDaysFromTheDayBeforeTheStartByKindAndExactCard) {
+    const qint64 tooEarly = addRecord("P1", 0, 1, 0, "2024-02-26 23:59:59");
+    const qint64 dayBefore = addRecord("P1", 0, 1, 0, "2024-02-27 00:00:00");
+    const qint64 stored = addRecord("s1", 1, 1, 0, "2024-02-28 09:00:00");
+    const qint64 counted = addRecord("C1", 2, 3, 0, "2024-02-29 23:59:59");
+    const qint64 nextMidnight = addRecord("P12", 0, 1, 0, "2024-03-01 00:00:00");
+    const qint64 tooLate = addRecord("P1", 0, 1, 0, "2024-03-01 00:00:01");
+    Q_UNUSED(tooEarly);
+    Q_UNUSED(tooLate);
+
+    using F = recordstore::Filter;
+    const QDate start(2024, 2, 28), end(2024, 2, 29);
+    struct Case {
+        const char* what;
+        F f;
+        QList<qint64> ids;
+    } cases[] = {
+        {"every kind, newest first",
+         F{start, end, -1, ""},
+         {nextMidnight, counted, stored, dayBefore}},
+        {"points cards", F{start, end, 0, ""}, {nextMidnight, dayBefore}},
+        {"stored-value cards", F{start, end, 1, ""}, {stored}},
+        {"count cards", F{start, end, 2, ""}, {counted}},
+        {"one card, exactly", F{start, end, -1, "P1"}, {dayBefore}},
+        {"card numbers ignore letter case", F{start, end, -1, "S1"}, {stored}},
+        {"the first digits are not the card", F{start, end, -1, "P"}, {}},
+        {"card and kind together", F{start, end, 1, "P1"}, {}},
+        {"start after end", F{end, start.addDays(-2), -1, ""}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(found(c.f), c.ids) << c.what;
+
+    const auto rows = recordstore::find(appdb::conn(), F{start, end, 2, ""});
+    ASSERT_TRUE(rows && rows->size() == 1);
+    const recordstore::Row& r = rows->front();
+    EXPECT_EQ(r.userid, QString("C1"));
+    EXPECT_EQ(r.contp, 2);
+    EXPECT_EQ(r.xiaofei, 3);
+    EXPECT_EQ(r.createtime, QString("2024-02-29 23:59:59"));
+}
+
+TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.scr = 20;
+        m.bal = 10;
+    });
+    addMember("C1", [](MemberRow& m) {
+        m.tp = 2;
+        m.cishu = 5;
+    });
+    const qint64 sale = addRecord("s1", 1, 80.3, 5, "2024-02-28 09:00:00", "50");
+    const qint64 other = addRecord("S1", 1, 10, 0, "2024-02-28 10:00:00", "10");
+    const qint64 uses = addRecord("C1", 2, 3, 0, "2024-02-28 11:00:00");
+    const qint64 orphan = addRecord("GONE", 0, 9, 9, "2024-02-28 12:00:00");
+    addLine(sale, "A");
+    addLine(sale, "B");
+    addLine(other, "A");
+    db::Database& d = appdb::conn();
+
+    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"), QString("15:60.0"));
+    EXPECT_EQ(dbValue("SELECT group_concat(conid || spid) FROM xiangxi"),
+              QString::number(other) + "A");
+    EXPECT_EQ(recordstore::remove(d, uses).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(dbValue("SELECT cishu FROM mber WHERE id = 'C1'"), QString("8"));
+    // A record whose member is gone is deleted without any member change.
+    const QString members = dbValue("SELECT group_concat(id || scr) FROM mber");
+    EXPECT_EQ(recordstore::remove(d, orphan).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(dbValue("SELECT group_concat(id || scr) FROM mber"), members);
+    EXPECT_EQ(dbValue("SELECT group_concat(conid) FROM con"), QString::number(other));
+
+    // Deleted twice (a stale list row): nothing is given back again.
+    const QString once = snapshot();
+    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::NoRecord);
+    EXPECT_EQ(snapshot(), once);
+
+    // A write that fails midway leaves the member, the record and its lines as they were.
+    ASSERT_TRUE(d.execScript(
+        "CREATE TRIGGER boom BEFORE DELETE ON xiangxi BEGIN SELECT RAISE(ABORT, 'boom'); END;"));
+    EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Failed);
+    EXPECT_TRUE(d.lastError().contains("boom"));
+    EXPECT_EQ(snapshot(), once);
+    EXPECT_FALSE(d.inTransaction());
+}
+
+TEST_F(RecordStoreTest, DeletionWritesNothingWhenRefusedOrTheMemberCannotBeRead) {
+    addMember("P1", [](MemberRow& m) { m.scr = num::kMin32 + 1; });
+    const qint64 rec = addRecord("P1", 0, 5, 2, "2024-02-28 09:00:00");
+    addLine(rec, "A");
+    db::Database& d = appdb::conn();
+    const QString before = snapshot();
+    const recordstore::Deletion refused = recordstore::remove(d, rec);
+    EXPECT_EQ(refused.outcome, recordstore::Deleted::Refused);
+    EXPECT_EQ(refused.refusal, QString("积分或次数超出允许的数值，无法删除此消费记录。"));
+    EXPECT_EQ(snapshot(), before);
+
+    // A failed read of the member is an error, never "no such member".
+    ASSERT_TRUE(d.execScript("ALTER TABLE mber RENAME TO mber_away"));
+    EXPECT_EQ(recordstore::remove(d, rec).outcome, recordstore::Deleted::Failed);
+    EXPECT_TRUE(d.lastError().contains("mber")) << d.lastError().toStdString();
+    EXPECT_EQ(dbValue("SELECT count(*) FROM con") + dbValue("SELECT count(*) FROM xiangxi"),
+              QString("11"));
+    EXPECT_FALSE(d.inTransaction());
+}
+
+TEST_F(RecordStoreTest, CorrectionWritesOnlyItsTwoAmounts) {
+    const qint64 rec = addRecord("P1", 0, 25, 3, "2024-02-28 09:00:00", "0");
+    const qint64 other = addRecord("P1", 0, 7, 1, "2024-02-28 10:00:00", "0");
+    const QString row =
+        "SELECT conid, userid, contp, xiaofei, conscr, ps, createtime, theadmin, "
+        "czkzf, ifnull(conamt, '-'), ifnull(discamt, '-') FROM con WHERE conid = ?";
+    auto cells = [&](qint64 id) {
+        db::Query q = appdb::conn().select(row, id);
+        QStringList out;
+        if (q.next())
+            for (int i = 0; i < q.columnCount(); ++i) out << q.textAt(i);
+        return out;
+    };
+    QStringList expected = cells(rec);
+    const QStringList otherBefore = cells(other);
+    ASSERT_TRUE(recordstore::correct(appdb::conn(), rec, 20, 18.5));
+    expected[9] = "20.0";
+    expected[10] = "18.5";
+    EXPECT_EQ(cells(rec), expected);
+    EXPECT_EQ(cells(other), otherBefore);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "core/appdb.h"
+#include "platform/db.h"
+#include "sales/salestore.h"
+#include "support/shopdata.h"
+#include "support/testenv.h"
+
+namespace {
+
+class SaleStoreTest : public ShopTest {
+protected:
+    // A cash sale of one goods line to `userid`, crediting `gain` points to the referrer R1.
+    static salestore::Sale sale(const QString& userid, qint64 gain = 0) {
+        salestore::Sale s;
+        s.userid = userid;
+        s.xiaofei = 6;
+        s.conscr = 1;
+        s.createtime = s.now = QDateTime(QDate(2024, 2, 29), QTime(10, 0));
+        s.admin = "admin";
+        s.lines = {{"A", 3, 2, 6}};
+        s.member = {1, 0, 0};
+        s.referrer = gain ? QStringLiteral("R1") : QString();
+        s.referrerGain = gain;
+        return s;
+    }
+    static QString state() {
+        return dbValue(
+            "SELECT (SELECT group_concat(id || ':' || scr, ';') FROM mber) || '|' || "
+            "(SELECT group_concat(id || ':' || kc, ';') FROM sptb) || '|' || "
+            "(SELECT count(*) FROM con) || '|' || (SELECT count(*) FROM xiangxi)");
+    }
+    salestore::Outcome commit(const salestore::Sale& s) {
+        qint64 conid = 0;
+        return salestore::commitSale(appdb::conn(), s, &conid, &error);
+    }
+    QString error;
+};
+
+TEST_F(SaleStoreTest, AGoneMemberOrAnOverflowingReferrerWritesNothing) {
+    addMember("P1");
+    addMember("R1", [](MemberRow& m) { m.scr = 2147483640; });
+    addGoods("A", "可乐", 3, 10);
+    const QString before = state();
+
+    // Deleted between the dialog's read and the write: no record for nobody.
+    EXPECT_EQ(commit(sale("P9")), salestore::Outcome::NoMember);
+    EXPECT_EQ(state(), before);
+
+    // The referrer's points up to the last value their column holds, and not one beyond.
+    EXPECT_EQ(commit(sale("P1", 8)), salestore::Outcome::PointsOverflow);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(commit(sale("P1", 7)), salestore::Outcome::Done);
+    EXPECT_EQ(dbValue("SELECT scr FROM mber WHERE id = 'R1'"), QString("2147483647"));
+    EXPECT_EQ(dbValue("SELECT count(*) FROM con"), QString("1"));
+}
+
+TEST_F(SaleStoreTest, ACommitThatFailsIsAFailureAndLeavesNothing) {
+    addMember("P1");
+    addGoods("A", "可乐", 3, 10);
+    const QString before = state();
+    // Another program reading the file keeps the commit from taking its lock.
+    db::Database reader;
+    ASSERT_TRUE(reader.open(appdb::conn().path(), appdb::key()));
+    ASSERT_TRUE(reader.execScript("BEGIN; SELECT count(*) FROM mber;"));
+    ASSERT_TRUE(appdb::conn().execScript("PRAGMA busy_timeout = 50;"));
+    EXPECT_EQ(commit(sale("P1")), salestore::Outcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(reader.execScript("COMMIT;"));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(db::Database::openTransactions(), 0);
+}
+
+}  // namespace
