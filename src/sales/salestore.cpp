@@ -50,6 +50,12 @@ db::Read<sale::GoodsLookup> goodsLookup(db::Database& d, const std::vector<sale:
     });
 }
 
+sale::MemberState stateOf(const Member& m) {
+    return {m.scr,       m.bal.value_or(0), m.yushu,
+            m.autoup,    m.allcon,          m.fangshi.value_or(QString()),
+            m.jieshaoren};
+}
+
 namespace {
 
 bool fits(qint64 v) {
@@ -66,10 +72,7 @@ Outcome write(db::Database& d, const Sale& s, Sold* sold, QString* refusal) {
     if (!m) return Outcome::NoMember;
     const auto goods = goodsLookup(d, s.order.lines);
     if (goods.failed()) return Outcome::Failed;
-    const sale::MemberState state{m->scr,       m->bal.value_or(0), m->yushu,
-                                  m->autoup,    m->allcon,          m->fangshi.value_or(QString()),
-                                  m->jieshaoren};
-    sold->plan = sale::plan(s.order, state, *goods);
+    sold->plan = sale::plan(s.order, stateOf(*m), *goods);
     const sale::Plan& p = sold->plan;
     if (!p.refusal.isEmpty()) {
         *refusal = p.refusal;

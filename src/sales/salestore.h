@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "members/member.h"
 #include "platform/db.h"
 #include "sales/salerules.h"
 
@@ -34,6 +35,9 @@ std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid);
 // The goods rows of a sale's lines, read in one statement, as the sale rules ask for them; or a
 // failed read.
 db::Read<sale::GoodsLookup> goodsLookup(db::Database& d, const std::vector<sale::Line>& lines);
+
+// What a sale depends on of a member row.
+sale::MemberState stateOf(const Member& m);
 
 // A sale as the dialog settled it.
 struct Sale {
