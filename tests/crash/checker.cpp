@@ -72,8 +72,10 @@ QStringList Checker::check(const QString& dbPath, const QByteArray& key, const Q
     if (!d.integrityCheck(false))
         return {QStringLiteral("integrity check: ") + d.lastError().replace('\n', "; ")};
 
+    // A kill before the first worker wrote anything leaves no ledger: nothing was made.
     QFile f(ledger);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset_)) return {QStringLiteral("no ledger")};
+    if (f.exists() && (!f.open(QIODevice::ReadOnly) || !f.seek(offset_)))
+        return {QStringLiteral("the ledger cannot be read")};
     std::vector<Intent> batch;
     while (!f.atEnd()) {
         const QByteArray line = f.readLine();
