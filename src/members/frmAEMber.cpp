@@ -165,6 +165,7 @@ bool frmAEMber::ReadInfo() {
     const Member& m = *found;
     // The number as stored, so that the list row of the member is found whatever case was typed.
     storedId_ = m.id;
+    held_ = memberstore::Held::of(m);
     txtID->setText(m.id);
     comTp->setCurrentIndex(m.tp == Jfk || m.tp == Czk ? m.tp : Jck);
     comTp_Click();
@@ -329,20 +330,23 @@ void frmAEMber::cmdAddEdit_Click() {
     db::Database& d = appdb::conn();
     const Member m = fromBoxes();
     if (!theMode) {
-        bool found = false;
         if (!placeShot(m.photo)) return;
-        if (!memberstore::updateMember(d, m, keepsPwd(), &found)) {
-            ShowDbError(this);
-            return;
+        switch (memberstore::updateMember(d, m, keepsPwd(), held_)) {
+            case memberstore::Updated::Done:
+                rewriteListRow(m);
+                accept();
+                return;
+            case memberstore::Updated::NoMember:  // deleted meanwhile
+                prompt::warn(this, QStringLiteral("此卡号不存在！"));
+                reject();
+                return;
+            case memberstore::Updated::Changed:
+                prompt::warn(this, kChangedMeanwhile);
+                return;
+            case memberstore::Updated::Failed:
+                ShowDbError(this);
+                return;
         }
-        if (!found) {  // deleted meanwhile
-            prompt::warn(this, QStringLiteral("此卡号不存在！"));
-            reject();
-            return;
-        }
-        rewriteListRow(m);
-        accept();
-        return;
     }
 
     const auto taken = memberstore::exists(d, m.id);

@@ -192,7 +192,14 @@ bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& re
     return t.commit();
 }
 
-bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
+Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held) {
+    db::Transaction t(d);
+    if (!t.ok()) return Updated::Failed;
+    const auto now = load(d, m.id);
+    if (now.failed()) return Updated::Failed;
+    if (!now) return Updated::NoMember;
+    if (now->scr != held.scr || now->bal != held.bal || now->cishu != held.cishu)
+        return Updated::Changed;
     QString sql = QStringLiteral(
         "UPDATE mber SET scr = ?, chguoqi = ?, guoqi = ?, state = ?, autoup = ?, jieshaoren = ?, "
         "name = ?, addr = ?, tel = ?, sex = ?, bday = ?, ps = ?, theadmin = ?, email = ?, "
@@ -216,9 +223,7 @@ bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
     if (!m.photo.isEmpty()) q.bind(m.photo);
     if (!keepPwd) q.bind(m.pwd);
     q.bind(m.id);
-    if (!q.exec()) return false;
-    *found = d.changes() > 0;
-    return true;
+    return q.exec() && t.commit() ? Updated::Done : Updated::Failed;
 }
 
 bool deleteMember(db::Database& d, const QString& id, bool* found) {

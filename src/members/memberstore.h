@@ -66,10 +66,20 @@ struct Reward {
 bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
                const QString& schemeName);
 
+// The points, balance and uses of a card as a dialog read them.
+struct Held {
+    qint64 scr = 0;
+    std::optional<double> bal;
+    std::optional<qint64> cishu;
+    static Held of(const Member& m) { return {m.scr, m.bal, m.cishu}; }
+};
 // An edited member: everything the dialog shows, never the card number, kind, creation time or
 // running totals. fangshi is written only when set, photo only when not empty, pwd unless kept.
-// False on a failed write; `found` tells whether the card still exists.
-bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found);
+// One transaction that reads the card first: the edit is written only while its points, balance
+// and uses are still what the dialog read (`held`), so a sale or recharge made meanwhile is never
+// overwritten (Changed).
+enum class Updated { Done, NoMember, Changed, Failed };
+Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held);
 
 // Removes a member and its consumption records (their goods lines stay), as one transaction.
 // False on a failed write; `found` tells whether the card existed.
