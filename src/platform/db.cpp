@@ -217,6 +217,9 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
         sqlite3_close(h);
         return false;
     };
+    // Opening never creates a file that is not there.
+    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path))
+        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path), nullptr);
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK)
@@ -245,20 +248,10 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
 }
 
 bool Database::open(const QString& path, const QByteArray& key) {
-    if (!QFileInfo::exists(path)) {
-        openFailure_ = OpenFailure::Missing;
-        lastError_ = QStringLiteral("数据库文件不存在：%1").arg(path);
-        return false;
-    }
     return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
 bool Database::openReadOnly(const QString& path, const QByteArray& key) {
-    if (!QFileInfo::exists(path)) {
-        openFailure_ = OpenFailure::Missing;
-        lastError_ = QStringLiteral("数据库文件不存在：%1").arg(path);
-        return false;
-    }
     return openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
