@@ -173,10 +173,16 @@ Copy::State Copy::step() {
             if (busySince_.elapsed() > kBusyLimitMs)
                 fail(QStringLiteral("数据库文件正在被其他程序使用，复制没有完成"), rc);
             break;
-        default:
-            // A damaged source page, a full disk: SQLite's words for it.
-            fail(QStringLiteral("复制数据库: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        default: {
+            // A damaged source page, a full disk: where, and SQLite's words for it.
+            const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
+            fail(QStringLiteral("复制第 %1 至 %2 页时出错：%3")
+                     .arg(done_ + 1)
+                     .arg(last)
+                     .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                 rc);
             break;
+        }
     }
     return state_;
 }
