@@ -1,7 +1,7 @@
-// Fills a new shop with rules, goods, generated members, consumption records and their goods
-// lines, for benchmarks and for trying the program with a realistic amount of data.
+// Fills a new shop shaped like a real one (seeding.h), for benchmarks and for trying the program
+// with a realistic amount of data.
 //
-//   seed <program-folder> <members> [records]
+//   seed <program-folder> <members> [sales]
 //
 // The folder must not hold a shop yet. The key comes from QUORIX_DB_KEY or the folder's key file,
 // as for the program.
@@ -18,7 +18,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: seed <program-folder> <members> [records]\n");
+        std::fprintf(stderr, "usage: seed <program-folder> <members> [sales]\n");
         return 2;
     }
     qputenv("QUORIX_HOME", QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toUtf8());
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    std::printf("seeded %d members and %d records into %s\n", members, records,
+    std::printf("seeded %d members and %d sales into %s\n", members, records,
                 paths::dbFile().toLocal8Bit().constData());
     return 0;
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Generated shop data for the seeding tool and the benchmarks: rules, goods, members with every
-// card kind, and consumption records with their goods lines. Fixed random seed: the same call
-// gives the same shop.
+// A generated shop for the seeding tool and the benchmarks, shaped like a real one: a few
+// administrators, rules and gifts, thousands of goods in categories with their purchases, members
+// of every card kind who join over the years, and their sales in time order with one to five goods
+// lines each; a tenth of all sales go to the walk-in card; stored-value and count-card recharges
+// and gift exchanges come in proportion. Fixed random seed: the same call gives the same shop.
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
+#include <cmath>
+#include <vector>
 
 #include "platform/db.h"
 
@@ -15,8 +19,34 @@ inline QString cardNo(int i) {
     return QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
 }
 
+// Per 1,000 sales.
+constexpr int kWalkInPerMille = 100;
+constexpr int kRechargesPerMille = 50;
+constexpr int kCountRechargesPerMille = 20;
+constexpr int kExchangesPerMille = 10;
+constexpr int kGoods = 3000;
+constexpr int kYears = 3;
+
+namespace detail {
+
+inline double cents(double v) {
+    return std::floor(v * 100 + 0.5) / 100;
+}
+
+struct Goods {
+    QString id;
+    double price;
+    double cost;
+    bool special;
+};
+
+inline const char* const kAdmins[] = {"admin", "店长", "收银一", "收银二"};
+
+}  // namespace detail
+
 // Fills an empty shop in one transaction; false (with the database's error) on a failed write.
-inline bool fill(db::Database& d, int members, int records, QString* error) {
+inline bool fill(db::Database& d, int members, int sales, QString* error) {
+    using namespace detail;
     static const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄",
                                             "赵", "吴", "周", "徐", "孙", "马", "朱",
                                             "胡", "郭", "何", "高", "林", "罗"};
@@ -28,6 +58,13 @@ inline bool fill(db::Database& d, int members, int records, QString* error) {
     static const char* const kJobs[] = {"教师", "医生", "个体", "学生", "工程师", "", "", ""};
     static const char* const kCzk[] = {"*qujian*", "满百返五", "满千返八十", "充值送一成"};
     static const char* const kJck[] = {"洗车十次", "洗车卡"};
+    static const char* const kCategories[] = {
+        "饮料", "零食", "日用", "粮油", "调味", "冷冻", "乳品", "烟酒", "文具", "洗护",
+        "家电", "五金", "玩具", "服饰", "鞋帽", "水果", "蔬菜", "肉禽", "水产", "烘焙",
+        "茶叶", "保健", "母婴", "宠物", "花卉", "图书", "数码", "厨具", "床品", "杂货"};
+    static const char* const kUnits[] = {"瓶", "袋", "盒", "件", "斤", "包", "个", ""};
+    static const char* const kGifts[] = {"保温杯", "雨伞", "毛巾", "购物袋", "抽纸",
+                                         "电影票", "餐具", "台历", "钥匙扣", "水杯"};
     auto failed = [&] {
         *error = d.lastError();
         return false;
@@ -35,9 +72,13 @@ inline bool fill(db::Database& d, int members, int records, QString* error) {
 
     QRandomGenerator rnd(20261217);
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime start = now.addDays(-3 * 365);
+    const QDateTime start = now.addDays(-kYears * 365);
+    const qint64 span = start.secsTo(now);
     db::Transaction t(d);
     if (!d.execScript(
+            "INSERT INTO admintb (adminname, adminpwd, adminper) VALUES "
+            "('店长', '*nopwd*', '1111111111'), ('收银一', '*nopwd*', '1111101110'), "
+            "('收银二', '*nopwd*', '1111101110');"
             "INSERT INTO mberlv (lvname, lvup, lvdown, zkl) VALUES ('普通会员', 0, 999, 100),"
             "('银卡会员', 1000, 2999, 95), ('金卡会员', 3000, 99999999, 90);"
             "INSERT INTO xiaofeifanxian (name, yuan1, yuan2) VALUES ('满百返五', 100, 5),"
@@ -46,24 +87,79 @@ inline bool fill(db::Database& d, int members, int records, QString* error) {
             "INSERT INTO recr (up, down, bl) VALUES (100, 499.99, 5), (500, 100000, 10);"
             "INSERT INTO jckfangan (name, yuan, cishu) VALUES ('洗车十次', 200, 10), "
             "('洗车卡', 50, 2);"
-            "INSERT INTO splb (id, name) VALUES ('01', '饮料'), ('02', '零食'), ('03', '日用');"
-            "INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) VALUES "
-            "('A001', '可乐', '瓶', 3, 1.8, 500, 0, '01', -1),"
-            "('A002', '矿泉水', '瓶', 2, 0.9, 800, 0, '01', -1),"
-            "('B001', '薯片', '袋', 6.5, 4, 300, 90, '02', 2),"
-            "('C001', '洗发水', '瓶', 39.9, 25, 60, 85, '03', -1);"))
+            "INSERT INTO xfjf (yuan) VALUES (10), (20);"))
         return failed();
+    for (int g = 0; g < 10; ++g)
+        if (!d.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)",
+                    QStringLiteral("G%1").arg(g + 1, 2, 10, QLatin1Char('0')),
+                    QString::fromUtf8(kGifts[g]), 200 + 100 * g, 1000))
+            return failed();
 
+    // Goods in categories; prices from a yuan to a few hundred, most of them cheap.
+    std::vector<Goods> goods;
+    db::Query cat = d.prepare("INSERT INTO splb (id, name) VALUES (?, ?)");
+    for (int c = 0; c < 30; ++c) {
+        cat.reset();
+        if (!cat.bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
+                 .bind(QString::fromUtf8(kCategories[c]))
+                 .exec())
+            return failed();
+    }
+    db::Query sp = d.prepare(
+        "INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int g = 0; g < kGoods; ++g) {
+        const int c = rnd.bounded(30);
+        const double price = cents(std::exp(rnd.generateDouble() * 6) * 1.5);
+        const bool special = rnd.bounded(50) == 0;
+        goods.push_back({QStringLiteral("%1%2")
+                             .arg(c + 1, 2, 10, QLatin1Char('0'))
+                             .arg(g, 5, 10, QLatin1Char('0')),
+                         price, cents(price * (0.6 + rnd.generateDouble() * 0.25)), special});
+        sp.reset();
+        if (!sp.bind(goods.back().id)
+                 .bind(QString::fromUtf8(kCategories[c]) + QStringLiteral("商品%1").arg(g))
+                 .bind(kUnits[rnd.bounded(8)])
+                 .bind(price)
+                 .bind(goods.back().cost)
+                 .bind(double(rnd.bounded(500)))
+                 .bind(rnd.bounded(4) == 0 ? 85.0 : 0.0)
+                 .bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
+                 .bind(special ? 2 : -1)
+                 .exec())
+            return failed();
+    }
+    // Purchases every few months per goods, and now and then a return.
+    db::Query jt = d.prepare(
+        "INSERT INTO jttb (spid, jt, jtnum, num, theadmin, ps, createtime) "
+        "VALUES (?, ?, ?, ?, ?, '', ?)");
+    for (int i = 0; i < kGoods * 4 * kYears; ++i) {
+        const bool in = rnd.bounded(20) != 0;
+        const double n = double(in ? 20 + rnd.bounded(200) : 1 + rnd.bounded(10));
+        jt.reset();
+        if (!jt.bind(goods[std::size_t(rnd.bounded(kGoods))].id)
+                 .bind(in)
+                 .bind(n)
+                 .bind(double(rnd.bounded(500)))
+                 .bind(kAdmins[rnd.bounded(2)])
+                 .bind(db::toText(start.addSecs(span * i / (kGoods * 4 * kYears))))
+                 .exec())
+            return failed();
+    }
+
+    // Members join evenly over the years, in card-number order.
+    std::vector<int> kinds(std::size_t(std::max(members, 0)));
     db::Query ins = d.prepare(
         "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, "
         "yushu, allcon, createtime, theadmin, jieshaoren, pwd, sex, bday, tel, addr, email, dwzy, "
-        "zjlx, zjhm, ps) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, NULL, ?, 'admin', ?, '', ?, "
+        "zjlx, zjhm, ps) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, NULL, ?, ?, ?, '', ?, "
         "?, ?, ?, ?, ?, '身份证', ?, ?)");
     for (int i = 0; i < members; ++i) {
         const int tp = rnd.bounded(100) < 55 ? 0 : (rnd.bounded(100) < 75 ? 1 : 2);
+        kinds[std::size_t(i)] = tp;
         const QString name = QString::fromUtf8(kSurnames[rnd.bounded(20)]) +
                              QString::fromUtf8(kGiven[rnd.bounded(20)]);
-        const QDateTime created = start.addSecs(rnd.bounded(3 * 365 * 86400));
+        const QDateTime created = start.addSecs(span * i / std::max(members, 1));
         const bool expires = rnd.bounded(10) == 0;
         ins.reset();
         ins.bind(cardNo(i)).bind(tp).bind(name).bind(qint64(rnd.bounded(5000)));
@@ -87,6 +183,7 @@ inline bool fill(db::Database& d, int members, int records, QString* error) {
         else
             ins.bindNull();
         ins.bind(db::toText(created))
+            .bind(kAdmins[rnd.bounded(4)])
             .bind(i > 0 && rnd.bounded(5) == 0 ? cardNo(rnd.bounded(i)) : QString())
             .bind(qint64(rnd.bounded(3)))
             .bind(
@@ -102,22 +199,125 @@ inline bool fill(db::Database& d, int members, int records, QString* error) {
         if (!ins.exec()) return failed();
     }
 
+    // Sales in time order, each to the walk-in card or to a member who had joined by then.
     db::Query con = d.prepare(
         "INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, theadmin, czkzf) "
-        "VALUES (?, 0, ?, ?, '', ?, 'admin', 0)");
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     db::Query line = d.prepare(
         "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
-        "VALUES (?, 'A001', 3, ?, ?, 1.8, 'admin', ?)");
-    for (int i = 0; i < records && members > 0; ++i) {
-        const int qty = 1 + rnd.bounded(5);
-        const QString when = db::toText(start.addSecs(rnd.bounded(3 * 365 * 86400)));
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    struct Line {
+        const Goods* g;
+        double unit, qty, total;
+    };
+    std::vector<Line> lines;
+    for (int i = 0; i < sales; ++i) {
+        const qint64 at = span * i / std::max(sales, 1);
+        const QString when = db::toText(start.addSecs(at + rnd.bounded(60)));
+        const QString admin = QString::fromUtf8(kAdmins[rnd.bounded(4)]);
+        const int joined = int(qint64(members) * at / std::max<qint64>(span, 1));
+        const bool walkIn = members == 0 || rnd.bounded(1000) < kWalkInPerMille;
+        const int m = walkIn ? -1 : rnd.bounded(std::max(joined, 1));
+        const int tp = walkIn ? 0 : kinds[std::size_t(m)];
         con.reset();
-        con.bind(cardNo(rnd.bounded(members))).bind(double(qty * 3)).bind(qint64(qty)).bind(when);
+        con.bind(walkIn ? QStringLiteral("0000") : cardNo(m)).bind(tp);
+        if (tp == 2) {  // count-card uses carry no goods
+            con.bind(double(1 + rnd.bounded(3))).bind(0).bind(QString()).bind(when).bind(admin);
+            if (!con.bind(0.0).exec()) return failed();
+            continue;
+        }
+        lines.clear();
+        const double factor = walkIn ? 1 : (rnd.bounded(3) == 0 ? 0.95 : 1);
+        double sum = 0;
+        for (int n = 1 + rnd.bounded(5); n > 0; --n) {
+            const Goods& g = goods[std::size_t(std::min(
+                kGoods - 1, int(std::pow(rnd.generateDouble(), 2) * kGoods)))];  // favourites
+            const double qty = double(1 + rnd.bounded(3));
+            const double unit = cents(g.price * factor);
+            lines.push_back({&g, unit, qty, cents(unit * qty)});
+            sum += lines.back().total;
+        }
+        const double xiaofei = cents(sum);
+        con.bind(xiaofei)
+            .bind(qint64(walkIn ? 0 : xiaofei / 5))
+            .bind(rnd.bounded(50) == 0 ? QStringLiteral("会员自带购物袋") : QString())
+            .bind(when)
+            .bind(admin)
+            .bind(tp == 1 ? xiaofei : 0.0);
         if (!con.exec()) return failed();
-        line.reset();
-        if (!line.bind(d.lastInsertId()).bind(double(qty)).bind(double(qty * 3)).bind(when).exec())
-            return failed();
+        const qint64 conid = d.lastInsertId();
+        for (const Line& l : lines) {
+            line.reset();
+            if (!line.bind(conid)
+                     .bind(l.g->id)
+                     .bind(l.unit)
+                     .bind(l.qty)
+                     .bind(l.total)
+                     .bind(l.g->cost)
+                     .bind(admin)
+                     .bind(when)
+                     .exec())
+                return failed();
+        }
     }
+
+    // Recharges and exchanges over the same years, in proportion to the sales.
+    db::Query rec = d.prepare(
+        "INSERT INTO rectb (userid, qian, hou, createtime, theadmin) VALUES (?, ?, ?, ?, ?)");
+    db::Query jck = d.prepare(
+        "INSERT INTO jckcztb (userid, yuan, cishu, createtime, theadmin) VALUES (?, ?, ?, ?, ?)");
+    db::Query ex = d.prepare(
+        "INSERT INTO extb (exuserid, exgd, shuliang, exscr, extime, theadmin) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    const int journal =
+        qint64(sales) * (kRechargesPerMille + kCountRechargesPerMille + kExchangesPerMille) / 1000;
+    for (int i = 0; i < journal && members > 0; ++i) {
+        const qint64 at = span * i / journal;
+        const QString when = db::toText(start.addSecs(at + rnd.bounded(60)));
+        const int joined = std::max(1, int(qint64(members) * at / std::max<qint64>(span, 1)));
+        const int m = rnd.bounded(joined);
+        const QString admin = QString::fromUtf8(kAdmins[rnd.bounded(4)]);
+        const int pick =
+            rnd.bounded(kRechargesPerMille + kCountRechargesPerMille + kExchangesPerMille);
+        if (pick < kRechargesPerMille) {
+            const double qian = 100.0 * (1 + rnd.bounded(20));
+            rec.reset();
+            if (!rec.bind(cardNo(m))
+                     .bind(qian)
+                     .bind(qian >= 500 ? qian * 1.1 : qian)
+                     .bind(when)
+                     .bind(admin)
+                     .exec())
+                return failed();
+        } else if (pick < kRechargesPerMille + kCountRechargesPerMille) {
+            const int blocks = 1 + rnd.bounded(3);
+            jck.reset();
+            if (!jck.bind(cardNo(m))
+                     .bind(200.0 * blocks)
+                     .bind(10 * blocks)
+                     .bind(when)
+                     .bind(admin)
+                     .exec())
+                return failed();
+        } else {
+            const int g = rnd.bounded(10);
+            const int n = 1 + rnd.bounded(2);
+            ex.reset();
+            if (!ex.bind(cardNo(m))
+                     .bind(QString::fromUtf8(kGifts[g]))
+                     .bind(n)
+                     .bind((200 + 100 * g) * n)
+                     .bind(when)
+                     .bind(admin)
+                     .exec())
+                return failed();
+        }
+    }
+    // What the main window keeps on each member: the accumulated consumption and the last sale.
+    if (!d.execScript("UPDATE mber SET allcon = (SELECT round(total(xiaofei), 2) FROM con "
+                      "WHERE con.userid = mber.id), lastcon = (SELECT max(createtime) FROM con "
+                      "WHERE con.userid = mber.id)"))
+        return failed();
     if (!t.commit()) return failed();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "sales/frmEditCon.h"
 #include "sales/recordstore.h"
 #include "settings/dberror.h"
@@ -148,14 +149,13 @@ void ChaConPanel::cmdSearchCon_Click() {
     f.end = dtEnd->date();
     f.contp = comCy->currentIndex() - 1;  // the first item sets no kind
     f.userid = txtChaConID->text();
-    const auto rows = recordstore::find(appdb::conn(), f);
-    lvXF->clear();
-    if (rows) {
-        std::vector<QStringList> cells;
-        cells.reserve(rows->size());
-        for (const recordstore::Row& r : *rows) cells.push_back(queryRow(r));
-        lvXF->setRows(std::move(cells));
-    } else {
+    // A year of records keeps them packed and formats the rows shown.
+    bool read = true;
+    lvXF->refill(std::make_unique<QueryRows>(
+                     [](const PackedRow& r) { return queryRow(recordstore::rowAt(r)); }),
+                 [&](QueryRows& rows) { read = recordstore::findInto(appdb::conn(), f, rows); });
+    if (!read) {
+        lvXF->clear();
         ShowDbError(w_.window());
     }
     cmdSearchCon->setEnabled(true);

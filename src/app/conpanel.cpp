@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/mainpanels.h"
@@ -19,6 +21,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "sales/salerules.h"
 #include "sales/salestore.h"
 #include "settings/dberror.h"
@@ -26,6 +29,9 @@
 namespace {
 
 constexpr int kSearchLimit = 16;
+// Records read at a time: more than a screenful, few enough to cost nothing to read. The list
+// reads one when it is filled and its view one more ahead.
+constexpr int kRecordPage = 100;
 
 QFrame* rule(QWidget* parent, const char* name) {
     auto* line = new QFrame(parent);
@@ -238,25 +244,50 @@ void ConPanel::ShowMber(const QString& id) {
     setActions(refusal.isEmpty());
     if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
-    const std::vector<salestore::Record> records = salestore::records(d, id);
-    const QString unit = m->tp == 2 ? QStringLiteral("次") : QStringLiteral("元");
-    std::vector<QStringList> rows;
-    rows.reserve(records.size());
-    double total = 0;
-    for (const salestore::Record& r : records) {
-        rows.push_back({QString::number(r.conid), num::fmt(r.xiaofei) + unit,
-                        QString::number(r.conscr), r.theadmin, r.createtime, r.ps});
-        total += r.xiaofei;
-    }
-    total = Round2(total);  // a sum of amounts in cents, kept in cents
-    lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(records.size()));
-    lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(total))
-                                : QStringLiteral("累计消费金额：%1元").arg(num::fmt(total)));
-    // The checkout's points threshold reads this total; a failed write must not pass unseen.
-    if (!memberstore::setAllcon(d, id, total)) ShowDbError(window());
+    const auto totals = salestore::recordTotals(d, id);
+    if (totals.failed()) ShowDbError(window());
+    const salestore::RecordTotals sum = totals.value_or({});
+    lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(sum.count));
+    lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
+                                : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
+    // The checkout's points threshold reads this total; a failed write must not pass unseen. It
+    // is written only when it changed: a sale already wrote its own.
+    if (totals && sum.total != m->allcon && !memberstore::setAllcon(d, id, sum.total))
+        ShowDbError(window());
     nowMber_ = id;
     // Filling the list selects its newest record, whose goods lines then show.
-    lvInfo->setRows(std::move(rows));
+    showRecords(id, m->tp);
+}
+
+void ConPanel::showRecords(const QString& id, int tp) {
+    const QString unit = tp == 2 ? QStringLiteral("次") : QStringLiteral("元");
+    auto rows = std::make_unique<QueryRows>([unit](const PackedRow& row) {
+        const salestore::Record r = salestore::recordAt(row);
+        return QStringList{QString::number(r.conid),
+                           num::fmt(r.xiaofei) + unit,
+                           QString::number(r.conscr),
+                           r.theadmin,
+                           r.createtime,
+                           r.ps};
+    });
+    // The list reads a page now and the next ones as the operator scrolls; a page that fails to
+    // read ends the list, and the error shows once the view is done asking.
+    struct Reading {
+        salestore::RecordCursor cursor;
+        bool failed = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->cursor.userid = id;
+    QPointer<ConPanel> self(this);
+    rows->more = [reading, self](QueryRows& into) {
+        const int n = salestore::nextRecords(appdb::conn(), reading->cursor, kRecordPage, into);
+        if (n < 0 && reading->cursor.started && self)
+            QTimer::singleShot(0, self, [self] { ShowDbError(self->window()); });
+        reading->failed = n < 0;
+        return n == kRecordPage;
+    };
+    lvInfo->refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+    if (reading->failed) ShowDbError(window());
 }
 
 void ConPanel::ShowXiangxi(const QString& conid) {
@@ -268,11 +299,9 @@ void ConPanel::ShowXiangxi(const QString& conid) {
 }
 
 void ConPanel::ReNowMber() {
+    // Showing the member again selects its newest record and lists that record's goods lines, or
+    // leaves both lists empty.
     ShowMber(nowMber_);
-    if (lvInfo->rowCount() > 0)
-        ShowXiangxi(lvInfo->text(qMax(0, lvInfo->selectedRow()), 0));
-    else
-        lvXiangxi->clear();
 }
 
 QString ConPanel::PanelCaption(PanelLabel label) const {

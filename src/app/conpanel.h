@@ -66,6 +66,8 @@ public:
 
 private:
     void build();
+    // Fills the records list, newest first, a page at a time as the operator scrolls.
+    void showRecords(const QString& id, int tp);
     void setActions(bool usable);
     void clearMember();
     bool memberNamed();

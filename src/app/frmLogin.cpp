@@ -16,6 +16,7 @@
 #include "core/appdb.h"
 #include "core/password.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
@@ -116,7 +117,20 @@ void frmLogin::cmdLogin_Click() {
     s.LoginTime = clk::now();
     hide();
     main_ = new frmMain();
+    connect(main_, &frmMain::handedOver, this, &frmLogin::ShiftHandedOver);
     main_->Form_Load();
+}
+
+void frmLogin::ShiftHandedOver() {
+    main_ = nullptr;
+    settingsHolder().clear();
+    if (!Form_Load()) {
+        QCoreApplication::quit();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmLogin::LoginFail() {

@@ -29,6 +29,9 @@ public:
 
     void cmdLogin_Click();
     void cmdExit_Click();
+    // After a shift handover: the settings cache goes with the main window, and this window runs
+    // the start-up sequence again and shows for the next login.
+    void ShiftHandedOver();
 
     // The main window opened by the last successful login.
     frmMain* mainWindow() const { return main_; }

@@ -33,6 +33,10 @@
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "reports/frmChAdmin.h"
+#include "reports/frmGk.h"
+#include "reports/frmXfTop.h"
+#include "reports/recordviews.h"
 #include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
@@ -121,6 +125,14 @@ void frmMain::ShowTodayReminders(bool sayWhenNone) {
 
 // ---- entries ----
 
+namespace {
+template <typename W>
+void showModal(QWidget* parent) {
+    W w(parent);
+    modal::exec(&w);
+}
+}  // namespace
+
 void frmMain::wire(QAction* entry, std::function<void()> handler) {
     entry->setProperty("wired", true);
     entry->setEnabled(true);
@@ -187,10 +199,13 @@ void frmMain::wireEntries() {
     });
     wire(mnuDxqf, [this] { openSms(this); });
 
-    // Not built yet, so still disabled:
-    // - records and statistics: mnuChAdmin (frmChAdmin),
-    //   mnuGktj (frmGk), mnuCzbb (frmRectb), mnuJckCzJl (frmJckCzTb), mnuDhwp (frmExtb),
-    //   mnuSpjthtb (frmJttb), mnuXfphb (frmXfTop).
+    wire(mnuGktj, [this] { showModal<frmGk>(this); });
+    wire(mnuCzbb, [this] { showModal<frmRectb>(this); });
+    wire(mnuJckCzJl, [this] { showModal<frmJckCzTb>(this); });
+    wire(mnuDhwp, [this] { showModal<frmExtb>(this); });
+    wire(mnuSpjthtb, [this] { showModal<frmJttb>(this); });
+    wire(mnuXfphb, [this] { mberPanel->mnuXfphb_Click(); });
+    wire(mnuChAdmin, [this] { mnuChAdmin_Click(); });
 }
 
 void frmMain::Tbar_ButtonClick(int index) {
@@ -361,10 +376,24 @@ void frmMain::mnuAbout_Click() {
     modal::exec(&about);
 }
 
+// ---- shift handover ----
+
+void frmMain::mnuChAdmin_Click() {
+    // The handover window is gone before this window goes.
+    if (openShift(this)) HandOver();
+}
+
+void frmMain::HandOver() {
+    keepRunningOnClose = true;
+    close();  // deleted once control is back in the event loop, after this handler has returned
+    emit handedOver();
+}
+
 // ---- closing ----
 
 void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
+    TimeBak->stop();
     if (mainLink() == this) setMainLink(nullptr);
     // The connection goes with the main window; the login window of a shift handover opens it
     // again.

@@ -39,6 +39,8 @@ public:
 
     // A shift handover closes the main window without ending the program.
     bool keepRunningOnClose = false;
+    // Closes this window for good, keeping the program running, and tells the login window.
+    void HandOver();
 
     QString NowMber() const override;
     int NowMberTp() const override;
@@ -106,6 +108,10 @@ public:
     void TimeBak_Timer();
     TimedBackup* timedBackup;
 
+signals:
+    // The shift was handed over: this window has closed and is about to be deleted.
+    void handedOver();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
@@ -129,6 +135,7 @@ private:
     void mnuYephb_Click();
     void mnuAddCon_Click();
     void mnuSCon_Click();
+    void mnuChAdmin_Click();
     // Look.
     void mnuUI_Click(int index);
     void mnuAero_Click(int index);

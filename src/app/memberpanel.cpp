@@ -19,6 +19,8 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "reports/frmXfTop.h"
+#include "reports/reportstore.h"
 #include "settings/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
@@ -86,8 +88,11 @@ void MemberPanel::build(QWidget* body) {
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
-    lvMber->setRows(memberstore::listRows(appdb::conn(), q, clk::today()));
+    bool read = true;
+    lvMber->refill(memberstore::newListRows(clk::today()),
+                   [&](QueryRows& rows) { read = memberstore::listInto(appdb::conn(), q, rows); });
     filling_ = false;
+    if (!read) ShowDbError(w_.window());
 }
 
 void MemberPanel::cmdChaIDName_Click() {
@@ -106,6 +111,19 @@ void MemberPanel::lvMber_ItemClick(int row) {
     if (row < 0) return;
     cmdCz->setText(lvMber->text(row, ColKind) == kindName(Jck) ? QStringLiteral("计次充值(&U)")
                                                                : QStringLiteral("会员充值(&U)"));
+}
+
+void MemberPanel::mnuXfphb_Click() {
+    const auto any = reportstore::anyMember(appdb::conn());
+    if (!any) {
+        ShowDbError(&w_);
+        return;
+    }
+    if (!*any) {
+        prompt::warn(&w_, QStringLiteral("您还没有添加任何会员！"));
+        return;
+    }
+    openRanking(&w_);
 }
 
 void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {

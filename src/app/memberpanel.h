@@ -42,6 +42,8 @@ public:
     void cmdUpTop_Click();
     void lvMber_ItemClick(int row);
     void cmdCz_Click();
+    // The consumption ranking (its right is the menu entry's guard): not on a shop without members.
+    void mnuXfphb_Click();
 
     // Maintenance.
     void mnuAddMber_Click();

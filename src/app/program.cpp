@@ -43,8 +43,9 @@ void setUpChinese(QCoreApplication& app) {
         delete qt;
 }
 
-int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+Started::~Started() = default;
+
+void startProgram(QApplication& app, Started& s) {
     QApplication::setApplicationName(QStringLiteral("quorix"));
     QApplication::setQuitOnLastWindowClosed(false);
     setUpChinese(app);
@@ -52,14 +53,26 @@ int runProgram(int argc, char** argv) {
     EnterPressesFocusedButtons(&app);
 
     // One running copy per shop.
-    SingleInstance instance(paths::lockFile());
-    if (!instance.acquire()) {
+    s.instance = std::make_unique<SingleInstance>(paths::lockFile());
+    if (!s.instance->acquire()) {
         prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
-        return 0;
+        s.exitCode = 0;
+        return;
     }
 
-    frmLogin login;
-    if (!login.Form_Load()) return 1;
-    login.show();
+    auto login = std::make_unique<frmLogin>();
+    if (!login->Form_Load()) {
+        s.exitCode = 1;
+        return;
+    }
+    login->show();
+    s.login = std::move(login);
+}
+
+int runProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Started s;
+    startProgram(app, s);
+    if (!s.login) return s.exitCode;
     return app.exec();
 }

@@ -1,8 +1,24 @@
 #pragma once
 
-class QCoreApplication;
+#include <memory>
 
-// Runs the whole program: the look, the one-copy rule, the login window, the event loop.
+class QApplication;
+class QCoreApplication;
+class SingleInstance;
+class frmLogin;
+
+// Start-up up to the login window on screen: the look, the one-copy rule, the shop opened and the
+// login window shown. When start-up must end the program, `login` stays empty and `exitCode` says
+// how.
+struct Started {
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<frmLogin> login;
+    int exitCode = 0;
+    ~Started();
+};
+void startProgram(QApplication& app, Started& s);
+
+// Runs the whole program: start-up, then the event loop.
 int runProgram(int argc, char** argv);
 
 // Chinese (China) for every date, number and standard dialog whatever the machine's locale, and

@@ -96,8 +96,15 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAddTx::cmdFind_Click() {
+    bool ok = true;
     const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit);
+        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit, &ok);
+    if (!ok) {
+        lvSel->clear();
+        picSel->hide();
+        ShowDbError(this);
+        return;
+    }
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name});
     lvSel->setRows(std::move(rows));

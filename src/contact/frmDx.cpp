@@ -175,9 +175,16 @@ void frmDx::cmdShowAll_Click() {
 
 void frmDx::cmdSearch_Click() {
     lvSel->clear();
+    bool ok = true;
+    const std::vector<memberstore::Found> found =
+        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit, &ok);
+    if (!ok) {
+        picSel->hide();
+        ShowDbError(this);
+        return;
+    }
     std::vector<QStringList> rows;
-    for (const memberstore::Found& f :
-         memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit))
+    for (const memberstore::Found& f : found)
         if (f.id != kWalkInId) rows.push_back({f.id, f.name, kindName(f.tp)});
     if (rows.size() == 1) {
         picSel->hide();

@@ -15,6 +15,7 @@
 
 #include "contact/frmDx.h"
 #include "platform/keyfilter.h"
+#include "platform/passwordbox.h"
 #include "platform/reportlist.h"
 
 namespace {
@@ -160,8 +161,7 @@ QWidget* frmDx::buildLoginPanels() {
     picLogin = panel(holder, "picLogin");
     txtID = box(picLogin, "txtID", QString(), 160);
     txtPwd = box(picLogin, "txtPwd", QString(), 160);
-    txtPwd->setEchoMode(QLineEdit::Password);
-    txtPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+    PasswordBox(txtPwd);
     cmdLogin = button(picLogin, "cmdLogin", QStringLiteral("登陆(&L)"));
     auto* idLabel = new QLabel(QStringLiteral("登陆澄峦短信平台   账号："), picLogin);
     idLabel->setBuddy(txtID);

@@ -136,6 +136,9 @@ public:
     // "读取设置时出现错误。" once, over `parent`; a read that failed shows the database's error
     // once and keeps the settings in force. False in both cases.
     bool reload(QWidget* parent);
+    // Forgets every setting: a shift handover drops the cache with the main window, and the next
+    // login reads it again.
+    void clear() { current_ = Settings(); }
     // An exchange lowered a gift's stock in the database: every gift of that id in the cache
     // takes it, and nothing else changes.
     void setGiftStock(const QString& id, qint64 kc);

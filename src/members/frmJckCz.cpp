@@ -82,6 +82,7 @@ void frmJckCz::cmdOK_Click() {
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID +
                            QStringLiteral("最新剩余消费次数为") + usesText(res.plan.cishu) +
                            QStringLiteral("。"));
+    showReferrer(res);
     printReceipt(r.print,
                  recharge::jckReceiptBody(txtJe->text(), lblCzCs->text(), lblCishu->text()));
     accept();

@@ -67,6 +67,7 @@ void frmRecNow::cmdOK_Click() {
     if (!finished(res,
                   {{ColScr, QString::number(res.plan.scr)}, {ColBal, bal + QStringLiteral("元")}}))
         return;
+    showReferrer(res);
     lblYe->setText(QStringLiteral("卡内余额：") + bal + QStringLiteral("元"));
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID + QStringLiteral("最新余额为") +
                            bal + QStringLiteral("元。"));

@@ -3,6 +3,7 @@
 #include "core/sysinfo.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
+#include "platform/reportrows.h"
 
 namespace memberstore {
 
@@ -19,7 +20,9 @@ const char* const kColumns =
     "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo, allcon";
 constexpr int kListColumnCount = 20;
 
-void readMember(const db::Query& q, Member& m) {
+// From a query or from a row the member list kept packed.
+template <typename Row>
+void readMember(const Row& q, Member& m) {
     m.id = q.textAt(0);
     m.tp = static_cast<int>(q.int64At(1));
     m.name = q.textAt(2);
@@ -87,7 +90,17 @@ db::Read<bool> exists(db::Database& d, const QString& id) {
     return r ? db::Read<bool>(true) : db::Read<bool>();
 }
 
-std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const QDate& today) {
+std::unique_ptr<QueryRows> newListRows(const QDate& today) {
+    auto rows = std::make_unique<QueryRows>([today](const PackedRow& r) {
+        Member m;
+        readMember(r, m);
+        return memberRow(m, today);
+    });
+    rows->setVerbatim(ColId, 0);
+    return rows;
+}
+
+bool listInto(db::Database& d, const MemberQuery& mq, QueryRows& rows) {
     QString sql = QStringLiteral("SELECT %1 FROM mber").arg(QLatin1String(kListColumns));
     using K = MemberQuery::Kind;
     switch (mq.kind) {
@@ -106,16 +119,11 @@ std::vector<QStringList> listRows(db::Database& d, const MemberQuery& mq, const 
         const QString pattern = db::containsPattern(mq.text);
         q.bind(pattern).bind(pattern);
     }
-    std::vector<QStringList> rows;
-    Member m;
-    while (q.next()) {
-        readMember(q, m);
-        rows.push_back(memberRow(m, today));
-    }
-    return rows;
+    while (q.next()) rows.add(q);
+    return q.ok();
 }
 
-std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) {
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, bool* ok) {
     const QString pattern = db::containsPattern(text);
     db::Query q =
         d.select(QStringLiteral("SELECT id, name, scr, tp FROM mber "
@@ -124,6 +132,7 @@ std::vector<Found> findMembers(db::Database& d, const QString& text, int limit) 
     std::vector<Found> out;
     while (q.next())
         out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), static_cast<int>(q.int64At(3))});
+    if (ok) *ok = q.ok();
     return out;
 }
 

@@ -7,11 +7,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "members/member.h"
 #include "platform/db.h"
+
+class QueryRows;
 
 namespace memberstore {
 
@@ -30,18 +33,24 @@ struct MemberQuery {
     static MemberQuery byPoints() { return {Kind::ByPoints, {}}; }    // everyone, most points first
     static MemberQuery byBalance() { return {Kind::ByBalance, {}}; }  // stored-value cards only
 };
-// The rows of the member list, one statement whatever the number of members.
-std::vector<QStringList> listRows(db::Database& d, const MemberQuery& q, const QDate& today);
+// The rows of the member list: kept as the query reads them and formatted by memberRow() when the
+// list shows them, the card state as of `today`.
+std::unique_ptr<QueryRows> newListRows(const QDate& today);
+// Reads the members of `q` into `rows`, one statement whatever their number; false on a failed
+// read (the database's words in lastError()).
+bool listInto(db::Database& d, const MemberQuery& q, QueryRows& rows);
 
 // Members whose card number or name contains the text ("" finds everyone), at most `limit`
-// (-1: all), in table order: card number, name, points, card kind.
+// (-1: all), in table order: card number, name, points, card kind. `ok`, when given, tells a
+// failed read from finding nobody.
 struct Found {
     QString id;
     QString name;
     qint64 scr = 0;
     int tp = Jfk;
 };
-std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1);
+std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1,
+                               bool* ok = nullptr);
 
 // The stored password hash of a card ("" when it has none); no row when there is no such card;
 // or a failed read.

@@ -141,12 +141,14 @@ bool RechargeDialog::finished(const rechargestore::Result& res,
         prompt::warn(this, recharge::stopText(res.plan.stop));
         return false;
     }
-    if (MainLink* link = mainLink()) {
-        link->SetMberCells(MberID, cells);
-        if (res.referrerScr)
-            link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}});
-    }
+    if (MainLink* link = mainLink()) link->SetMberCells(MberID, cells);
     return true;
+}
+
+void RechargeDialog::showReferrer(const rechargestore::Result& res) {
+    MainLink* link = mainLink();
+    if (link && res.referrerScr)
+        link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}});
 }
 
 void RechargeDialog::printReceipt(bool print, const QStringList& body) {

@@ -169,6 +169,17 @@ bool Query::isNullAt(int i) const {
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
 
+Query::Type Query::typeAt(int i) const {
+    if (!stmt_ || i < 0) return Type::Null;
+    return static_cast<Type>(sqlite3_column_type(stmt_, i));
+}
+
+QByteArrayView Query::utf8At(int i) const {
+    if (!stmt_ || i < 0) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
+}
+
 int Query::columnCount() const {
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }

@@ -4,6 +4,7 @@
 // empty text or 0.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -107,6 +108,12 @@ public:
     double doubleAt(int i) const;
     bool isNullAt(int i) const;
     int columnCount() const;
+
+    // A value of the current row as SQLite holds it, and a text's UTF-8 bytes (valid until the
+    // next step): what a list that keeps its rows compactly copies (RowPack).
+    enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Type typeAt(int i) const;
+    QByteArrayView utf8At(int i) const;
 
 private:
     friend class Database;

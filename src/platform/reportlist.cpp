@@ -11,8 +11,13 @@
 
 #include "platform/keyfilter.h"
 
+ReportModel::ReportModel(QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::make_unique<TextRows>()) {}
+
+ReportModel::~ReportModel() = default;
+
 int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : rows_->size();
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
@@ -22,10 +27,9 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
-        return checked_[index.row()] ? Qt::Checked : Qt::Unchecked;
+        return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const QStringList& r = rows_[index.row()];
-    return index.column() < r.size() ? r[index.column()] : QString();
+    return rows_->text(index.row(), index.column());
 }
 
 bool ReportModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -47,10 +51,24 @@ QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const
     return {};
 }
 
+bool ReportModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && rows_->canFetchMore();
+}
+
+void ReportModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid()) return;
+    const int first = rows_->size();
+    const int n = rows_->fetch();
+    if (n <= 0) return;
+    beginInsertRows(QModelIndex(), first, first + n - 1);
+    rows_->publish();
+    checked_.resize(std::size_t(rows_->size()), 0);
+    endInsertRows();
+}
+
 void ReportModel::setHeaders(const QStringList& headers) {
     beginResetModel();
     headers_ = headers;
-    for (auto& r : rows_) r = fit(r);
     endResetModel();
 }
 
@@ -60,38 +78,41 @@ void ReportModel::setHeader(int section, const QString& text) {
     emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
-QStringList ReportModel::fit(QStringList cells) const {
-    while (cells.size() < headers_.size()) cells.append(QString());
-    return cells;
-}
-
 void ReportModel::setRows(std::vector<QStringList> rows) {
     beginResetModel();
+    rows_ = std::make_unique<TextRows>(std::move(rows));
+    checked_.assign(std::size_t(rows_->size()), 0);
+    endResetModel();
+}
+
+void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<void()>& fill) {
+    beginResetModel();
+    rows_ = std::make_unique<TextRows>();  // the old rows go before the new ones are read
+    fill();
     rows_ = std::move(rows);
-    for (auto& r : rows_)
-        if (r.size() < headers_.size()) r = fit(r);
-    checked_.assign(rows_.size(), 0);
+    rows_->publish();
+    checked_.assign(std::size_t(rows_->size()), 0);
     endResetModel();
 }
 
 int ReportModel::addRow(const QStringList& cells) {
-    const int n = static_cast<int>(rows_.size());
+    const int n = rows_->size();
     insertRowAt(n, cells);
     return n;
 }
 
 void ReportModel::insertRowAt(int row, const QStringList& cells) {
-    row = std::clamp(row, 0, static_cast<int>(rows_.size()));
+    row = std::clamp(row, 0, rows_->size());
     beginInsertRows(QModelIndex(), row, row);
-    rows_.insert(rows_.begin() + row, fit(cells));
+    rows_->insert(row, cells);
     checked_.insert(checked_.begin() + row, 0);
     endInsertRows();
 }
 
 void ReportModel::removeRowAt(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    if (row < 0 || row >= rows_->size()) return;
     beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
+    rows_->remove(row);
     checked_.erase(checked_.begin() + row);
     endRemoveRows();
 }
@@ -101,18 +122,18 @@ void ReportModel::clearRows() {
 }
 
 QString ReportModel::cell(int row, int col) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
-    const QStringList& r = rows_[row];
-    return col >= 0 && col < r.size() ? r[col] : QString();
+    return rows_->text(row, col);
 }
 
 void ReportModel::setCell(int row, int col, const QString& text) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || col < 0) return;
-    QStringList& r = rows_[row];
-    while (r.size() <= col) r.append(QString());
-    r[col] = text;
+    if (row < 0 || row >= rows_->size() || col < 0) return;
+    rows_->setText(row, col, text);
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
+}
+
+int ReportModel::findRow(const QString& key, int col) const {
+    return rows_->find(key, col);
 }
 
 void ReportModel::setCheckable(bool on) {
@@ -200,7 +221,10 @@ void ReportList::setText(int row, int col, const QString& text) {
 }
 
 QStringList ReportList::rowCells(int row) const {
-    return row >= 0 && row < rowCount() ? model_->rowAt(row) : QStringList();
+    QStringList cells;
+    if (row < 0 || row >= rowCount()) return cells;
+    for (int c = 0; c < columnCount(); ++c) cells << model_->cell(row, c);
+    return cells;
 }
 
 void ReportList::setRowCells(int row, const QStringList& cells) {
@@ -208,10 +232,7 @@ void ReportList::setRowCells(int row, const QStringList& cells) {
 }
 
 int ReportList::findRow(const QString& key, int col) const {
-    const int n = rowCount();
-    for (int r = 0; r < n; ++r)
-        if (model_->cell(r, col) == key) return r;
-    return -1;
+    return model_->findRow(key, col);
 }
 
 void ReportList::setCheckable(bool on) {

@@ -1,12 +1,16 @@
 #pragma once
-// The report-style list of the program: a tree view over a light table of strings. Column 0 holds
-// the record's key. Filling 100,000 rows is one model reset.
+// The report-style list of the program: a tree view over rows of text, or over packed query rows
+// formatted as the view paints them (reportrows.h). Column 0 holds the record's key. Filling
+// 100,000 rows is one model reset.
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTreeView>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/reportrows.h"
 
 class QFrame;
 class QLineEdit;
@@ -14,7 +18,8 @@ class QLineEdit;
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ReportModel(QObject* parent = nullptr);
+    ~ReportModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -22,17 +27,21 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     void setHeaders(const QStringList& headers);
     void setHeader(int section, const QString& text);  // keeps the rows and the column widths
     void setRows(std::vector<QStringList> rows);
+    // Replaces the rows: the old ones are released before `fill` reads the new ones.
+    void refill(std::unique_ptr<ReportRows> rows, const std::function<void()>& fill);
     int addRow(const QStringList& cells);
     void insertRowAt(int row, const QStringList& cells);
     void removeRowAt(int row);
     void clearRows();
-    const QStringList& rowAt(int row) const { return rows_[row]; }
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
+    int findRow(const QString& key, int col) const;
 
     // A check box in the first column of every row; rows start unchecked.
     void setCheckable(bool on);
@@ -40,11 +49,10 @@ public:
     void setChecked(int row, bool on);
 
 private:
-    QStringList fit(QStringList cells) const;
     QStringList headers_;
-    std::vector<QStringList> rows_;
+    std::unique_ptr<ReportRows> rows_;
     bool checkable_ = false;
-    std::vector<char> checked_;  // one per row, kept beside rows_
+    std::vector<char> checked_;  // one per row, kept beside the rows
 };
 
 class ReportList : public QTreeView {
@@ -60,6 +68,14 @@ public:
 
     // Replaces every row at once and selects the first one.
     void setRows(std::vector<QStringList> rows);
+    // The same for a list whose rows a store reads: the old rows are released first, then `fill`
+    // reads the new ones into `rows` (for a list read as the view scrolls, its first page).
+    template <typename Rows, typename Fill>
+    void refill(std::unique_ptr<Rows> rows, Fill fill) {
+        Rows& r = *rows;
+        model_->refill(std::move(rows), [&] { fill(r); });
+        if (rowCount() > 0) selectRow(0);
+    }
     int addRow(const QStringList& cells);
     void insertRow(int row, const QStringList& cells);
     void removeRow(int row);

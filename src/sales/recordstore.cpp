@@ -2,11 +2,14 @@
 
 #include "members/memberstore.h"
 #include "platform/db.h"
+#include "platform/reportrows.h"
 #include "sales/refund.h"
 
 namespace recordstore {
 
-std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
+namespace {
+
+db::Query select(db::Database& d, const Filter& f) {
     QString sql = QStringLiteral(
         "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
         "WHERE createtime >= ? AND createtime <= ?");
@@ -18,12 +21,23 @@ std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
     q.bind(f.start.addDays(-1)).bind(f.end.addDays(1));
     if (f.contp >= 0) q.bind(f.contp);
     if (!f.userid.isEmpty()) q.bind(f.userid);
+    return q;
+}
+
+}  // namespace
+
+std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
+    db::Query q = select(d, f);
     std::vector<Row> rows;
-    while (q.next())
-        rows.push_back({q.int64At(0), q.textAt(1), static_cast<int>(q.int64At(2)), q.doubleAt(3),
-                        q.int64At(4), q.textAt(5), q.textAt(6), q.textAt(7)});
+    while (q.next()) rows.push_back(rowAt(q));
     if (!q.ok()) return std::nullopt;
     return rows;
+}
+
+bool findInto(db::Database& d, const Filter& f, QueryRows& rows) {
+    db::Query q = select(d, f);
+    while (q.next()) rows.add(q);
+    return q.ok();
 }
 
 namespace {

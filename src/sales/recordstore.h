@@ -10,6 +10,7 @@
 namespace db {
 class Database;
 }
+class QueryRows;
 
 namespace recordstore {
 
@@ -31,9 +32,20 @@ struct Row {
     QString ps;
 };
 
+// A row as find() reads it, from its query or kept packed.
+template <typename Q>
+Row rowAt(const Q& q) {
+    return {q.int64At(0),  q.textAt(1),  static_cast<int>(q.int64At(2)),
+            q.doubleAt(3), q.int64At(4), q.textAt(5),
+            q.textAt(6),   q.textAt(7)};
+}
+
 // The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,
 // both ends included, newest first; nothing when the read failed (lastError() tells why).
 std::optional<std::vector<Row>> find(db::Database& d, const Filter& f);
+// The same records kept packed for a list that may hold a year of them (read back with rowAt());
+// false when the read failed.
+bool findInto(db::Database& d, const Filter& f, QueryRows& rows);
 
 enum class Deleted {
     Done,      // given back and deleted

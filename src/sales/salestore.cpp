@@ -4,24 +4,48 @@
 #include <map>
 #include <memory>
 
+#include "core/shared.h"
 #include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
+#include "platform/reportrows.h"
 #include "settings/goodsstore.h"
 
 namespace salestore {
 
-std::vector<Record> records(db::Database& d, const QString& userid) {
-    std::vector<Record> out;
+int nextRecords(db::Database& d, RecordCursor& c, int limit, QueryRows& rows) {
+    // The index on (userid, createtime) gives the order, so a page reads its own rows only; the
+    // records of one second are ordered by number within the page.
+    static const QString kColumns =
+        QStringLiteral("SELECT conid, xiaofei, conscr, theadmin, createtime, ps FROM con ");
+    static const QString kOrder = QStringLiteral(" ORDER BY createtime DESC, conid DESC LIMIT ?");
     db::Query q =
-        d.select(QStringLiteral("SELECT conid, xiaofei, conscr, theadmin, createtime, ps "
-                                "FROM con WHERE userid = ? ORDER BY createtime DESC, conid DESC"),
-                 userid);
-    while (q.next())
-        out.push_back(
-            {q.int64At(0), q.doubleAt(1), q.int64At(2), q.textAt(3), q.textAt(4), q.textAt(5)});
-    return out;
+        c.started
+            ? d.select(kColumns +
+                           QStringLiteral("WHERE userid = ? AND createtime <= ? AND "
+                                          "(createtime < ? OR conid < ?)") +
+                           kOrder,
+                       c.userid, c.createtime, c.createtime, c.conid, limit)
+            : d.select(kColumns + QStringLiteral("WHERE userid = ?") + kOrder, c.userid, limit);
+    int n = 0;
+    while (q.next()) {
+        rows.add(q);
+        c.conid = q.int64At(0);
+        c.createtime = q.textAt(4);
+        ++n;
+    }
+    if (!q.ok()) return -1;
+    c.started = true;
+    return n;
+}
+
+db::Read<RecordTotals> recordTotals(db::Database& d, const QString& userid) {
+    db::Query q = d.select(
+        QStringLiteral("SELECT count(*), total(xiaofei) FROM con WHERE userid = ?"), userid);
+    if (!q.next()) return db::Read<RecordTotals>::failure(d.lastError());
+    // A sum of amounts in cents, kept in cents.
+    return RecordTotals{q.int64At(0), Round2(q.doubleAt(1))};
 }
 
 std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid) {
@@ -81,6 +105,13 @@ Outcome write(db::Database& d, const Sale& s, Sold* sold, QString* refusal) {
     const sale::MemberMoney& after = p.settled.after;
     if (!fits(p.settled.P) || !fits(after.scr)) return Outcome::PointsOverflow;
     if (!memberstore::writeSale(d, s.userid, after.scr, after.bal, after.yushu, s.now))
+        return Outcome::Failed;
+    // The accumulated consumption grows with the sale in the same commit, rounded to the cent as
+    // the consumption panel sums it, so showing the member afterwards finds it current.
+    if (s.order.R != 0 &&
+        !d.exec(QStringLiteral(
+                    "UPDATE mber SET allcon = round(COALESCE(allcon, 0) + ?, 2) WHERE id = ?"),
+                s.order.R, s.userid))
         return Outcome::Failed;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -10,6 +10,8 @@
 #include "platform/db.h"
 #include "sales/salerules.h"
 
+class QueryRows;
+
 namespace salestore {
 
 struct Record {
@@ -20,8 +22,30 @@ struct Record {
     QString createtime;  // as stored
     QString ps;
 };
-// A member's records, newest first.
-std::vector<Record> records(db::Database& d, const QString& userid);
+// A row that nextRecords() read, from its query or kept packed.
+template <typename Row>
+Record recordAt(const Row& q) {
+    return {q.int64At(0), q.doubleAt(1), q.int64At(2), q.textAt(3), q.textAt(4), q.textAt(5)};
+}
+
+// A member's records, newest first, read a page at a time: each page starts after the last
+// record of the one before, so a card with 100,000 records costs no more per page than one with
+// ten.
+struct RecordCursor {
+    QString userid;
+    bool started = false;
+    QString createtime;  // of the last record read
+    qint64 conid = 0;
+};
+// Adds the next records, at most `limit`, to `rows`; how many, or -1 on a failed read.
+int nextRecords(db::Database& d, RecordCursor& c, int limit, QueryRows& rows);
+
+// How many records a member has and their summed amounts (uses for a count card), in cents.
+struct RecordTotals {
+    qint64 count = 0;
+    double total = 0;
+};
+db::Read<RecordTotals> recordTotals(db::Database& d, const QString& userid);
 
 // The goods lines of a record whose goods are still in the catalogue, in stored order.
 struct GoodsLine {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 #include "app/conpanel.h"
 #include "app/frmMain.h"
@@ -122,6 +123,41 @@ TEST_F(ConPanelTest, RecordsShowTheirGoodsLinesWhileTheGoodsExist) {
     EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "3元", "2", "6元"}));
 }
 
+// A card with a long history (the walk-in card gathers every sale without a card) lists a page
+// at a time; paging on keeps the order and every record once, through records of one second that
+// straddle a page. The total is written only when it changed.
+TEST_F(ConPanelTest, ALongHistoryListsPageByPageAndTheTotalIsWrittenOnlyWhenItChanged) {
+    addMember("P1");
+    // 150 records in one second, and 100 more whose numbers run against their times.
+    ASSERT_TRUE(appdb::conn().execScript(
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT 250) "
+        "INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, theadmin) "
+        "SELECT 'P1', 0, 1.1, 1, '', CASE WHEN i <= 150 THEN '2024-01-02 10:00:00' "
+        "ELSE datetime('2024-01-01', (300 - i) || ' hours') END, 'admin' FROM c;"
+        "CREATE TABLE writes (n);"
+        "CREATE TRIGGER counted AFTER UPDATE OF allcon ON mber BEGIN "
+        "INSERT INTO writes VALUES (1); END;"));
+    QStringList expected;
+    for (db::Query q =
+             appdb::conn().select("SELECT conid FROM con ORDER BY createtime DESC, conid DESC");
+         q.next();)
+        expected << q.textAt(0);
+    open();
+    find("P1");
+    EXPECT_EQ(con()->lblXfcs->text(), QString("累计消费次数：250"));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：275元"));
+    EXPECT_LT(con()->lvInfo->rowCount(), 250);
+    EXPECT_EQ(con()->lvInfo->selectedRow(), 0);
+    ReportModel* m = con()->lvInfo->reportModel();
+    while (m->canFetchMore({})) m->fetchMore({});
+    EXPECT_EQ(column(con()->lvInfo, 0), expected);
+    EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'P1'"), QString("275.0"));
+    EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
+    w->ReNowMber();
+    EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(ConPanelTest, SearchPicksOneAtOnceOffersSeveralAndReportsNone) {
     for (int i = 0; i < 20; ++i)
         addMember(QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')),
@@ -219,7 +255,7 @@ TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
 }
 
 // The main road: find the member, F6, goods from the catalogue, checkout, and the panel shows the
-// new state.
+// new state. The sale is one commit: its total rides in it, and the refresh writes nothing.
 TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
     configure([](Settings& s) {
         s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 90}};
@@ -246,7 +282,18 @@ TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
         sale->cmdOK->click();
     });
     QApplication::setActiveWindow(w);
+    int commits = 0;
+    sqlite3_commit_hook(
+        appdb::conn().handle(),
+        [](void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &commits);
     QTest::keyClick(w, Qt::Key_F6);
+    sqlite3_commit_hook(appdb::conn().handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'S1'"), QString("27.0"));
     EXPECT_EQ(modalsSeen, std::vector<QString>{"frmAECon"});
     EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：73元"));
     EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：27元"));

@@ -157,6 +157,8 @@ TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
         {[&] { w->mnuFb->trigger(); }, "https://shop.example/lw/?v=quorix", ""},
         {[&] { w->mnuAbout->trigger(); }, "", "frmAbout"},
         {[&] { w->mnuChAdminPwd->trigger(); }, "", "frmChMyPwd"},
+        {[&] { w->mnuDhwp->trigger(); }, "", "frmExtb"},
+        {[&] { w->mnuChAdmin->trigger(); }, "", "frmChAdmin"},
         {[&] { w->mnuDxqf->trigger(); }, "", "frmDx"},
         {[&] { w->mnuSearchMber->trigger(); }, "", ""},
     };

@@ -229,6 +229,15 @@ TEST_F(SmsWindow, RecipientsComeFromTheFilterOrOneByOne) {
     EXPECT_EQ(w.txtYuan->text(), "99999");
     EXPECT_EQ(w.lvMber->rowCount(), 22);  // every member with a mobile number
     for (int r = 0; r < w.lvMber->rowCount(); ++r) EXPECT_TRUE(w.lvMber->isChecked(r));
+
+    // Members that cannot be read are the database's error, never "not found".
+    prompts.clear();
+    ASSERT_TRUE(appdb::conn().execScript("ALTER TABLE mber RENAME TO mber_away;"));
+    search(QStringLiteral("张"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown[0].title, "错误提示");
+    EXPECT_TRUE(w.picSel->isHidden());
 }
 
 TEST_F(SmsWindow, TheMessageBoxTakesThePlaceholderAtTheCursor) {

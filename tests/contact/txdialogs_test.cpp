@@ -133,6 +133,16 @@ TEST_F(TxDialogs, MemberSearchChoosesOneListsTenAndKeepsTheLastChoice) {
     typeInto(w.txtCon, "x");
     w.cmdAdd->click();
     EXPECT_EQ(dbValue(QStringLiteral("SELECT mberid FROM txtb")), third);
+
+    // Members that cannot be read are the database's error, never "not found".
+    prompts.clear();
+    ASSERT_TRUE(appdb::conn().execScript("ALTER TABLE mber RENAME TO mber_away;"));
+    typeInto(w.txtIDName, "M");
+    w.cmdFind->click();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown[0].title, "错误提示");
+    EXPECT_EQ(w.MberID, third);
 }
 
 TEST_F(TxDialogs, AddStoresTheDueTimeOfEachMode) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "members/memberstore.h"
+#include "platform/reportrows.h"
 #include "memberfixture.h"
 
 namespace {
@@ -28,9 +29,11 @@ protected:
             "('A01', '生日', 3, '2024-03-05 00:00:00', 'admin');");
     }
     static QStringList ids(const memberstore::MemberQuery& q) {
+        const auto rows = memberstore::newListRows(QDate(2024, 2, 29));
+        EXPECT_TRUE(memberstore::listInto(appdb::conn(), q, *rows));
+        rows->publish();
         QStringList out;
-        for (const QStringList& row : memberstore::listRows(appdb::conn(), q, QDate(2024, 2, 29)))
-            out << row[ColId];
+        for (int r = 0; r < rows->size(); ++r) out << rows->text(r, ColId);
         return out;
     }
     // Makes every write of a table fail, as a full disk or a broken file would.

@@ -28,6 +28,7 @@ protected:
             printed.push_back(lines);
             messagesAtPrint.push_back(prompts.shown.size());
         });
+        link.onCells = [this](const QString& id) { messagesAtCells[id] = prompts.shown.size(); };
         printer::setPdfOutput(pdfDir.filePath("receipt.pdf"));
     }
     void TearDown() override {
@@ -75,6 +76,8 @@ protected:
     QTemporaryDir pdfDir;
     std::vector<QStringList> printed;
     std::vector<size_t> messagesAtPrint;
+    // Card number -> messages shown when its member-list cells were last rewritten.
+    std::map<QString, size_t> messagesAtCells;
 };
 
 TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
@@ -116,6 +119,8 @@ TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
     EXPECT_EQ(keyValue("czkprint"), QString("yes"));
     EXPECT_EQ(link.cells["C01"], (std::map<int, QString>{{ColScr, "18"}, {ColBal, "160元"}}));
     EXPECT_EQ(link.cells["R01"], (std::map<int, QString>{{ColScr, "103"}}));
+    // Both rows are rewritten before the message.
+    EXPECT_EQ(messagesAtCells, (std::map<QString, size_t>{{"C01", 0}, {"R01", 0}}));
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Info);
@@ -326,6 +331,8 @@ TEST_F(RechargeTest, CountCardRechargeByBlocksWithOverride) {
               QString("J01|600.0|30|2024-02-29 10:20:30|admin"));
     EXPECT_EQ(link.cells["J01"], (std::map<int, QString>{{ColScr, "63"}, {ColCishu, "34"}}));
     EXPECT_EQ(link.cells["R01"], (std::map<int, QString>{{ColScr, "12"}}));
+    // The member's row before the message, the referrer's after it.
+    EXPECT_EQ(messagesAtCells, (std::map<QString, size_t>{{"J01", 0}, {"R01", 1}}));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.last(), QString("充值成功！卡号J01最新剩余消费次数为34次。"));
     const QStringList receipt = {"会员卡号：J01",

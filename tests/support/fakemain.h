@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 #include "core/mainlink.h"
@@ -18,6 +19,8 @@ public:
     std::map<QString, std::map<int, QString>> cells;
     QStringList gone;
     int refreshed = 0;
+    // Told of each rewrite of a member's cells, when set.
+    std::function<void(const QString& id)> onCells;
 
     QString NowMber() const override { return now; }
     int NowMberTp() const override { return tp; }
@@ -28,6 +31,7 @@ public:
     }
     void SetMberCells(const QString& id, const QList<QPair<int, QString>>& c) override {
         for (const auto& [col, text] : c) cells[id][col] = text;
+        if (onCells) onCells(id);
     }
     void memberGone(const QString& id) override { gone << id; }
 };

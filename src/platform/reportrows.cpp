@@ -1,0 +1,117 @@
+#include "platform/reportrows.h"
+
+#include <algorithm>
+
+int ReportRows::find(const QString& key, int col) const {
+    const int n = size();
+    for (int r = 0; r < n; ++r)
+        if (text(r, col) == key) return r;
+    return -1;
+}
+
+// ---- TextRows ----
+
+QString TextRows::text(int row, int col) const {
+    if (row < 0 || row >= size() || col < 0) return {};
+    const QStringList& r = rows_[std::size_t(row)];
+    return col < r.size() ? r[col] : QString();
+}
+
+void TextRows::setText(int row, int col, const QString& text) {
+    if (row < 0 || row >= size() || col < 0) return;
+    QStringList& r = rows_[std::size_t(row)];
+    while (r.size() <= col) r.append(QString());
+    r[col] = text;
+}
+
+void TextRows::insert(int row, const QStringList& cells) {
+    rows_.insert(rows_.begin() + std::clamp(row, 0, size()), cells);
+}
+
+void TextRows::remove(int row) {
+    if (row >= 0 && row < size()) rows_.erase(rows_.begin() + row);
+}
+
+// ---- QueryRows ----
+
+void QueryRows::add(const db::Query& q) {
+    slots_.push_back({pack_.add(q), -1});
+}
+
+void QueryRows::setVerbatim(int col, int value) {
+    verbatimCol_ = col;
+    verbatimValue_ = value;
+}
+
+bool QueryRows::readMore() {
+    if (!canFetchMore()) return false;
+    done_ = !more(*this);
+    return true;
+}
+
+int QueryRows::fetch() {
+    readMore();
+    return static_cast<int>(slots_.size()) - shown_;
+}
+
+void QueryRows::publish() {
+    shown_ = static_cast<int>(slots_.size());
+}
+
+const QStringList& QueryRows::cells(int row) const {
+    const Slot& s = slots_[std::size_t(row)];
+    if (s.edited >= 0) return edited_[std::size_t(s.edited)];
+    if (cachedRow_ != row) {
+        cached_ = format_(pack_.at(s.where));
+        cachedRow_ = row;
+    }
+    return cached_;
+}
+
+QString QueryRows::text(int row, int col) const {
+    if (row < 0 || row >= shown_ || col < 0) return {};
+    const QStringList& c = cells(row);
+    return col < c.size() ? c[col] : QString();
+}
+
+int QueryRows::find(const QString& key, int col) const {
+    if (col != verbatimCol_ || col < 0) return ReportRows::find(key, col);
+    const QByteArray utf8 = key.toUtf8();
+    for (int r = 0; r < shown_; ++r) {
+        const Slot& s = slots_[std::size_t(r)];
+        const bool same = s.edited >= 0 ? text(r, col) == key
+                                        : pack_.at(s.where).utf8At(verbatimValue_) ==
+                                              QUtf8StringView(utf8.constData(), utf8.size());
+        if (same) return r;
+    }
+    return -1;
+}
+
+void QueryRows::setText(int row, int col, const QString& text) {
+    if (row < 0 || row >= shown_ || col < 0) return;
+    Slot& s = slots_[std::size_t(row)];
+    if (s.edited < 0) {
+        // A written row keeps its cells as text from now on.
+        edited_.push_back(cells(row));
+        s.edited = static_cast<qint32>(edited_.size() - 1);
+    }
+    QStringList& c = edited_[std::size_t(s.edited)];
+    while (c.size() <= col) c.append(QString());
+    c[col] = text;
+    cachedRow_ = -1;
+}
+
+void QueryRows::insert(int row, const QStringList& cells) {
+    edited_.push_back(cells);
+    slots_.insert(slots_.begin() + std::clamp(row, 0, shown_),
+                  {0, static_cast<qint32>(edited_.size() - 1)});
+    ++shown_;
+    cachedRow_ = -1;
+}
+
+void QueryRows::remove(int row) {
+    if (row < 0 || row >= shown_) return;
+    slots_.erase(slots_.begin() + row);
+    --shown_;
+    cachedRow_ = -1;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The rows behind a report list. A short list keeps each row as its cell texts (TextRows). A list
+// that grows with the shop keeps its query rows packed and formats a row only when the view asks
+// for one of its cells (QueryRows); a list that can hold a card's whole history reads its rows
+// page by page as the view scrolls.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/rowpack.h"
+
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+
+    virtual int size() const = 0;
+    virtual QString text(int row, int col) const = 0;
+    // The first row whose cell in `col` is exactly `key`, or -1.
+    virtual int find(const QString& key, int col) const;
+    virtual void setText(int row, int col, const QString& text) = 0;
+    virtual void insert(int row, const QStringList& cells) = 0;
+    virtual void remove(int row) = 0;
+
+    // Rows read as the view needs them: fetch() reads the next ones and returns how many; they
+    // count in size() once published.
+    virtual bool canFetchMore() const { return false; }
+    virtual int fetch() { return 0; }
+    virtual void publish() {}
+};
+
+class TextRows final : public ReportRows {
+public:
+    explicit TextRows(std::vector<QStringList> rows = {}) : rows_(std::move(rows)) {}
+
+    int size() const override { return static_cast<int>(rows_.size()); }
+    QString text(int row, int col) const override;
+    void setText(int row, int col, const QString& text) override;
+    void insert(int row, const QStringList& cells) override;
+    void remove(int row) override;
+
+private:
+    std::vector<QStringList> rows_;
+};
+
+class QueryRows final : public ReportRows {
+public:
+    // The cells of a row, from its packed query row.
+    using Format = std::function<QStringList(const PackedRow&)>;
+    explicit QueryRows(Format format) : format_(std::move(format)) {}
+
+    // Keeps the current row of `q`, shown from the next publish().
+    void add(const db::Query& q);
+    // Cell `col` shows value `value` of the query row unchanged, so finding a key there compares
+    // bytes instead of formatting every row.
+    void setVerbatim(int col, int value);
+    // For a list read as the view scrolls: adds the next rows with add() and tells whether more
+    // may follow. Called once by the owner for the first rows, then by the view.
+    std::function<bool(QueryRows&)> more;
+    bool readMore();
+
+    int size() const override { return shown_; }
+    QString text(int row, int col) const override;
+    int find(const QString& key, int col) const override;
+    void setText(int row, int col, const QString& text) override;
+    void insert(int row, const QStringList& cells) override;
+    void remove(int row) override;
+    bool canFetchMore() const override { return more && !done_; }
+    int fetch() override;
+    void publish() override;
+
+private:
+    struct Slot {
+        quint64 where = 0;
+        qint32 edited = -1;  // index in edited_ once a cell was written or a text row inserted
+    };
+    const QStringList& cells(int row) const;
+
+    Format format_;
+    RowPack pack_;
+    std::vector<Slot> slots_;
+    int shown_ = 0;
+    std::vector<QStringList> edited_;
+    bool done_ = false;
+    int verbatimCol_ = -1, verbatimValue_ = -1;
+    // The view asks for a row's cells one by one: format a row once for all of them.
+    mutable int cachedRow_ = -1;
+    mutable QStringList cached_;
+};

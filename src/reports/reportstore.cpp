@@ -1,0 +1,143 @@
+#include "reports/reportstore.h"
+
+#include <algorithm>
+
+#include "core/shared.h"
+#include "platform/db.h"
+#include "platform/reportrows.h"
+
+namespace reportstore {
+
+using journals::Column;
+using journals::Journal;
+using journals::Spec;
+
+namespace {
+
+db::Query journalQuery(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end) {
+    const Spec& s = journals::spec(j);
+    QStringList columns;
+    for (const Column& c : s.columns) columns << QString::fromUtf8(c.sql);
+    const QString sql = QStringLiteral(
+                            "SELECT %1 FROM %2 t WHERE t.%3 BETWEEN ? AND ? "
+                            "ORDER BY t.%3 DESC, t.%4 DESC")
+                            .arg(columns.join(QStringLiteral(", ")), QLatin1String(s.table),
+                                 QLatin1String(s.time), QLatin1String(s.key));
+    return d.select(sql, start, end);
+}
+
+}  // namespace
+
+std::optional<std::vector<QStringList>> journalRows(db::Database& d, Journal j,
+                                                    const QDateTime& start, const QDateTime& end) {
+    db::Query q = journalQuery(d, j, start, end);
+    std::vector<QStringList> rows;
+    while (q.next()) rows.push_back(journals::cells(j, q));
+    if (!q.ok()) return std::nullopt;
+    return rows;
+}
+
+std::unique_ptr<QueryRows> newJournalRows(Journal j) {
+    return std::make_unique<QueryRows>([j](const PackedRow& r) { return journals::cells(j, r); });
+}
+
+bool journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
+                 QueryRows& rows) {
+    db::Query q = journalQuery(d, j, start, end);
+    while (q.next()) rows.add(q);
+    return q.ok();
+}
+
+bool deleteRecord(db::Database& d, Journal j, qint64 key) {
+    const Spec& s = journals::spec(j);
+    return d.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(QLatin1String(s.table), QLatin1String(s.key)),
+                  key);
+}
+
+std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
+    std::vector<Ranked> rows;
+    std::vector<size_t> changed;
+    db::Transaction t(d);
+    if (!t.ok()) return std::nullopt;
+    {
+        // The covering index con(userid, createtime, xiaofei) serves each member's sum.
+        db::Query q =
+            d.select(QStringLiteral("SELECT m.id, m.name, m.allcon, "
+                                    "(SELECT total(c.xiaofei) FROM con c WHERE c.userid = m.id) "
+                                    "FROM mber m WHERE m.tp <> 2"));
+        while (q.next()) {
+            // A sum of amounts in cents is kept in cents, as the consumption panel keeps it.
+            Ranked r{q.textAt(0), q.textAt(1), Round2(q.doubleAt(3))};
+            if (q.isNullAt(2) || q.doubleAt(2) != r.allcon) changed.push_back(rows.size());
+            rows.push_back(std::move(r));
+        }
+        if (!q.ok()) return std::nullopt;
+    }
+    {
+        db::Query up = d.prepare(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"));
+        for (size_t i : changed) {
+            up.reset();
+            if (!up.bind(rows[i].allcon).bind(rows[i].id).exec()) return std::nullopt;
+        }
+    }
+    if (!t.commit()) return std::nullopt;
+    if (written) *written = static_cast<int>(changed.size());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.allcon > b.allcon; });
+    return rows;
+}
+
+namespace {
+
+// One aggregate row of a table over the period (and the administrator); false on a failed read.
+bool sums(db::Database& d, const char* select, const char* table, const QDateTime& start,
+          const QDateTime& end, const std::optional<QString>& admin, db::Query* out) {
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE createtime BETWEEN ? AND ?")
+                      .arg(QLatin1String(select), QLatin1String(table));
+    if (admin) sql += QStringLiteral(" AND theadmin = ?");
+    *out = d.select(sql, start, end);
+    if (admin) out->bind(*admin);
+    return out->next();
+}
+
+}  // namespace
+
+std::optional<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
+                                 const std::optional<QString>& admin) {
+    Overview o;
+    db::Query q;
+    if (!sums(d, "total(danjia * shuliang), total(jhj * shuliang)", "xiangxi", start, end, admin,
+              &q))
+        return std::nullopt;
+    o.turnover = q.doubleAt(0);
+    o.cost = q.doubleAt(1);
+    if (!sums(d,
+              "count(CASE tp WHEN 0 THEN 1 END), count(CASE tp WHEN 1 THEN 1 END), "
+              "count(CASE tp WHEN 2 THEN 1 END)",
+              "mber", start, end, admin, &q))
+        return std::nullopt;
+    o.newJfk = q.int64At(0);
+    o.newCzk = q.int64At(1);
+    o.newJck = q.int64At(2);
+    if (!sums(d, "total(qian)", "rectb", start, end, admin, &q)) return std::nullopt;
+    o.czkPaid = q.doubleAt(0);
+    if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return std::nullopt;
+    o.jckPaid = q.doubleAt(0);
+    return o;
+}
+
+QStringList adminNames(db::Database& d) {
+    QStringList names;
+    db::Query q = d.select(QStringLiteral("SELECT adminname FROM admintb ORDER BY rowid"));
+    while (q.next()) names << q.textAt(0);
+    return names;
+}
+
+std::optional<bool> anyMember(db::Database& d) {
+    db::Query q = d.select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM mber)"));
+    if (!q.next()) return std::nullopt;
+    return q.int64At(0) != 0;
+}
+
+}  // namespace reportstore

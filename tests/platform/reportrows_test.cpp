@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <memory>
+#include <set>
+
+#include "platform/db.h"
+#include "platform/reportlist.h"
+#include "platform/reportrows.h"
+#include "platform/rowpack.h"
+
+namespace {
+
+class RowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(d.create(dir.filePath("t.zdb"), "k"));
+        ASSERT_TRUE(d.execScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, v);"));
+    }
+    // Rows 1..n named "会员<id>".
+    void fill(int n) {
+        ASSERT_TRUE(
+            d.exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT ?) "
+                   "INSERT INTO t (id, name, v) SELECT i, '会员' || i, i * 2 FROM c",
+                   n));
+    }
+    // Rows of t kept packed; `formatted` counts the rows formatted.
+    std::unique_ptr<QueryRows> packed() {
+        auto rows = std::make_unique<QueryRows>([this](const PackedRow& r) {
+            ++formatted;
+            return QStringList{r.textAt(0), r.textAt(1), r.textAt(2)};
+        });
+        rows->setVerbatim(1, 1);
+        return rows;
+    }
+    static void showList(ReportList& list) {
+        list.setColumns({"编号", "姓名", "值"});
+        list.resize(400, 300);
+        list.show();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    db::Database d;
+    int formatted = 0;
+};
+
+TEST_F(RowsTest, APackedRowReadsBackAsItsQueryReadsIt) {
+    ASSERT_TRUE(
+        d.execScript("INSERT INTO t (id, name, v) VALUES (1, '会员', 0), (2, '', -1), "
+                     "(3, NULL, 1099511627776), (4, 'x', -9007199254740993), (5, 'x', 80.5), "
+                     "(6, 'x', 5.0), (7, 'x', -0.1), (8, 'x', 1e20), (9, 'x', 1.5e-7), "
+                     "(10, 'x', '12abc'), (11, 'x', ' -3.9e2z'), (12, 'x', '0x10'), "
+                     "(13, 'x', NULL), (14, 'x', ''), (15, 'x', X'4142'), (16, 'x', 'abc');"));
+    RowPack pack;
+    std::vector<quint64> kept;
+    db::Query q = d.select("SELECT id, name, v FROM t ORDER BY id");
+    while (q.next()) kept.push_back(pack.add(q));
+    q = d.select("SELECT id, name, v FROM t ORDER BY id");
+    for (quint64 where : kept) {
+        ASSERT_TRUE(q.next());
+        const PackedRow r = pack.at(where);
+        ASSERT_EQ(r.columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(q.int64At(0)).arg(c).toStdString());
+            EXPECT_EQ(r.typeAt(c), q.typeAt(c));
+            EXPECT_EQ(r.isNullAt(c), q.isNullAt(c));
+            EXPECT_EQ(r.textAt(c), q.textAt(c));
+            EXPECT_EQ(r.int64At(c), q.int64At(c));
+            EXPECT_EQ(r.doubleAt(c), q.doubleAt(c));
+        }
+    }
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(RowsTest, PackedListFormatsOnlyTheRowsShownAndEditsInPlace) {
+    fill(100000);
+    ReportList list;
+    showList(list);
+    // A refill lets go of the old rows before it reads the new ones.
+    auto token = std::make_shared<int>(0);
+    auto first = std::make_unique<QueryRows>([token](const PackedRow&) { return QStringList(); });
+    list.refill(std::move(first), [](QueryRows&) {});
+    bool releasedFirst = false;
+    list.refill(packed(), [&](QueryRows& rows) {
+        releasedFirst = token.use_count() == 1;
+        db::Query q = d.select("SELECT id, name, v FROM t ORDER BY id");
+        while (q.next()) rows.add(q);
+    });
+    EXPECT_TRUE(releasedFirst);
+    QApplication::processEvents();
+    EXPECT_EQ(list.rowCount(), 100000);
+    EXPECT_EQ(list.selectedRow(), 0);
+    EXPECT_GT(formatted, 0);
+    EXPECT_LT(formatted, 100);  // a screenful, not the list
+
+    const int shown = formatted;
+    EXPECT_EQ(list.findRow("会员77777", 1), 77776);  // compares the kept bytes
+    EXPECT_EQ(list.findRow("会员", 1), -1);
+    EXPECT_EQ(formatted, shown);
+    EXPECT_EQ(list.text(99999, 2), QString("200000"));
+    EXPECT_EQ(list.rowCells(5), QStringList({"6", "会员6", "12"}));
+
+    // A written cell stays while the other cells keep their values; rows come and go.
+    list.setText(77776, 2, "改");
+    EXPECT_EQ(list.rowCells(77776), QStringList({"77777", "会员77777", "改"}));
+    list.setText(77776, 1, "新名");
+    EXPECT_EQ(list.findRow("新名", 1), 77776);
+    EXPECT_EQ(list.findRow("会员77777", 1), -1);
+    list.removeRow(0);
+    list.insertRow(1, {"X", "插入"});
+    EXPECT_EQ(list.text(0, 1), QString("会员2"));
+    EXPECT_EQ(list.text(1, 1), QString("插入"));
+    EXPECT_EQ(list.text(2, 1), QString("会员3"));
+    EXPECT_EQ(list.findRow("新名", 1), 77776);
+    EXPECT_EQ(list.rowCount(), 100000);
+}
+
+TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
+    fill(1000);
+    ReportList list;
+    showList(list);
+    auto rows = packed();
+    auto last = std::make_shared<qint64>(0);
+    int pages = 0;
+    rows->more = [this, last, &pages](QueryRows& into) {
+        ++pages;
+        db::Query q =
+            d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
+        int n = 0;
+        for (; q.next(); ++n) {
+            into.add(q);
+            *last = q.int64At(0);
+        }
+        return n == 100;
+    };
+    list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+    QApplication::processEvents();
+    EXPECT_EQ(pages, 2);  // the tree view reads one page ahead when it lays the list out
+    EXPECT_EQ(list.rowCount(), 200);
+
+    // The row taken out of a fetched list (deleting a record) leaves the next pages whole.
+    list.selectRow(10);
+    list.removeRowSelectingNext(list.selectedRow());
+    EXPECT_EQ(list.text(list.selectedRow()), QString("12"));
+    for (int i = 0; i < 50 && list.reportModel()->canFetchMore({}); ++i) {
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(list.reportModel()->canFetchMore({}));
+    EXPECT_EQ(pages, 11);  // the last page came back short
+    ASSERT_EQ(list.rowCount(), 999);
+    std::set<QString> seen;
+    for (int r = 0; r < list.rowCount(); ++r) seen.insert(list.text(r));
+    EXPECT_EQ(seen.size(), 999u);
+    EXPECT_EQ(seen.count("11"), 0u);
+    EXPECT_EQ(list.text(998), QString("1000"));
+}
+
+}  // namespace
