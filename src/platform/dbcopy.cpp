@@ -175,11 +175,14 @@ Copy::State Copy::step() {
             break;
         default: {
             // A damaged source page, a full disk: where, and SQLite's words for it.
+            // Before the first step the source's size is not known yet: no pages to name.
             const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
-            fail(QStringLiteral("复制第 %1 至 %2 页时出错：%3")
-                     .arg(done_ + 1)
-                     .arg(last)
-                     .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+            const QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            fail(last > done_ ? QStringLiteral("复制第 %1 至 %2 页时出错：%3")
+                                    .arg(done_ + 1)
+                                    .arg(last)
+                                    .arg(words)
+                              : QStringLiteral("复制数据库时出错：%1").arg(words),
                  rc);
             break;
         }

@@ -248,6 +248,8 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         for (const QString& words : c.says)
             EXPECT_TRUE(prompts.last().contains(words))
                 << c.folder << ": " << prompts.last().toStdString();
+        // A page range is named only when the pages are known.
+        EXPECT_FALSE(prompts.last().contains(" 至 0 页")) << prompts.last().toStdString();
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(hasMember("A1"));
     }
