@@ -5,10 +5,11 @@
 
 namespace adminstore {
 
-QStringList names(db::Database& d) {
+QStringList names(db::Database& d, bool* ok) {
     QStringList out;
     db::Query q = d.select(QStringLiteral("SELECT adminname FROM admintb ORDER BY rowid"));
     while (q.next()) out << q.text("adminname");
+    if (ok) *ok = q.ok();
     return out;
 }
 
@@ -33,6 +34,13 @@ bool setRights(db::Database& d, const QString& name, const QString& per) {
 bool setPassword(db::Database& d, const QString& name, const QString& typedPwd) {
     return d.exec(QStringLiteral("UPDATE admintb SET adminpwd = ? WHERE adminname = ?"),
                   password::forAdmin(typedPwd), name);
+}
+
+bool upgradePassword(db::Database& d, const QString& name, const QString& was,
+                     const QString& typedPwd) {
+    return d.exec(
+        QStringLiteral("UPDATE admintb SET adminpwd = ? WHERE adminname = ? AND adminpwd = ?"),
+        password::forAdmin(typedPwd), name, was);
 }
 
 bool remove(db::Database& d, const QString& name) {

@@ -23,8 +23,8 @@ inline const QString kBuiltIn = QStringLiteral("admin");
 // Every right allowed: what a new administrator gets.
 inline const QString kAllRights = QStringLiteral("1111111111");
 
-// Every name, in table order.
-QStringList names(db::Database& d);
+// Every name, in table order; `ok` false when the read failed.
+QStringList names(db::Database& d, bool* ok = nullptr);
 // The row whose name equals `name` without regard to letter case.
 std::optional<AdminRow> find(db::Database& d, const QString& name);
 
@@ -33,6 +33,10 @@ bool add(db::Database& d, const QString& name, const QString& typedPwd);
 // These change the row named `name` (letter case ignored); false when the write failed.
 bool setRights(db::Database& d, const QString& name, const QString& per);
 bool setPassword(db::Database& d, const QString& name, const QString& typedPwd);
+// After a successful login: the password hashed again with today's rounds, only while the row
+// still holds the hash `was` that was checked.
+bool upgradePassword(db::Database& d, const QString& name, const QString& was,
+                     const QString& typedPwd);
 bool remove(db::Database& d, const QString& name);
 
 }  // namespace adminstore

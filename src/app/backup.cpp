@@ -9,9 +9,12 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/shared.h"
+#include "core/shopfile.h"
 #include "platform/db.h"
+#include "platform/dbcopy.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 
 BackupClock::Tick BackupClock::tick(bool autoBackup, const QString& intervalText, bool busy) {
@@ -22,15 +25,63 @@ BackupClock::Tick BackupClock::tick(bool autoBackup, const QString& intervalText
     return Tick::Copy;
 }
 
+namespace {
+int gFileWork = 0;
+TimedBackup* gTimed = nullptr;  // the timed backup under way, if any
+}  // namespace
+
+TimedBackup::TimedBackup(QObject* parent) : QObject(parent) {
+    turn_.setInterval(0);
+    connect(&turn_, &QTimer::timeout, this, &TimedBackup::step);
+}
+
+TimedBackup::~TimedBackup() {
+    cancel();
+}
+
+void TimedBackup::start(QString& folder) {
+    cancel();
+    const QString target = BackupTarget(folder);
+    if (target.isEmpty()) {
+        emit finished(false);
+        return;
+    }
+    copy_ = std::make_unique<db::Copy>(appdb::conn(), target, appdb::key());
+    gTimed = this;
+    turn_.start();
+}
+
+bool TimedBackup::running() const {
+    return copy_ != nullptr;
+}
+
+void TimedBackup::cancel() {
+    turn_.stop();
+    copy_.reset();
+    if (gTimed == this) gTimed = nullptr;
+}
+
+void TimedBackup::step() {
+    if (!copy_) return;
+    const db::Copy::State state = copy_->step();
+    // While another program holds the file, look again a little later rather than at once.
+    turn_.setInterval(copy_->waiting() ? 50 : 0);
+    if (state == db::Copy::State::Running) return;
+    cancel();
+    emit finished(state == db::Copy::State::Done);
+}
+
 namespace backup {
 
 namespace {
-int gFileWork = 0;
-
 // While a backup, restore or initialisation window is open, the timed backup waits: its copy
-// could otherwise replace the very backup the operator is restoring.
+// could otherwise replace the very backup the operator is restoring, and a restore closes the
+// connection it copies from.
 struct FileWork {
-    FileWork() { ++gFileWork; }
+    FileWork() {
+        ++gFileWork;
+        if (gTimed) gTimed->cancel();
+    }
     ~FileWork() { --gFileWork; }
     FileWork(const FileWork&) = delete;
     FileWork& operator=(const FileWork&) = delete;
@@ -58,18 +109,31 @@ int intervalMinutes(const QString& hoursText) {
 }
 
 bool checkSource(const QString& file, QString* error) {
-    QString why;
-    if (db::Database::checkFile(file, appdb::key(), appdb::tableNames(), &why)) return true;
-    *error =
-        QStringLiteral("该数据库文件无法用本机的密钥打开，或不是本软件的数据库，不能使用。\n%1")
-            .arg(why);
-    return false;
+    db::Database d;
+    const shopfile::Check c = shopfile::openAndCheckShape(d, file);
+    if (!c.good()) *error = c.message;
+    return c.good();
 }
 
-bool replaceLiveDatabase(const QString& source, QString* error) {
-    const bool ok = appdb::replaceLive(source, error);
-    reloadAfterSwap(ok);
-    return ok;
+appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, const QString& source,
+                                    QString* message) {
+    appdb::Replaced r;
+    {
+        ProgressWindow w(parent, caption);
+        w.stage(QStringLiteral("正在复制数据库……"), true);
+        bool checking = false;
+        appdb::ReplaceProgress progress;
+        progress.copying = [&](int done, int total) { w.set(done, total); };
+        progress.checking = [&] {
+            if (!checking) w.stage(QStringLiteral("正在检查数据库是否完好……"), false);
+            checking = true;
+            w.pump();
+        };
+        progress.swapped = [&] { w.stage(QStringLiteral("正在打开新的数据库……"), false); };
+        r = appdb::replaceLive(source, progress, message);
+    }
+    if (r != appdb::Replaced::Refused) reloadAfterSwap(r == appdb::Replaced::Done);
+    return r;
 }
 
 }  // namespace backup
@@ -104,7 +168,8 @@ void initDatabase(QWidget* parent) {
                       QStringLiteral("错误提示"));
         return;
     }
-    if (!backup::checkSource(tpl, &error) || !backup::replaceLiveDatabase(tpl, &error)) {
+    if (backup::replaceLiveDatabase(parent, QStringLiteral("初始化数据库"), tpl, &error) !=
+        appdb::Replaced::Done) {
         prompt::error(parent, error, QStringLiteral("错误提示"));
         return;
     }

@@ -2,9 +2,17 @@
 // Backup, restore and initialisation of the shop database, and the minute count of the timed
 // backup.
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "core/appdb.h"
 
 class QWidget;
+namespace db {
+class Copy;
+}
 
 // The timed backup's minute count. One tick a minute; a copy is due once the count reaches the
 // interval (hours x 60) while timed backup is on.
@@ -24,21 +32,46 @@ private:
     int count_ = 0;
 };
 
+// The timed backup copies between events, a few hundred pages per turn of the event loop, so the
+// main window never waits for it. Silent: its result is only signalled.
+class TimedBackup : public QObject {
+    Q_OBJECT
+public:
+    explicit TimedBackup(QObject* parent = nullptr);
+    ~TimedBackup() override;
+    // Starts a copy of the live database into `folder` (made ready as BackupDb does).
+    void start(QString& folder);
+    bool running() const;
+    // Drops an unfinished copy; nothing is left of it.
+    void cancel();
+
+signals:
+    void finished(bool ok);
+
+private:
+    void step();
+    std::unique_ptr<db::Copy> copy_;
+    QTimer turn_;
+};
+
 namespace backup {
 
-// Whether a backup, restore or initialisation window is open; the timed backup waits meanwhile.
+// Whether a backup, restore or initialisation window is open; the timed backup waits meanwhile,
+// and one under way when such a window opens is dropped.
 bool fileWorkOpen();
 
 // The interval in minutes, or 0 when the text gives no usable interval.
 int intervalMinutes(const QString& hoursText);
 
-// Checks a restore source: it must open with the installation key and hold this program's
-// tables. `error` says what is wrong in words for the operator.
+// The quick check of a restore source before the operator is asked: it opens with the
+// installation key and holds this program's tables, columns and settings rows. `error` says what
+// is wrong in words for the operator.
 bool checkSource(const QString& file, QString* error);
 
-// Puts a copy of `source` in place of the live database and reopens it; the settings are
-// reloaded from the new data. `error` holds the system's error text on failure.
-bool replaceLiveDatabase(const QString& source, QString* error);
+// Puts a checked copy of `source` in place of the live database (appdb::replaceLive), showing its
+// progress over `parent`; the settings are reloaded from the data in place afterwards.
+appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, const QString& source,
+                                    QString* message);
 
 }  // namespace backup
 

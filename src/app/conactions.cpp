@@ -98,6 +98,7 @@ void ConPanel::cmdNewCon_Click() {
         return;
     }
     frmAECon dlg(window());
+    if (!dlg.Loaded) return;  // a failed read, shown already
     dlg.SetMode(true);
     modal::exec(&dlg);
 }
@@ -110,11 +111,17 @@ void ConPanel::cmdDhsp_Click() {
 
 void ConPanel::cmdPs_Click() {
     if (!memberNamed()) return;
-    if (!memberstore::exists(appdb::conn(), nowMber_)) {
+    const auto found = memberstore::exists(appdb::conn(), nowMber_);
+    if (found.failed()) {
+        ShowDbError(window());
+        return;
+    }
+    if (!found) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
         return;
     }
     frmMberPs ps(window());
+    if (!ps.Loaded) return;
     modal::exec(&ps);
 }
 

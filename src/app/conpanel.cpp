@@ -354,8 +354,14 @@ void ConPanel::clearMember() {
 // ---- the member search ----
 
 void ConPanel::cmdCha_Click() {
+    bool ok = true;
     const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit);
+        memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit, &ok);
+    if (!ok) {
+        picSel->hide();
+        ShowDbError(window());
+        return;
+    }
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
     lvSel->setRows(std::move(rows));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/shared.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 
 frmBkdb::frmBkdb(QWidget* parent)
@@ -18,7 +19,13 @@ frmBkdb::frmBkdb(QWidget* parent)
 void frmBkdb::cmdBk_Click() {
     // The chosen folder serves this window only: BakPath and the setting stay as they are.
     QString folder = lblBkPath->text();
-    if (BackupDb(folder)) {
+    bool ok;
+    {
+        ProgressWindow progress(this, windowTitle());
+        progress.stage(QStringLiteral("正在备份数据库……"), true);
+        ok = BackupDb(folder, [&](int done, int total) { progress.set(done, total); });
+    }
+    if (ok) {
         prompt::info(this, QStringLiteral("数据库备份成功！"));
         accept();
     } else {

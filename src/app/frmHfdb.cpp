@@ -23,7 +23,8 @@ void frmHfdb::cmdHy_Click() {
         prompt::warn(this, QStringLiteral("该文件夹不存在本软件的数据库！"));
         return;
     }
-    // Checked before anything is asked or replaced: a file that is not ours never becomes the shop.
+    // A file that is not ours is refused before anything is asked; the whole check of its pages
+    // follows the answer, still before anything is replaced.
     QString error;
     if (!backup::checkSource(source, &error)) {
         prompt::warn(this, error);
@@ -32,10 +33,16 @@ void frmHfdb::cmdHy_Click() {
     if (!prompt::ask(this, QStringLiteral("您确实要还原数据库吗？"),
                      QStringLiteral("数据库还原确认"), false))
         return;
-    if (!backup::replaceLiveDatabase(source, &error)) {
-        prompt::error(this, error, QStringLiteral("错误提示"));
-        return;
+    switch (backup::replaceLiveDatabase(this, windowTitle(), source, &error)) {
+        case appdb::Replaced::Done:
+            prompt::info(this, QStringLiteral("数据库还原成功！"));
+            accept();
+            return;
+        case appdb::Replaced::Refused:
+            prompt::warn(this, error);
+            return;
+        case appdb::Replaced::Failed:
+            prompt::error(this, error, QStringLiteral("错误提示"));
+            return;
     }
-    prompt::info(this, QStringLiteral("数据库还原成功！"));
-    accept();
 }

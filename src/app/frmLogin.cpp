@@ -107,6 +107,10 @@ void frmLogin::cmdLogin_Click() {
         LoginFail();
         return;
     }
+    // A hash made with fewer rounds than today's is made again; failing that, the old one still
+    // serves.
+    if (password::needsRehash(row->pwd))
+        adminstore::upgradePassword(appdb::conn(), row->name, row->pwd, txtAdminPWD->text());
     Session& s = session();
     s.AdminName = name;
     s.AdminPer = row->per;

@@ -57,15 +57,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     TimeBak->setObjectName(QStringLiteral("TimeBak"));
     TimeBak->setInterval(60000);
     connect(TimeBak, &QTimer::timeout, this, &frmMain::TimeBak_Timer);
+    timedBackup = new TimedBackup(this);
 }
 
 void frmMain::TimeBak_Timer() {
     // What the settings hold at this tick; failures stay silent, the next copy comes a full
-    // interval later.
+    // interval later. The copy runs between events: the window never waits for it.
     const Settings& s = settings();
-    const bool busy = appdb::conn().inTransaction() || backup::fileWorkOpen();
+    const bool busy =
+        appdb::conn().inTransaction() || backup::fileWorkOpen() || timedBackup->running();
     if (backupClock_.tick(s.chAutobak, s.txtTime, busy) == BackupClock::Tick::Copy) {
-        BackupDb(session().BakPath);
+        timedBackup->start(session().BakPath);
         backupClock_.copied();
     }
 }

@@ -103,9 +103,10 @@ public:
     // action is enabled; an entry without a handler stays disabled.
     void EnableMemberActions(bool on);
 
-    // The timed backup: ticks every minute from the load on.
+    // The timed backup: ticks every minute from the load on; the copy itself runs between events.
     QTimer* TimeBak;
     void TimeBak_Timer();
+    TimedBackup* timedBackup;
 
 signals:
     // The shift was handed over: this window has closed and is about to be deleted.

@@ -98,7 +98,12 @@ void MemberPanel::mnuDelMber_Click() {
         prompt::warn(&w_, kNoDelete);
         return;
     }
-    if (!memberstore::exists(appdb::conn(), id)) {
+    const auto found = memberstore::exists(appdb::conn(), id);
+    if (found.failed()) {
+        ShowDbError(&w_);
+        return;
+    }
+    if (!found) {
         prompt::warn(&w_, QStringLiteral("此卡号不存在！"));
         return;
     }
@@ -114,7 +119,12 @@ void MemberPanel::mnuLMber_Click() {
         prompt::warn(&w_, kNoEdit);
         return;
     }
-    if (!memberstore::exists(d, oldId)) {
+    const auto found = memberstore::exists(d, oldId);
+    if (found.failed()) {
+        ShowDbError(&w_);
+        return;
+    }
+    if (!found) {
         prompt::warn(&w_, QStringLiteral("您输入的旧卡号不存在！"));
         return;
     }

@@ -1,8 +1,6 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -50,11 +48,8 @@ void startProgram(QApplication& app, Started& s) {
     setUpLook(app);
     EnterPressesFocusedButtons(&app);
 
-    // One running copy per program folder.
-    const QByteArray id =
-        QCryptographicHash::hash(paths::programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    s.instance = std::make_unique<SingleInstance>(
-        QDir::tempPath() + QStringLiteral("/quorix-%1.lock").arg(QString::fromLatin1(id.left(16))));
+    // One running copy per shop.
+    s.instance = std::make_unique<SingleInstance>(paths::lockFile());
     if (!s.instance->acquire()) {
         prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
         s.exitCode = 0;

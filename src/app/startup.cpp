@@ -21,9 +21,18 @@ std::optional<StartupData> load(QString* error) {
     db::Database& d = appdb::conn();
     if (!d.isOpen() && !appdb::open(error)) return std::nullopt;
     StartupData data;
-    data.adminNames = adminstore::names(d);
+    // A read that fails (another program holding the file) says so, never "missing".
+    const auto failed = [&] {
+        *error = QStringLiteral("读取数据库时出现错误，程序无法启动：\n%1").arg(d.lastError());
+        return std::nullopt;
+    };
+    bool ok = true;
+    data.adminNames = adminstore::names(d, &ok);
+    if (!ok) return failed();
     const auto ui = sysinfo::read(d, QStringLiteral("ui"));
+    if (ui.failed()) return failed();
     const auto aero = sysinfo::read(d, QStringLiteral("aero"));
+    if (aero.failed()) return failed();
     if (!ui || !aero) {
         *error = QStringLiteral("数据库中缺少设置项“%1”，程序无法启动。")
                      .arg(!ui ? QStringLiteral("ui") : QStringLiteral("aero"));

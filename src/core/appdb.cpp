@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "core/paths.h"
+#include "core/shopfile.h"
+#include "platform/dbcopy.h"
 
 namespace schema {
 extern const char* const kSql;
@@ -115,16 +117,18 @@ bool open(QString* error) {
     if (!loadKey(firstStart, &k, error)) return false;
     if (firstStart) {
         if (!createFromSchema(tplPath, k, error)) return false;
+        // The copy takes the template's owner-only mode.
         if (!QFile::copy(tplPath, dbPath)) {
             *error = QStringLiteral("无法创建数据库文件 %1。").arg(dbPath);
             return false;
         }
-        QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     if (!gConn.open(dbPath, k)) {
         *error = gConn.lastError();
         return false;
     }
+    // A shop written by an earlier version may still be readable by others.
+    QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gKey = k;
     return true;
 }
@@ -147,35 +151,108 @@ void syncFolder(const QString& file) {
 }
 }  // namespace
 
-bool replaceLive(const QString& source, QString* error) {
+namespace {
+// The live file stays reachable under a second name while its replacement is tried.
+bool keepAside(const QString& live, const QString& kept) {
+    QFile::remove(kept);
+    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    // No hard links on this file system: a plain copy (the connection is closed).
+    return QFile::copy(live, kept);
+}
+
+bool renameOver(const QString& from, const QString& to, QString* error) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        syncFolder(to);
+        return true;
+    }
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
+// A refusal of the source, or a failure of this computer, by what the copy met.
+Replaced copyFailure(const db::Copy& copy, QString* message) {
+    if (copy.sourceUnreadable()) {
+        *message = shopfile::damaged(copy.error()).message;
+        return Replaced::Refused;
+    }
+    if (copy.sourceBusy()) {
+        *message = shopfile::busy().message;
+        return Replaced::Refused;
+    }
+    *message = copy.error();
+    return Replaced::Failed;
+}
+}  // namespace
+
+Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QString* message) {
     const QString live = gConn.isOpen() ? gConn.path() : paths::dbFile();
-    const QString tmp = live + QStringLiteral(".new");
-    QFile::remove(tmp);
-    QFile src(source);
-    if (!src.copy(tmp)) {
-        *error = src.errorString();
-        QFile::remove(tmp);
-        return false;
+    const QString fresh = live + QStringLiteral(".new");
+    const QString kept = live + QStringLiteral(".old");
+    QFile::remove(fresh);
+
+    // The source opens with our key and holds this program's tables, columns and settings rows.
+    // Copied beside the live file, every page is read and its checksum tested on the way.
+    {
+        db::Database src;
+        const shopfile::Check shape = shopfile::openAndCheckShape(src, source);
+        if (!shape.good()) {
+            *message = shape.message;
+            return Replaced::Refused;
+        }
+        db::Copy copy(src, fresh, gKey);
+        if (!copy.run(progress.copying)) return copyFailure(copy, message);
     }
-    if (!syncFile(tmp, error)) {
-        QFile::remove(tmp);
-        return false;
+    // The copy, as it is about to become the shop, passes SQLite's whole check.
+    {
+        db::Database candidate;
+        shopfile::Check whole;
+        if (!candidate.openReadOnly(fresh, gKey))
+            whole = shopfile::damaged(candidate.lastError());
+        else
+            whole = shopfile::checkIntegrity(candidate, false, progress.checking);
+        if (!whole.good() || !syncFile(fresh, message)) {
+            if (!whole.good()) *message = whole.message;
+            QFile::remove(fresh);
+            return whole.good() ? Replaced::Failed : Replaced::Refused;
+        }
     }
+
     gConn.close();
-    bool ok =
-        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(live).constData()) == 0;
-    if (!ok) {
-        *error = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(tmp);
-    } else {
-        syncFolder(live);
+    QString why;
+    if (!keepAside(live, kept) || !renameOver(fresh, live, &why)) {
+        *message = why.isEmpty() ? QStringLiteral("无法保留原来的数据库文件 %1。").arg(live) : why;
+        QFile::remove(fresh);
+        QFile::remove(kept);
+        gConn.open(live, gKey);  // still the old file
+        return Replaced::Failed;
     }
-    // Reopen in either case: on failure the live file is still the old one.
+    // The new live file opens, is whole and is ours; otherwise the kept one goes back.
+    if (progress.swapped) progress.swapped();
+    shopfile::Check after;
     if (!gConn.open(live, gKey)) {
-        if (ok) *error = gConn.lastError();
-        return false;
+        after = shopfile::damaged(gConn.lastError());
+    } else {
+        after = shopfile::checkIntegrity(gConn, true, progress.checking);
+        if (after.good()) {
+            bool failed = false;
+            const QString missing = shopfile::missingParts(gConn, &failed);
+            if (failed || !missing.isEmpty())
+                after = shopfile::damaged(failed ? gConn.lastError() : missing);
+        }
     }
-    return ok;
+    if (!after.good()) {
+        gConn.close();
+        QString back;
+        const bool restored = renameOver(kept, live, &back) && gConn.open(live, gKey);
+        *message = restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
+                                  .arg(after.message)
+                            : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
+                                  .arg(kept, after.message);
+        return Replaced::Failed;
+    }
+    QFile::remove(kept);
+    return Replaced::Done;
 }
 
 }  // namespace appdb

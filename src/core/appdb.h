@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db.h"
 
@@ -29,9 +30,19 @@ const char* schemaSql();
 // Every table an intact database of this program holds.
 const QStringList& tableNames();
 
-// Replaces the live database by a copy of `source` (already checked by the caller): the copy is
-// made beside the live file, the connection is closed, the copy renamed over the live file and the
-// connection reopened.
-bool replaceLive(const QString& source, QString* error);
+// How far a replacement has come: the copy in pages, then the checks (no measure), then the
+// swap, after which the new live file is opened and checked again.
+struct ReplaceProgress {
+    std::function<void(int done, int total)> copying;
+    db::Pump checking;
+    std::function<void()> swapped;
+};
+enum class Replaced { Done, Refused, Failed };
+// Puts a copy of `source` in place of the live database. The source must open with the key, be
+// this program's shop and, copied beside the live file, pass SQLite's whole integrity check
+// before anything is replaced (Refused otherwise, `message` saying why). The replaced file is
+// kept until the new one has opened and passed the check again; on any failure it goes back and
+// the connection reopens on it (Failed, `message` saying what went wrong).
+Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QString* message);
 
 }  // namespace appdb

@@ -10,7 +10,7 @@
 namespace password {
 
 namespace {
-constexpr int kIterations = 60000;
+int gIterations = kIterations;
 constexpr int kLength = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
@@ -24,14 +24,18 @@ QByteArray derive(const QByteArray& plain, const QByteArray& salt, int iteration
 }
 }  // namespace
 
+void setIterations(int n) {
+    gIterations = n;
+}
+
 QString hash(const QString& plain) {
     unsigned char raw[16];
     RAND_bytes(raw, sizeof raw);
     const QByteArray salt(reinterpret_cast<const char*>(raw), sizeof raw);
-    const QByteArray h = derive(plain.toUtf8(), salt, kIterations);
+    const QByteArray h = derive(plain.toUtf8(), salt, gIterations);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kScheme)
-        .arg(kIterations)
+        .arg(gIterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(h.toBase64()));
 }
 
@@ -46,6 +50,12 @@ bool verify(const QString& typed, const QString& stored) {
     if (want.size() != kLength) return false;
     const QByteArray got = derive(typed.toUtf8(), salt, iterations);
     return CRYPTO_memcmp(got.constData(), want.constData(), kLength) == 0;
+}
+
+bool needsRehash(const QString& stored) {
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme) return false;
+    return parts[1].toInt() < gIterations;
 }
 
 QString forAdmin(const QString& typed) {

@@ -40,6 +40,14 @@ QString iniFile() {
     return inProgramFolder(QStringLiteral("quorix.ini"));
 }
 
+QString lockFile() {
+    const QFileInfo db(dbFile());
+    QString real = db.canonicalFilePath();  // every link on the way resolved
+    if (real.isEmpty())                     // no database yet: the folder it will be created in
+        real = QFileInfo(db.absolutePath()).canonicalFilePath() + QLatin1Char('/') + db.fileName();
+    return QFileInfo(real).absolutePath() + QStringLiteral("/quorix.lock");
+}
+
 QString shipFolder() {
     return QCoreApplication::applicationDirPath();
 }

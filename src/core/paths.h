@@ -12,6 +12,9 @@ QString dbFile();        // the live database "quorix.zdb"
 QString templateFile();  // the empty template "quorixbak.zdb"
 QString keyFile();       // the installation key "quorix.key"
 QString iniFile();       // installation settings "quorix.ini"
+// The one-copy lock "quorix.lock", beside the database on its resolved path: a symlinked program
+// folder, a symlinked database or another temporary folder all lead to the same lock.
+QString lockFile();
 // The folder of the read-only files shipped beside the executable (skins/, help.rtf).
 QString shipFolder();
 // A file name inside the program folder.

@@ -73,7 +73,14 @@ const JckScheme* Settings::findJck(const QString& name) const {
 
 bool SettingsHolder::reload(QWidget* parent) {
     bool readError = false;
-    current_ = settingsstore::load(appdb::conn(), &readError);
+    QString failure;
+    Settings read = settingsstore::load(appdb::conn(), &readError, &failure);
+    if (!failure.isEmpty()) {
+        // A read that failed says so in the database's words; the settings in force stay.
+        prompt::error(parent, failure, QStringLiteral("错误提示"));
+        return false;
+    }
+    current_ = std::move(read);
     Session& s = session();
     s.ShopName = current_.txtShopName.isEmpty() ? settingsstore::kNoName : current_.txtShopName;
     s.BakPath = current_.BakPath;

@@ -132,8 +132,9 @@ public:
     const Settings& current() const { return current_; }
 
     // Reads every setting from the shop database again, sets the shop name and backup folder of
-    // the session, and tells the listeners. A missing or unreadable key shows
-    // "读取设置时出现错误。" once, over `parent`; false then.
+    // the session, and tells the listeners. A missing key or a value out of range shows
+    // "读取设置时出现错误。" once, over `parent`; a read that failed shows the database's error
+    // once and keeps the settings in force. False in both cases.
     bool reload(QWidget* parent);
     // Forgets every setting: a shift handover drops the cache with the main window, and the next
     // login reads it again.

@@ -1,5 +1,6 @@
 #include "core/settingsstore.h"
 
+#include <QHash>
 #include <optional>
 
 #include "core/paths.h"
@@ -24,13 +25,24 @@ std::optional<int> optionIndex(const QString& value, int max) {
     return n;
 }
 
+// Every key comes from one read of the table; a failed read stops the reading at once, so a
+// locked file costs one wait, not one per key.
 class Reader {
 public:
-    Reader(db::Database& d) : d_(d) {}
+    Reader(db::Database& d, bool withKeys = true) : d_(d) {
+        if (!withKeys) return;
+        db::Query q = d_.select(QStringLiteral("SELECT infokey, keyvalue FROM sysinfo"));
+        while (q.next()) keys_.insert(q.textAt(0).toLower(), q.textAt(1));
+        if (!q.ok()) failure = d_.lastError();
+    }
     std::optional<QString> key(const char* k) {
-        auto v = sysinfo::read(d_, QString::fromLatin1(k));
-        if (!v) error = true;
-        return v;
+        if (!failure.isEmpty()) return std::nullopt;
+        const auto it = keys_.constFind(QString::fromLatin1(k));
+        if (it == keys_.constEnd()) {
+            error = true;
+            return std::nullopt;
+        }
+        return *it;
     }
     void flag(const char* k, bool& field) {
         if (auto v = key(k)) field = *v == kYes;
@@ -41,13 +53,16 @@ public:
     // Runs a read over every row of a rule table, in list order.
     template <typename Fn>
     void rows(const char* sql, Fn&& onRow) {
+        if (!failure.isEmpty()) return;
         db::Query q = d_.select(QString::fromLatin1(sql));
         while (q.next()) onRow(q);
-        if (!q.ok()) error = true;
+        if (!q.ok()) failure = d_.lastError();
     }
-    bool error = false;
+    bool error = false;  // a missing key or a value out of range
+    QString failure;     // a read that failed, in the database's words
 
 private:
+    QHash<QString, QString> keys_;
     db::Database& d_;
 };
 
@@ -111,7 +126,7 @@ QString outOfRange(const Settings& s) {
 
 }  // namespace
 
-Settings load(db::Database& d, bool* readError) {
+Settings load(db::Database& d, bool* readError, QString* failure) {
     Settings s;
     Reader r(d);
     if (auto v = r.key("shopname"); v && *v != kNoName) s.txtShopName = *v;
@@ -172,14 +187,15 @@ Settings load(db::Database& d, bool* readError) {
             r.error = true;  // stays on the first option
     }
     readGifts(r, &s.lvSp);
-    *readError = r.error;
+    *readError = r.error || !r.failure.isEmpty();
+    if (failure) *failure = r.failure;
     return s;
 }
 
 bool loadGifts(db::Database& d, std::vector<Gift>* gifts) {
-    Reader r(d);
+    Reader r(d, false);
     readGifts(r, gifts);
-    return !r.error;
+    return r.failure.isEmpty();
 }
 
 SaveResult save(db::Database& d, const Settings& s) {

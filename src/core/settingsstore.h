@@ -17,9 +17,10 @@ inline const QString kNoName = QStringLiteral("noname");    // shopname: no shop
 inline const QString kDefPath = QStringLiteral("defpath");  // bakpath: the default folder
 
 // Reads every key and rule table (rule rows in list order). A missing key row, an option value
-// out of range or a failed read sets `readError` and leaves that field as the default. A bakpath
-// of "defpath" becomes the program folder's "dbbak/" and is written back at once.
-Settings load(db::Database& d, bool* readError);
+// out of range or a failed read sets `readError` and leaves that field as the default. A failed
+// read stops the reading and leaves the database's words in `failure`. A bakpath of "defpath"
+// becomes the program folder's "dbbak/" and is written back at once.
+Settings load(db::Database& d, bool* readError, QString* failure = nullptr);
 
 // The gifts alone, for a window that must show the stock as it stands now.
 bool loadGifts(db::Database& d, std::vector<Gift>* gifts);

@@ -7,6 +7,7 @@
 #include "core/appdb.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/dbcopy.h"
 #include "platform/desktop.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
@@ -56,11 +57,18 @@ void OpenUrl(const QString& target) {
     desktop::openUrl(target);
 }
 
-bool BackupDb(QString& folder) {
+QString BackupTarget(QString& folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString dir = QDir::cleanPath(folder);
-    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return false;
-    return appdb::conn().backupTo(dir + QStringLiteral("/quorix.zdb"), appdb::key());
+    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return QString();
+    return dir + QStringLiteral("/quorix.zdb");
+}
+
+bool BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
+    const QString target = BackupTarget(folder);
+    if (target.isEmpty()) return false;
+    db::Copy copy(appdb::conn(), target, appdb::key());
+    return copy.run(progress);
 }
 
 QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {

@@ -2,6 +2,7 @@
 // The small procedures that windows of every part of the program call.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/levels.h"
@@ -38,9 +39,13 @@ void NoPer(QWidget* parent);
 void OpenUrl(const QString& target);
 
 // Copies the live database into `folder` as "quorix.zdb" with the online backup, keyed like the
-// live file. A missing trailing separator is added to the caller's text; only the last folder level
+// live file, a few hundred pages at a time; `progress` hears of every step (pages done, pages in
+// all). A missing trailing separator is added to the caller's text; only the last folder level
 // is created. True on success.
-bool BackupDb(QString& folder);
+bool BackupDb(QString& folder, const std::function<void(int done, int total)>& progress = {});
+// The file a backup into `folder` writes, the folder made ready as BackupDb does; "" when the
+// folder cannot be made.
+QString BackupTarget(QString& folder);
 
 // The folder picker, opening on `start` (the folder the caller shows); its full path, or "" when
 // cancelled.

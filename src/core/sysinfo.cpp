@@ -4,9 +4,9 @@
 
 namespace sysinfo {
 
-std::optional<QString> read(db::Database& d, const QString& key) {
+db::Read<QString> read(db::Database& d, const QString& key) {
     db::Query q = d.select(QStringLiteral("SELECT keyvalue FROM sysinfo WHERE infokey = ?"), key);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>::failure(d.lastError());
     return q.text("keyvalue");
 }
 

@@ -2,16 +2,13 @@
 // The settings keys of table sysinfo. Rows ship with the empty shop and are never inserted.
 
 #include <QString>
-#include <optional>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace sysinfo {
 
-// The value of a key; nothing when its row is missing. A NULL value reads as "".
-std::optional<QString> read(db::Database& d, const QString& key);
+// The value of a key; no row when its row is missing; or a failed read. A NULL value reads as "".
+db::Read<QString> read(db::Database& d, const QString& key);
 // Writes an existing key; false when the row is missing or the write failed.
 bool write(db::Database& d, const QString& key, const QString& value);
 // The same, telling a missing row from a failed write.

@@ -165,6 +165,7 @@ bool frmAEMber::ReadInfo() {
     const Member& m = *found;
     // The number as stored, so that the list row of the member is found whatever case was typed.
     storedId_ = m.id;
+    held_ = memberstore::Held::of(m);
     txtID->setText(m.id);
     comTp->setCurrentIndex(m.tp == Jfk || m.tp == Czk ? m.tp : Jck);
     comTp_Click();
@@ -329,23 +330,31 @@ void frmAEMber::cmdAddEdit_Click() {
     db::Database& d = appdb::conn();
     const Member m = fromBoxes();
     if (!theMode) {
-        bool found = false;
         if (!placeShot(m.photo)) return;
-        if (!memberstore::updateMember(d, m, keepsPwd(), &found)) {
-            ShowDbError(this);
-            return;
+        switch (memberstore::updateMember(d, m, keepsPwd(), held_)) {
+            case memberstore::Updated::Done:
+                rewriteListRow(m);
+                accept();
+                return;
+            case memberstore::Updated::NoMember:  // deleted meanwhile
+                prompt::warn(this, QStringLiteral("此卡号不存在！"));
+                reject();
+                return;
+            case memberstore::Updated::Changed:
+                prompt::warn(this, kChangedMeanwhile);
+                return;
+            case memberstore::Updated::Failed:
+                ShowDbError(this);
+                return;
         }
-        if (!found) {  // deleted meanwhile
-            prompt::warn(this, QStringLiteral("此卡号不存在！"));
-            reject();
-            return;
-        }
-        rewriteListRow(m);
-        accept();
-        return;
     }
 
-    if (memberstore::exists(d, m.id)) {
+    const auto taken = memberstore::exists(d, m.id);
+    if (taken.failed()) {
+        ShowDbError(this);
+        return;
+    }
+    if (taken) {
         prompt::warn(this, QStringLiteral("此卡号已经存在！"));
         return;
     }
@@ -358,7 +367,7 @@ void frmAEMber::cmdAddEdit_Click() {
                 prompt::warn(this, QStringLiteral("介绍人的积分不能大于%1！").arg(num::kMax32));
                 return;
             }
-            reward = memberstore::Reward{referrer->id, total};
+            reward = memberstore::Reward{referrer->id, add};
         }
     }
     const QString entry = schemeEntry();
@@ -367,8 +376,10 @@ void frmAEMber::cmdAddEdit_Click() {
         ShowDbError(this);
         return;
     }
+    // The referrer's row shows the points the reward was added to, as they are now.
     if (reward && mainLink())
-        mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(reward->scr)}});
+        if (const auto referrer = memberstore::load(d, reward->id))
+            mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(referrer->scr)}});
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 
+#include "members/memberstore.h"
 #include "members/photofile.h"
 
 class QCheckBox;
@@ -32,6 +33,9 @@ public:
     // What the password boxes of an edited member with a password show: the stored hash never
     // comes back, and this text left in place keeps it.
     static const QString kPwdPlaceholder;
+    // An edit refused because the card's points, balance or uses changed since it was read.
+    static inline const QString kChangedMeanwhile =
+        QStringLiteral("此会员的积分、余额或次数在修改期间已经变化，请关闭后重新打开再修改。");
 
     QGroupBox* fmeBasic;  // "基本信息"
     QLineEdit* txtID;
@@ -103,8 +107,9 @@ private:
     // A shot taken in this dialog becomes the member's photo file only once the member is saved.
     bool placeShot(const QString& target);
 
-    QString storedId_;     // the edited member's card number as stored
-    bool hadPwd_ = false;  // the edited member has a password
+    QString storedId_;        // the edited member's card number as stored
+    memberstore::Held held_;  // its points, balance and uses as read
+    bool hadPwd_ = false;     // the edited member has a password
     photofile::PendingShot shot_;
     QString shotFolder_;  // the photo folder the shot goes to
 };

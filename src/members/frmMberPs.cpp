@@ -35,7 +35,14 @@ frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 
     id_ = mainLink() ? mainLink()->NowMber() : QString();
-    txtPs->setPlainText(memberstore::remark(appdb::conn(), id_).value_or(QString()));
+    const auto ps = memberstore::remark(appdb::conn(), id_);
+    // A remark that could not be read is never shown empty, to be saved over the real one.
+    if (ps.failed()) {
+        ShowDbError(parent);
+        return;
+    }
+    txtPs->setPlainText(ps.value_or(QString()));
+    Loaded = true;
 }
 
 void frmMberPs::cmdAdd_Click() {

@@ -11,6 +11,9 @@ class frmMberPs : public QDialog {
 public:
     // Opens on the remark of the member shown in the main window.
     explicit frmMberPs(QWidget* parent = nullptr);
+    // Whether the remark was read; when the read failed the database's error was shown, and the
+    // caller does not show the dialog.
+    bool Loaded = false;
 
     QPlainTextEdit* txtPs;
     QPushButton* cmdAdd;

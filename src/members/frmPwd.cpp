@@ -12,6 +12,7 @@
 #include "members/memberstore.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
+#include "settings/dberror.h"
 
 frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPwd"));
@@ -42,9 +43,18 @@ frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
 }
 
 void frmPwd::cmdOK_Click() {
-    const auto stored = memberstore::cardPassword(appdb::conn(), MberID);
+    db::Database& d = appdb::conn();
+    const auto stored = memberstore::cardPassword(d, MberID);
+    if (stored.failed()) {
+        ShowDbError(this);
+        return;
+    }
     if (!stored) return;  // the card is gone: nothing to check against
     if (password::verify(txtPwd->text(), *stored)) {
+        // A hash made with fewer rounds than today's is made again; failing that, the old one
+        // still serves.
+        if (password::needsRehash(*stored))
+            memberstore::upgradeCardPassword(d, MberID, *stored, password::hash(txtPwd->text()));
         IsOK = true;
         accept();
         return;

@@ -75,8 +75,19 @@ db::Read<Member> load(db::Database& d, const QString& id) {
     return m;
 }
 
-bool exists(db::Database& d, const QString& id) {
-    return d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ?"), id).next();
+namespace {
+// One text column of a card.
+db::Read<QString> column(db::Database& d, const char* sql, const QString& id) {
+    db::Query q = d.select(QString::fromLatin1(sql), id);
+    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>::failure(d.lastError());
+    return q.textAt(0);
+}
+}  // namespace
+
+db::Read<bool> exists(db::Database& d, const QString& id) {
+    const auto r = column(d, "SELECT id FROM mber WHERE id = ?", id);
+    if (r.failed()) return db::Read<bool>::failure(r.error());
+    return r ? db::Read<bool>(true) : db::Read<bool>();
 }
 
 std::unique_ptr<QueryRows> newListRows(const QDate& today) {
@@ -125,16 +136,18 @@ std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, 
     return out;
 }
 
-std::optional<QString> cardPassword(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT pwd FROM mber WHERE id = ?"), id);
-    if (!q.next()) return std::nullopt;
-    return q.textAt(0);
+db::Read<QString> cardPassword(db::Database& d, const QString& id) {
+    return column(d, "SELECT pwd FROM mber WHERE id = ?", id);
 }
 
-std::optional<QString> remark(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT ps FROM mber WHERE id = ?"), id);
-    if (!q.next()) return std::nullopt;
-    return q.textAt(0);
+bool upgradeCardPassword(db::Database& d, const QString& id, const QString& was,
+                         const QString& hash) {
+    return d.exec(QStringLiteral("UPDATE mber SET pwd = ? WHERE id = ? AND pwd = ?"), hash, id,
+                  was);
+}
+
+db::Read<QString> remark(db::Database& d, const QString& id) {
+    return column(d, "SELECT ps FROM mber WHERE id = ?", id);
 }
 
 bool setRemark(db::Database& d, const QString& id, const QString& ps) {
@@ -173,9 +186,10 @@ bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& re
     ins.bind(m.zjlx).bind(m.zjhm).bind(m.ps);
     if (!ins.exec()) return false;
 
-    if (reward &&
-        !d.exec(QStringLiteral("UPDATE mber SET scr = ? WHERE id = ?"), reward->scr, reward->id))
-        return false;
+    if (reward) {
+        const Credit c = addPoints(d, reward->id, reward->gain);
+        if (c == Credit::Failed || c == Credit::Overflow) return false;
+    }
 
     using sysinfo::Written;
     auto remember = [&](const char* key, const QString& value) {
@@ -187,7 +201,14 @@ bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& re
     return t.commit();
 }
 
-bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
+Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held) {
+    db::Transaction t(d);
+    if (!t.ok()) return Updated::Failed;
+    const auto now = load(d, m.id);
+    if (now.failed()) return Updated::Failed;
+    if (!now) return Updated::NoMember;
+    if (now->scr != held.scr || now->bal != held.bal || now->cishu != held.cishu)
+        return Updated::Changed;
     QString sql = QStringLiteral(
         "UPDATE mber SET scr = ?, chguoqi = ?, guoqi = ?, state = ?, autoup = ?, jieshaoren = ?, "
         "name = ?, addr = ?, tel = ?, sex = ?, bday = ?, ps = ?, theadmin = ?, email = ?, "
@@ -211,9 +232,7 @@ bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found) {
     if (!m.photo.isEmpty()) q.bind(m.photo);
     if (!keepPwd) q.bind(m.pwd);
     q.bind(m.id);
-    if (!q.exec()) return false;
-    *found = d.changes() > 0;
-    return true;
+    return q.exec() && t.commit() ? Updated::Done : Updated::Failed;
 }
 
 bool deleteMember(db::Database& d, const QString& id, bool* found) {

@@ -20,7 +20,8 @@ namespace memberstore {
 
 // The member card; no such card; or a failed read.
 db::Read<Member> load(db::Database& d, const QString& id);
-bool exists(db::Database& d, const QString& id);
+// Whether the card exists (true when it does; no row when it does not), or a failed read.
+db::Read<bool> exists(db::Database& d, const QString& id);
 
 // Which members the member list shows.
 struct MemberQuery {
@@ -51,27 +52,43 @@ struct Found {
 std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1,
                                bool* ok = nullptr);
 
-// The stored password hash of a card ("" when it has none); nothing when there is no such card.
-std::optional<QString> cardPassword(db::Database& d, const QString& id);
+// The stored password hash of a card ("" when it has none); no row when there is no such card;
+// or a failed read.
+db::Read<QString> cardPassword(db::Database& d, const QString& id);
+// Rewrites the card's password hash, only while it still holds `was` (a stronger hash of the same
+// password after a successful check).
+bool upgradeCardPassword(db::Database& d, const QString& id, const QString& was,
+                         const QString& hash);
 
-// The remark; nothing when there is no such card.
-std::optional<QString> remark(db::Database& d, const QString& id);
+// The remark; no row when there is no such card; or a failed read.
+db::Read<QString> remark(db::Database& d, const QString& id);
 bool setRemark(db::Database& d, const QString& id, const QString& ps);
 
-// A new member. With `reward`, the referrer's points become `reward->scr` in the same transaction;
-// the card kind and the scheme name are remembered for the next new member (a missing settings
-// row is skipped). Everything is written or nothing.
+// A new member. With `reward`, the referrer gains its points in the same transaction, added to
+// what the row holds then (a referrer gone meanwhile gets nothing; points beyond the 32-bit column
+// write nothing at all); the card kind and the scheme name are remembered for the next new member
+// (a missing settings row is skipped). Everything is written or nothing.
 struct Reward {
     QString id;
-    qint64 scr = 0;  // the referrer's points after the reward
+    qint64 gain = 0;  // the points the referrer earns
 };
 bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
                const QString& schemeName);
 
+// The points, balance and uses of a card as a dialog read them.
+struct Held {
+    qint64 scr = 0;
+    std::optional<double> bal;
+    std::optional<qint64> cishu;
+    static Held of(const Member& m) { return {m.scr, m.bal, m.cishu}; }
+};
 // An edited member: everything the dialog shows, never the card number, kind, creation time or
 // running totals. fangshi is written only when set, photo only when not empty, pwd unless kept.
-// False on a failed write; `found` tells whether the card still exists.
-bool updateMember(db::Database& d, const Member& m, bool keepPwd, bool* found);
+// One transaction that reads the card first: the edit is written only while its points, balance
+// and uses are still what the dialog read (`held`), so a sale or recharge made meanwhile is never
+// overwritten (Changed).
+enum class Updated { Done, NoMember, Changed, Failed };
+Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held);
 
 // Removes a member and its consumption records (their goods lines stay), as one transaction.
 // False on a failed write; `found` tells whether the card existed.

@@ -5,9 +5,10 @@
 
 namespace receipt {
 
-bool printChoice(db::Database& d, const QString& key) {
+bool printChoice(db::Database& d, const QString& key, bool* failed) {
     const auto v = sysinfo::read(d, key);
-    return v && *v == QStringLiteral("yes");
+    if (failed) *failed = v.failed();
+    return v == QStringLiteral("yes");
 }
 
 bool rememberPrintChoice(db::Database& d, const QString& key, bool checked) {

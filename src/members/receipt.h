@@ -11,8 +11,9 @@ class Database;
 
 namespace receipt {
 
-// The print choice of a dialog: checked only when the key's row holds exactly "yes".
-bool printChoice(db::Database& d, const QString& key);
+// The print choice of a dialog: checked only when the key's row holds exactly "yes". A read that
+// failed reads as unchecked and, with `failed`, says so.
+bool printChoice(db::Database& d, const QString& key, bool* failed = nullptr);
 // Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted. False
 // only when the write failed.
 bool rememberPrintChoice(db::Database& d, const QString& key, bool checked);

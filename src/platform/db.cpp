@@ -2,12 +2,19 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "platform/dbcopy.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -225,6 +232,7 @@ Database::~Database() {
 }
 
 void Database::setError(const QString& what) {
+    lastCode_ = handle_ ? sqlite3_extended_errcode(handle_) & 0xff : 0;
     lastError_ =
         handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
                 : what;
@@ -240,51 +248,84 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
 bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
     lastError_.clear();
+    lastCode_ = 0;
+    openFailure_ = OpenFailure::None;
+    auto fail = [&](OpenFailure why, const QString& text, sqlite3* h) {
+        openFailure_ = why;
+        lastError_ = text;
+        sqlite3_close(h);
+        return false;
+    };
+    // Opening never creates a file that is not there.
+    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path))
+        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path), nullptr);
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK) {
-        lastError_ = QStringLiteral("无法打开数据库文件：%1").arg(path);
-        sqlite3_close(h);
-        return false;
-    }
-    if (!applyKey(h, key)) {
-        lastError_ = QStringLiteral("无法设置数据库密钥");
-        sqlite3_close(h);
-        return false;
-    }
+    if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK)
+        return fail(OpenFailure::CannotOpen, QStringLiteral("无法打开数据库文件：%1").arg(path), h);
+    if (!key.isEmpty() && !applyKey(h, key))
+        return fail(OpenFailure::CannotOpen, QStringLiteral("无法设置数据库密钥"), h);
+    // Before the first read: a file another program holds locked is waited for, not taken for a
+    // file with another key.
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // The first read decrypts page 1: a wrong key or a file that is not ours fails here.
-    if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        lastError_ =
-            QStringLiteral("数据库文件无法用本机的密钥打开，或不是有效的数据库：%1").arg(path);
-        sqlite3_close(h);
-        return false;
-    }
+    const int rc =
+        sqlite3_exec(h, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return fail(
+            OpenFailure::Busy,
+            QStringLiteral("数据库文件正在被其他程序使用，请关闭该程序后再试：%1").arg(path), h);
+    if (rc != SQLITE_OK)
+        return fail(
+            OpenFailure::WrongKey,
+            QStringLiteral("数据库文件无法用本机的密钥打开，或不是有效的数据库：%1").arg(path), h);
     // Every page read from outside SQLite's own cache is decrypted again: keep a large cache.
     sqlite3_exec(h, "PRAGMA cache_size = -131072;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(h, 2000);
     handle_ = h;
     path_ = path;
     return true;
 }
 
 bool Database::open(const QString& path, const QByteArray& key) {
-    if (!QFileInfo::exists(path)) {
-        lastError_ = QStringLiteral("数据库文件不存在：%1").arg(path);
-        return false;
-    }
     return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
+bool Database::openReadOnly(const QString& path, const QByteArray& key) {
+    return openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
 bool Database::create(const QString& path, const QByteArray& key) {
-    if (QFileInfo::exists(path)) {
-        lastError_ = QStringLiteral("文件已经存在：%1").arg(path);
+    // The file exists, empty and owner-only, before SQLite writes a byte; its journal takes the
+    // same mode.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        openFailure_ = OpenFailure::CannotOpen;
+        lastError_ = errno == EEXIST ? QStringLiteral("文件已经存在：%1").arg(path)
+                                     : QStringLiteral("无法创建数据库文件：%1").arg(path);
         return false;
     }
-    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    ::close(fd);
+    if (openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) return true;
+    QFile::remove(path);
+    return false;
+}
+
+bool Database::openInMemory() {
+    return openWith(QStringLiteral(":memory:"), QByteArray(),
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
+bool Database::lastFailureBusy() const {
+    return lastCode_ == SQLITE_BUSY || lastCode_ == SQLITE_LOCKED;
+}
+
+void Database::setBusyTimeout(int ms) {
+    if (handle_) sqlite3_busy_timeout(handle_, ms);
 }
 
 void Database::close() {
+    // A copy under way cannot outlive its source.
+    while (!copies_.empty()) copies_.back()->abandon();
     if (!handle_) return;
     if (depth_ > 0) {
         gOpenTransactions -= depth_;
@@ -308,6 +349,25 @@ bool Database::execScript(const QString& sql) {
     return true;
 }
 
+namespace {
+// Whether the text after a statement holds another one; blanks, semicolons and comments do not
+// count.
+bool holdsMore(sqlite3* h, const char* tail, const char* end) {
+    while (tail < end) {
+        const char* p = tail;
+        while (p < end && (*p == ';' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        if (p == end) return false;
+        sqlite3_stmt* next = nullptr;
+        const char* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(h, p, static_cast<int>(end - p), &next, &rest);
+        if (next) sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next || !rest || rest <= p) return true;
+        tail = rest;
+    }
+    return false;
+}
+}  // namespace
+
 Query Database::prepare(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (!handle_) {
@@ -315,10 +375,17 @@ Query Database::prepare(const QString& sql) {
         return Query(this, nullptr);
     }
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle_, utf8.constData(), utf8.size(), &stmt, nullptr) != SQLITE_OK) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle_, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
         setError(QStringLiteral("SQL"));
         if (stmt) sqlite3_finalize(stmt);
         stmt = nullptr;
+    } else if (tail && holdsMore(handle_, tail, utf8.constData() + utf8.size())) {
+        // Running the first statement alone would silently drop the rest.
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        lastCode_ = SQLITE_MISUSE;
+        lastError_ = QStringLiteral("SQL: 一次只能执行一条语句");
     }
     return Query(this, stmt);
 }
@@ -340,62 +407,50 @@ int Database::openTransactions() {
 }
 
 bool Database::backupTo(const QString& destPath, const QByteArray& key) {
+    Copy copy(*this, destPath, key, -1);
+    if (copy.run()) return true;
+    lastError_ = copy.error();
+    lastCode_ = copy.code();
+    return false;
+}
+
+bool Database::integrityCheck(bool quick, const Pump& pump) {
     if (!handle_) {
         lastError_ = QStringLiteral("数据库未打开");
         return false;
     }
-    // Renaming a copy over the open file would leave this connection on a deleted file.
-    const QString live = QFileInfo(path_).canonicalFilePath();
-    if (!live.isEmpty() && QFileInfo(destPath).canonicalFilePath() == live) {
-        lastError_ = QStringLiteral("备份文件不能是正在使用的数据库：%1").arg(destPath);
-        return false;
+    // The check of a large shop takes seconds: hand the caller a turn every few milliseconds.
+    struct Turn {
+        const Pump* pump;
+        QElapsedTimer since;
+    } turn{&pump, {}};
+    turn.since.start();
+    if (pump)
+        sqlite3_progress_handler(
+            handle_, 4000,
+            [](void* p) {
+                auto* t = static_cast<Turn*>(p);
+                if (t->since.elapsed() >= 20) {
+                    (*t->pump)();
+                    t->since.restart();
+                }
+                return 0;
+            },
+            &turn);
+    QStringList complaints;
+    bool ok;
+    {
+        Query q = prepare(quick ? QStringLiteral("PRAGMA quick_check(20)")
+                                : QStringLiteral("PRAGMA integrity_check(20)"));
+        while (q.next()) complaints << q.textAt(0);
+        ok = q.ok();
     }
-    const QString tmp = destPath + QStringLiteral(".part");
-    QFile::remove(tmp);
-    Database dest;
-    if (!dest.create(tmp, key)) {
-        lastError_ = dest.lastError();
-        return false;
-    }
-    bool ok = false;
-    if (sqlite3_backup* b = sqlite3_backup_init(dest.handle_, "main", handle_, "main")) {
-        const int rc = sqlite3_backup_step(b, -1);
-        ok = (rc == SQLITE_DONE);
-        sqlite3_backup_finish(b);
-    }
-    if (!ok) setError(QStringLiteral("备份"));
-    // A keyed copy must not have come out in the clear: reopen and check before it takes the name.
-    dest.close();
-    if (ok) {
-        Database check;
-        ok = check.open(tmp, key);
-        if (!ok) lastError_ = check.lastError();
-    }
-    if (ok && std::rename(QFile::encodeName(tmp).constData(),
-                          QFile::encodeName(destPath).constData()) != 0) {
-        lastError_ = QStringLiteral("无法写入备份文件：%1").arg(destPath);
-        ok = false;
-    }
-    if (!ok) QFile::remove(tmp);
-    return ok;
-}
-
-bool Database::checkFile(const QString& path, const QByteArray& key, const QStringList& tables,
-                         QString* error) {
-    Database d;
-    if (!d.open(path, key)) {
-        if (error) *error = d.lastError();
-        return false;
-    }
-    for (const QString& t : tables) {
-        Query q = d.select(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), t);
-        if (!q.next()) {
-            if (error) *error = QStringLiteral("数据库中缺少数据表 %1").arg(t);
-            return false;
-        }
-    }
-    return true;
+    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    if (!ok) return false;  // lastError holds the database's words
+    if (complaints == QStringList{QStringLiteral("ok")}) return true;
+    lastCode_ = SQLITE_CORRUPT;
+    lastError_ = complaints.mid(0, 5).join(QLatin1Char('\n'));
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,14 +10,17 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
 
+class Copy;
 class Database;
 
 // Date-times are stored as local-time text "yyyy-MM-dd HH:mm:ss", cut to the second.
@@ -51,7 +54,10 @@ public:
     T& operator*() { return *row_; }
     const T* operator->() const { return &*row_; }
     T* operator->() { return &*row_; }
+    const T& value() const { return row_.value(); }
     T value_or(T other) const { return row_ ? *row_ : std::move(other); }
+    // Equal to a value only when the row was found and holds it.
+    friend bool operator==(const Read& r, const T& v) { return r.row_ && *r.row_ == v; }
 
 private:
     std::optional<T> row_;
@@ -130,6 +136,12 @@ private:
     mutable QHash<QByteArray, int> columns_;
 };
 
+// Why an open failed.
+enum class OpenFailure { None, Missing, CannotOpen, Busy, WrongKey };
+
+// Called now and then while a long check runs, so that the caller can handle events.
+using Pump = std::function<void()>;
+
 class Database {
 public:
     Database() = default;
@@ -138,16 +150,26 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing keyed database. Fails (and leaves the file untouched) when the file is
-    // missing, is not a database, or was written with another key.
+    // missing, is not a database, was written with another key, or stays locked by another
+    // program for longer than the busy time-out; openFailure() tells which.
     bool open(const QString& path, const QByteArray& key);
-    // Creates a new keyed database; the file must not exist yet.
+    bool openReadOnly(const QString& path, const QByteArray& key);
+    // Creates a new keyed database, readable by its owner only; the file must not exist yet.
     bool create(const QString& path, const QByteArray& key);
+    // A plain database in memory, for comparing shapes.
+    bool openInMemory();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     QString path() const { return path_; }
+    OpenFailure openFailure() const { return openFailure_; }
+
+    // How long a statement waits for a lock another connection holds before it fails.
+    static constexpr int kBusyTimeoutMs = 2000;
+    void setBusyTimeout(int ms);
 
     // Several statements, no parameters (schema scripts, pragmas).
     bool execScript(const QString& sql);
+    // One statement; a text holding a second one is refused, never half run.
     Query prepare(const QString& sql);
 
     // Prepare, bind every argument in order, and run a statement that returns no rows.
@@ -170,13 +192,18 @@ public:
     QString lastError() const { return lastError_; }
     bool inTransaction() const;
 
-    // Whole-database copy through SQLite's online backup into a new file keyed with `key`. The copy
-    // is written beside `destPath` and renamed over it only when complete.
+    // Whole-database copy through SQLite's online backup into a new file keyed with `key`, in one
+    // go (db::Copy does it in steps). The copy is written beside `destPath` and renamed over it
+    // only when complete.
     bool backupTo(const QString& destPath, const QByteArray& key);
 
-    // Whether a file opens with the key and holds every named table.
-    static bool checkFile(const QString& path, const QByteArray& key, const QStringList& tables,
-                          QString* error);
+    // SQLite's check of the whole file: every page, every b-tree and, unless `quick`, every index
+    // against its table. False with the first complaints (or the failure) in lastError().
+    bool integrityCheck(bool quick, const Pump& pump = {});
+    // The SQLite result code of the last failure, 0 when there was none.
+    int lastCode() const { return lastCode_; }
+    // Whether the last failure was a lock held by another connection.
+    bool lastFailureBusy() const;
 
     // Every open transaction of every connection in the process. None may be open while a prompt
     // or a modal window shows; the tests' prompt and modal handlers check it.
@@ -185,6 +212,7 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
+    friend class Copy;
     friend class Query;
     friend class Transaction;
     bool openWith(const QString& path, const QByteArray& key, int flags);
@@ -193,7 +221,10 @@ private:
     sqlite3* handle_ = nullptr;
     QString path_;
     QString lastError_;
+    int lastCode_ = 0;
     int depth_ = 0;
+    OpenFailure openFailure_ = OpenFailure::None;
+    std::vector<Copy*> copies_;  // copies under way from this connection
 };
 
 // Runs the enclosed writes as one unit: rolls back unless commit() succeeded. Nested guards become

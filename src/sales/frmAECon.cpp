@@ -26,6 +26,7 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "sales/conreceipt.h"
+#include "settings/dberror.h"
 #include "settings/frmAESp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
@@ -47,7 +48,7 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text = QString(
 
 frmAECon::frmAECon(QWidget* parent) : QDialog(parent) {
     build();
-    Form_Load();
+    Loaded = Form_Load();
 }
 
 void frmAECon::build() {
@@ -194,7 +195,7 @@ void frmAECon::build() {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmAECon::Form_Load() {
+bool frmAECon::Form_Load() {
     MainLink* link = mainLink();
     if (link) {
         id_ = link->NowMber();
@@ -207,9 +208,16 @@ void frmAECon::Form_Load() {
     Dt->setDate(clk::today());
 
     const Settings& s = settings();
+    db::Database& d = appdb::conn();
+    const auto m = memberstore::load(d, id_);
+    bool failed = m.failed();
+    if (!failed) printChoice_ = receipt::printChoice(d, QStringLiteral("conprint"), &failed);
+    if (failed) {
+        ShowDbError(parentWidget());
+        return false;
+    }
     std::optional<sale::MemberFacts> facts;
-    if (const auto m = memberstore::load(appdb::conn(), id_))
-        facts = sale::MemberFacts{m->tp, m->scr};
+    if (m) facts = sale::MemberFacts{m->tp, m->scr};
     const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
     if (link && tp_ == 0) {
         lblJfye->setText(link->PanelCaption(PanelLabel::Jf));
@@ -226,15 +234,20 @@ void frmAECon::Form_Load() {
     for (double yuan : s.ListMore) comYuanJf->addItem(num::fmt(yuan));
     comYuanJf->setCurrentIndex(0);
     txtYuan->selectAll();
+    return true;
 }
 
 void frmAECon::SetMode(bool add) {
     setWindowTitle(add ? QStringLiteral("新增消费") : QStringLiteral("修改消费"));
-    chPrint->setChecked(receipt::printChoice(appdb::conn(), QStringLiteral("conprint")));
+    chPrint->setChecked(printChoice_);
 }
 
 void frmAECon::AddSpToList(const QString& id, double qty) {
     const auto g = goodsstore::goods(appdb::conn(), id);
+    if (g.failed()) {
+        ShowDbError(this);
+        return;
+    }
     if (!g) return;
     const sale::PricedLine p = sale::priceLine(zk_, g->xsdj, g->zdzk, qty);
     if (!num::usable(qty) || !num::usable(p.total)) {
@@ -259,8 +272,12 @@ void frmAECon::ReCountZj() {
 }
 
 void frmAECon::cmdAddSp_Click() {
-    const std::vector<goodsstore::Goods> found =
-        goodsstore::findGoods(appdb::conn(), txtIDName->text(), kSearchLimit);
+    const auto read = goodsstore::findGoods(appdb::conn(), txtIDName->text(), kSearchLimit);
+    if (read.failed()) {
+        ShowDbError(this);
+        return;
+    }
+    const std::vector<goodsstore::Goods>& found = *read;
     std::vector<QStringList> rows;
     for (const goodsstore::Goods& g : found)
         rows.push_back({g.id, g.name, num::fmt(g.xsdj) + QStringLiteral("元"), num::fmt(g.kc),

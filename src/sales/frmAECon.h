@@ -21,8 +21,12 @@ class frmAECon : public QDialog {
     Q_OBJECT
 public:
     // The load: the member labels copied from the main window, today's date, the member's
-    // discount, the amount box's mode and the yuan-per-point choices.
+    // discount, the remembered print choice, the amount box's mode and the yuan-per-point
+    // choices.
     explicit frmAECon(QWidget* parent = nullptr);
+    // Whether the load read what the dialog needs; when a read failed it has shown the database's
+    // error, and the caller does not show the dialog.
+    bool Loaded = false;
 
     // True for a new sale: the caption, and the print box from the remembered choice.
     void SetMode(bool add);
@@ -61,13 +65,15 @@ public:
 
 private:
     void build();
-    void Form_Load();
+    bool Form_Load();
     void AddSpToList(const QString& id, double qty);
     void ReCountZj();
     std::vector<sale::Line> lines() const;
     void printReceipt(qint64 P, const sale::MemberMoney& after);
+    sale::Order order(bool storedValue, double A) const;
 
     float zk_ = 1;
+    bool printChoice_ = false;
     QString id_;
     int tp_ = 0;
 };

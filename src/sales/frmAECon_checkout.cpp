@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <map>
-#include <memory>
 
 #include "core/appdb.h"
 #include "core/mainlink.h"
@@ -24,28 +22,12 @@
 #include "sales/frmZl.h"
 #include "sales/salestore.h"
 #include "settings/dberror.h"
-#include "settings/goodsstore.h"
 
 namespace {
 
-// The goods rows of the sale's lines, read once for the stock check and the special points.
-sale::GoodsLookup lookupOf(const std::vector<sale::Line>& lines) {
-    QStringList ids;
-    for (const sale::Line& l : lines)
-        if (!ids.contains(l.id, Qt::CaseInsensitive)) ids << l.id;
-    auto rows = std::make_shared<std::map<QString, sale::GoodsFacts>>();
-    for (const goodsstore::Goods& g : goodsstore::goodsOf(appdb::conn(), ids))
-        (*rows)[g.id.toLower()] = {g.name, g.kc, g.tsjf};
-    return [rows](const QString& id) -> std::optional<sale::GoodsFacts> {
-        const auto it = rows->find(id.toLower());
-        if (it == rows->end()) return std::nullopt;
-        return it->second;
-    };
-}
-
-// Payment through the payment and change dialog, preset by card kind; nothing when it was
-// closed without OK.
-std::optional<sale::Payment> payThroughZl(QWidget* parent, bool storedValue, double bal, double R) {
+// Payment through the payment and change dialog, preset by card kind: the part of the amount
+// taken from the balance; nothing when the dialog was closed without OK.
+std::optional<double> payThroughZl(QWidget* parent, bool storedValue, double bal, double R) {
     frmZl zl(parent);
     zl.Ysje = R;
     zl.Czkye = bal;
@@ -69,10 +51,28 @@ std::optional<sale::Payment> payThroughZl(QWidget* parent, bool storedValue, dou
     }
     modal::exec(&zl);
     if (!zl.IsOK) return std::nullopt;
-    return sale::cardPart(bal, num::leading(zl.txtCzkfk->text()));
+    return num::leading(zl.txtCzkfk->text());
 }
 
 }  // namespace
+
+sale::Order frmAECon::order(bool storedValue, double A) const {
+    const Settings& st = settings();
+    sale::Order o;
+    o.storedValue = storedValue;
+    o.walkIn = sale::isWalkIn(id_);
+    o.A = A;
+    o.R = Round2(A);
+    o.lines = lines();
+    o.stockCheck = !st.chKcweiling;
+    o.cardEarns = sale::cardEarns(tp_, st.OpCzk);
+    o.T = st.startjf();
+    o.Y = num::leading(comYuanJf->currentText());
+    o.schemes = st.XffxList;
+    o.referrerRule = st.chMberjf;
+    o.N = st.mberjfv();
+    return o;
+}
 
 void frmAECon::cmdOK_Click() {
     if (txtYuan->text().isEmpty()) {
@@ -80,11 +80,16 @@ void frmAECon::cmdOK_Click() {
         txtYuan->setFocus();
         return;
     }
-    const Settings& st = settings();
     db::Database& d = appdb::conn();
-    const bool storedValue = tp_ != 0;
-    const bool walkIn = sale::isWalkIn(id_);
+    const double A = num::leading(txtYuan->text());
+    sale::Order o = order(tp_ != 0, A);
+    if (!sale::usableSale(A, o.lines)) {
+        prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
+        return;
+    }
 
+    // What the questions are asked from: the card and the goods as they are now. The commit
+    // reads them again inside its transaction and applies the answers to what it finds there.
     const auto m = memberstore::load(d, id_);
     if (m.failed()) {
         ShowDbError(this);
@@ -94,70 +99,47 @@ void frmAECon::cmdOK_Click() {
         prompt::warn(this, QStringLiteral("卡号不存在！"));
         return;
     }
-    const sale::MemberMoney before{m->scr, m->bal.value_or(0), m->yushu};
-    const std::vector<sale::Line> sold = lines();
-    const sale::GoodsLookup goods = lookupOf(sold);
-    const double A = num::leading(txtYuan->text());
-    if (!sale::usableSale(A, sold)) {
-        prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
-        return;
-    }
-
-    if (!st.chKcweiling && !sold.empty()) {
-        const QString shortage = sale::stockShortage(sold, goods);
+    if (o.stockCheck && !o.lines.empty()) {
+        const auto goods = salestore::goodsLookup(d, o.lines);
+        if (goods.failed()) {
+            ShowDbError(this);
+            return;
+        }
+        const QString shortage = sale::stockShortage(o.lines, *goods);
         if (!shortage.isEmpty()) {
-            prompt::warn(this, shortage + QStringLiteral("根据系统设置库存不足无法进行消费。"));
+            prompt::warn(this, shortage + sale::kStockRefusal);
             return;
         }
     }
-
-    sale::PointsInput in;
-    in.cardEarns = sale::cardEarns(tp_, st.OpCzk);
-    in.autoup = m->autoup;
-    in.allcon = m->allcon;
-    in.A = A;
-    in.T = st.startjf();
-    in.Y = num::leading(comYuanJf->currentText());
-    const qint64 points = sale::salePoints(in, sold, goods);
-
-    const double R = Round2(A);
-    std::optional<sale::Payment> pay;
-    if (!st.chZlck) {
-        pay = sale::directPayment(storedValue, before.bal, R);
-        if (!pay) {
-            if (!prompt::ask(this, sale::shortBalanceQuestion(before.bal, R), prompt::kTitle, true))
+    const double bal = m->bal.value_or(0);
+    if (!settings().chZlck) {
+        if (!sale::directPayment(o.storedValue, bal, o.R)) {
+            if (!prompt::ask(this, sale::shortBalanceQuestion(bal, o.R), prompt::kTitle, true))
                 return;
-            pay = sale::wholeBalance(before.bal);
+            o.cardPart = bal;  // the whole balance as shown, the rest in cash
         }
     } else {
-        pay = payThroughZl(this, storedValue, before.bal, R);
-        if (!pay) return;
+        o.cardPart = payThroughZl(this, o.storedValue, bal, o.R);
+        if (!o.cardPart) return;
     }
-
-    const sale::Settled settled = sale::settle(
-        before, points, *pay, walkIn,
-        sale::cashbackScheme(storedValue, m->fangshi.value_or(QString()), st.XffxList), A, R);
 
     salestore::Sale s;
     s.userid = id_;
     s.contp = tp_;
-    s.xiaofei = R;
-    s.conscr = settled.P;
-    s.czkzf = pay->fromCard;
     s.ps = txtPs->text();
     s.now = clk::now();
     s.createtime = QDateTime(Dt->date(), s.now.time());
     s.admin = session().AdminName;
-    s.lines = sold;
-    s.member = settled.after;
-    s.referrer = m->jieshaoren;
-    s.referrerGain = sale::referrerPoints(st.chMberjf, s.referrer, st.mberjfv(), settled.P);
     s.print = chPrint->isChecked();
-    qint64 conid = 0;
-    QString error;
-    switch (salestore::commitSale(d, s, &conid, &error)) {
+    s.order = std::move(o);
+    salestore::Sold sold;
+    QString message;
+    switch (salestore::commitSale(d, s, &sold, &message)) {
         case salestore::Outcome::Done:
             break;
+        case salestore::Outcome::Refused:
+            prompt::warn(this, message);
+            return;
         case salestore::Outcome::PointsOverflow:
             prompt::warn(this, QStringLiteral("积分超出允许的数值，无法完成此次消费。"));
             return;
@@ -165,11 +147,11 @@ void frmAECon::cmdOK_Click() {
             prompt::warn(this, QStringLiteral("卡号不存在！"));
             return;
         case salestore::Outcome::Failed:
-            prompt::error(this, error, QStringLiteral("错误提示"));
+            prompt::error(this, message, QStringLiteral("错误提示"));
             return;
     }
 
-    if (s.print) printReceipt(settled.P, settled.after);
+    if (s.print) printReceipt(sold.plan.settled.P, sold.plan.settled.after);
     if (MainLink* link = mainLink()) link->ReNowMber();
     accept();
 }

@@ -188,4 +188,32 @@ qint64 referrerPoints(bool on, const QString& jieshaoren, qint64 N, qint64 P) {
     return P / N;
 }
 
+Plan plan(const Order& o, const MemberState& m, const GoodsLookup& goods) {
+    Plan p;
+    if (o.stockCheck && !o.lines.empty()) {
+        const QString shortage = stockShortage(o.lines, goods);
+        if (!shortage.isEmpty()) {
+            p.refusal = shortage + kStockRefusal;
+            return p;
+        }
+    }
+    const qint64 points =
+        salePoints({o.cardEarns, m.autoup, m.allcon, o.A, o.T, o.Y}, o.lines, goods);
+    std::optional<Payment> pay;
+    if (!o.cardPart)
+        pay = directPayment(o.storedValue, m.bal, o.R);
+    else if (cardPartAllowed(*o.cardPart, m.bal, o.R))
+        pay = cardPart(m.bal, *o.cardPart);
+    if (!pay) {
+        p.refusal = kBalanceChanged;
+        return p;
+    }
+    p.pay = *pay;
+    p.settled = settle({m.scr, m.bal, m.yushu}, points, *pay, o.walkIn,
+                       cashbackScheme(o.storedValue, m.fangshi, o.schemes), o.A, o.R);
+    p.referrer = m.jieshaoren;
+    p.referrerGain = referrerPoints(o.referrerRule, m.jieshaoren, o.N, p.settled.P);
+    return p;
+}
+
 }  // namespace sale

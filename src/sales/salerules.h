@@ -152,4 +152,52 @@ Settled settle(const MemberMoney& before, qint64 points, const Payment& pay, boo
 // Points the referrer earns: one per N points of the sale, when the rule is on.
 qint64 referrerPoints(bool on, const QString& jieshaoren, qint64 N, qint64 P);
 
+// ---- the sale as one plan ----
+
+// What the operator settled in the sale dialog, applied by the commit to the member as it reads
+// it inside its write transaction.
+struct Order {
+    bool storedValue = false;  // sold to a stored-value card
+    bool walkIn = false;
+    double A = 0;  // the amount as typed
+    double R = 0;  // the amount due, Round2(A)
+    std::vector<Line> lines;
+    bool stockCheck = false;  // a sale beyond the stock is refused
+    bool cardEarns = false;   // the card's kind earns points at a sale
+    double T = 0;             // accumulated consumption from which points start
+    double Y = 0;             // yuan per point
+    // Nothing: the balance pays when it covers R (a points card pays nothing from it). A value:
+    // that part from the balance, as the operator settled it (the payment dialog, or Yes to the
+    // short-balance question), the rest in cash.
+    std::optional<double> cardPart;
+    std::vector<XffxItem> schemes;  // the consumption cashback schemes
+    bool referrerRule = false;      // referrers earn one point per N of the sale's points
+    qint64 N = 0;
+};
+
+// The member's values a sale depends on.
+struct MemberState {
+    qint64 scr = 0;
+    double bal = 0;
+    double yushu = 0;
+    bool autoup = false;
+    double allcon = 0;
+    QString fangshi;
+    QString jieshaoren;
+};
+
+// What the sale writes, or why it cannot be made on the member as it is now: the stock ran short
+// meanwhile, or the balance no longer pays what was settled.
+struct Plan {
+    QString refusal;  // "" when the sale can be made
+    Settled settled;  // the points of the sale and the member's new values
+    Payment pay;      // what leaves the balance
+    QString referrer;
+    qint64 referrerGain = 0;
+};
+inline const QString kStockRefusal = QStringLiteral("根据系统设置库存不足无法进行消费。");
+inline const QString kBalanceChanged =
+    QStringLiteral("会员卡余额已经变化，不足以按所选方式付款，请重新收费。");
+Plan plan(const Order& o, const MemberState& m, const GoodsLookup& goods);
+
 }  // namespace sale

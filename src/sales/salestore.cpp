@@ -1,11 +1,16 @@
 #include "sales/salestore.h"
 
+#include <QStringList>
+#include <map>
+#include <memory>
+
 #include "core/shared.h"
 #include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
 #include "platform/reportrows.h"
+#include "settings/goodsstore.h"
 
 namespace salestore {
 
@@ -54,49 +59,83 @@ std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid) {
     return out;
 }
 
+db::Read<sale::GoodsLookup> goodsLookup(db::Database& d, const std::vector<sale::Line>& lines) {
+    QStringList ids;
+    for (const sale::Line& l : lines)
+        if (!ids.contains(l.id, Qt::CaseInsensitive)) ids << l.id;
+    const auto found = goodsstore::goodsOf(d, ids);
+    if (found.failed()) return db::Read<sale::GoodsLookup>::failure(found.error());
+    auto rows = std::make_shared<std::map<QString, sale::GoodsFacts>>();
+    for (const goodsstore::Goods& g : *found) (*rows)[g.id.toLower()] = {g.name, g.kc, g.tsjf};
+    return sale::GoodsLookup([rows](const QString& id) -> std::optional<sale::GoodsFacts> {
+        const auto it = rows->find(id.toLower());
+        if (it == rows->end()) return std::nullopt;
+        return it->second;
+    });
+}
+
+sale::MemberState stateOf(const Member& m) {
+    return {m.scr,       m.bal.value_or(0), m.yushu,
+            m.autoup,    m.allcon,          m.fangshi.value_or(QString()),
+            m.jieshaoren};
+}
+
 namespace {
 
 bool fits(qint64 v) {
     return num::fit32(v).has_value();
 }
 
-Outcome write(db::Database& d, const Sale& s, qint64* conid) {
-    if (!fits(s.conscr) || !fits(s.member.scr)) return Outcome::PointsOverflow;
-    if (!memberstore::writeSale(d, s.userid, s.member.scr, s.member.bal, s.member.yushu, s.now))
-        return Outcome::Failed;
+Outcome write(db::Database& d, const Sale& s, Sold* sold, QString* refusal) {
+    // Inside the write transaction: nothing else can change the card or the stock between this
+    // read and the writes below.
+    const auto m = memberstore::load(d, s.userid);
+    if (m.failed()) return Outcome::Failed;
     // The sale is the member's: a card that is gone writes nothing, rather than a record for
     // nobody.
-    if (d.changes() != 1) return Outcome::NoMember;
+    if (!m) return Outcome::NoMember;
+    const auto goods = goodsLookup(d, s.order.lines);
+    if (goods.failed()) return Outcome::Failed;
+    sold->plan = sale::plan(s.order, stateOf(*m), *goods);
+    const sale::Plan& p = sold->plan;
+    if (!p.refusal.isEmpty()) {
+        *refusal = p.refusal;
+        return Outcome::Refused;
+    }
+    const sale::MemberMoney& after = p.settled.after;
+    if (!fits(p.settled.P) || !fits(after.scr)) return Outcome::PointsOverflow;
+    if (!memberstore::writeSale(d, s.userid, after.scr, after.bal, after.yushu, s.now))
+        return Outcome::Failed;
     // The accumulated consumption grows with the sale in the same commit, rounded to the cent as
     // the consumption panel sums it, so showing the member afterwards finds it current.
-    if (s.xiaofei != 0 &&
+    if (s.order.R != 0 &&
         !d.exec(QStringLiteral(
                     "UPDATE mber SET allcon = round(COALESCE(allcon, 0) + ?, 2) WHERE id = ?"),
-                s.xiaofei, s.userid))
+                s.order.R, s.userid))
         return Outcome::Failed;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                s.userid, s.contp, s.xiaofei, s.conscr, s.ps, db::toText(s.createtime), s.admin,
-                s.czkzf))
+                s.userid, s.contp, s.order.R, p.settled.P, s.ps, db::toText(s.createtime), s.admin,
+                p.pay.fromCard))
         return Outcome::Failed;
-    *conid = d.lastInsertId();
+    sold->conid = d.lastInsertId();
     const QString now = db::toText(s.now);
     db::Query line = d.prepare(QStringLiteral(
         "INSERT INTO xiangxi (conid, spid, danjia, shuliang, heji, jhj, theadmin, createtime) "
         "VALUES (?, ?, ?, ?, ?, COALESCE((SELECT jhdj FROM sptb WHERE id = ?), 0), ?, ?)"));
-    for (const sale::Line& l : s.lines) {
+    for (const sale::Line& l : s.order.lines) {
         line.reset();
-        line.bind(*conid).bind(l.id).bind(l.unit).bind(l.qty).bind(l.total).bind(l.id);
+        line.bind(sold->conid).bind(l.id).bind(l.unit).bind(l.qty).bind(l.total).bind(l.id);
         if (!line.bind(s.admin).bind(now).exec()) return Outcome::Failed;
     }
     db::Query stock = d.prepare(QStringLiteral("UPDATE sptb SET kc = kc - ? WHERE id = ?"));
-    for (const sale::Line& l : s.lines) {
+    for (const sale::Line& l : s.order.lines) {
         stock.reset();
         if (!stock.bind(l.qty).bind(l.id).exec()) return Outcome::Failed;
     }
     // A referrer who is no longer a member earns nothing.
-    if (!s.referrer.isEmpty() && s.referrerGain != 0) {
-        switch (memberstore::addPoints(d, s.referrer, s.referrerGain)) {
+    if (!p.referrer.isEmpty() && p.referrerGain != 0) {
+        switch (memberstore::addPoints(d, p.referrer, p.referrerGain)) {
             case memberstore::Credit::Done:
             case memberstore::Credit::NoMember:
                 break;
@@ -113,11 +152,16 @@ Outcome write(db::Database& d, const Sale& s, qint64* conid) {
 
 }  // namespace
 
-Outcome commitSale(db::Database& d, const Sale& s, qint64* conid, QString* error) {
-    db::Transaction t(d);
-    Outcome o = t.ok() ? write(d, s, conid) : Outcome::Failed;
-    if (o == Outcome::Done && !t.commit()) o = Outcome::Failed;
-    if (o == Outcome::Failed && error) *error = d.lastError();
+Outcome commitSale(db::Database& d, const Sale& s, Sold* sold, QString* message) {
+    QString refusal;
+    Outcome o;
+    {
+        db::Transaction t(d);
+        o = t.ok() ? write(d, s, sold, &refusal) : Outcome::Failed;
+        if (o == Outcome::Done && !t.commit()) o = Outcome::Failed;
+        if (o == Outcome::Failed && message) *message = d.lastError();
+    }
+    if (o == Outcome::Refused && message) *message = refusal;
     return o;
 }
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "sales/salerules.h"
-
+#include "members/member.h"
 #include "platform/db.h"
+#include "sales/salerules.h"
 
 class QueryRows;
 
@@ -56,28 +56,38 @@ struct GoodsLine {
 };
 std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid);
 
-// Everything a completed sale writes.
+// The goods rows of a sale's lines, read in one statement, as the sale rules ask for them; or a
+// failed read.
+db::Read<sale::GoodsLookup> goodsLookup(db::Database& d, const std::vector<sale::Line>& lines);
+
+// What a sale depends on of a member row.
+sale::MemberState stateOf(const Member& m);
+
+// A sale as the dialog settled it.
 struct Sale {
     QString userid;
     int contp = 0;
-    double xiaofei = 0;  // R
-    qint64 conscr = 0;   // P
-    double czkzf = 0;    // the part paid from the stored-value balance
     QString ps;
     QDateTime createtime;  // the chosen date with the time of day of the sale
     QDateTime now;
     QString admin;
-    std::vector<sale::Line> lines;
-    sale::MemberMoney member;  // written back on the member row
-    QString referrer;          // "" for none
-    qint64 referrerGain = 0;
     bool print = false;  // remembered in conprint
+    sale::Order order;   // amount, lines, payment and the rules in force
 };
 
-enum class Outcome { Done, PointsOverflow, NoMember, Failed };
-// Writes the member, the record, its goods lines, the stock, the referrer's points and the print
-// choice as one unit: all of it or nothing. Points that would not fit their 32-bit columns write
-// nothing (PointsOverflow). `conid` gets the new record's number; `error` the database's words.
-Outcome commitSale(db::Database& d, const Sale& s, qint64* conid, QString* error);
+// What a completed sale wrote.
+struct Sold {
+    qint64 conid = 0;
+    sale::Plan plan;
+};
+
+enum class Outcome { Done, Refused, PointsOverflow, NoMember, Failed };
+// One transaction: reads the member and the goods inside it, plans the sale from what it read
+// (sale::plan), and writes the member, the record, its goods lines, the stock, the referrer's
+// points and the print choice: all of it or nothing, so a sale never loses or doubles what
+// something else wrote to the card meanwhile. Refused: the plan's refusal is in `message`;
+// points that would not fit their 32-bit columns write nothing (PointsOverflow); Failed: the
+// database's words are in `message`.
+Outcome commitSale(db::Database& d, const Sale& s, Sold* sold, QString* message);
 
 }  // namespace salestore

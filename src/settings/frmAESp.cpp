@@ -144,7 +144,7 @@ void frmAESp::cmdAddEdit_Click() {
     g.danwei = txtDanwei->text();
     g.xsdj = num::leading(txtXsdj->text());
     g.jhdj = num::leading(txtJhdj->text());
-    g.kc = num::leading(txtKc->text(), true);  // stock sold beyond what was there stays negative
+    g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
     if (add_) {
@@ -170,12 +170,15 @@ void frmAESp::cmdAddEdit_Click() {
         }
     }
     if (fromSp_) {
+        // As typed, unless the box held a sign that a new item's stock does not take.
+        const QString kcCell =
+            g.kc == num::leading(txtKc->text(), true) ? txtKc->text() : num::fmt(g.kc);
         const QStringList cells{g.id,
                                 txtName->text(),
                                 txtDanwei->text(),
                                 txtXsdj->text(),
                                 txtJhdj->text(),
-                                txtKc->text(),
+                                kcCell,
                                 goods::zdzkCell(txtZdzk->text()),
                                 sp_->GetLbName(g.lb)};
         if (add_)

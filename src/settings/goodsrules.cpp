@@ -37,6 +37,10 @@ std::optional<Refusal> checkCategory(bool adding, const QString& id, const QStri
     return std::nullopt;
 }
 
+double stockFromBox(const QString& box, bool adding) {
+    return num::leading(box, !adding);
+}
+
 std::optional<Refusal> checkGoods(bool categoryChosen, const QString& id, const QString& name,
                                   const QString& kc, const QString& zdzk, const QString& jhdj,
                                   const QString& xsdj) {

@@ -13,6 +13,9 @@ bool blank(const QString& text);
 
 // The stock after a purchase (adds) or a return (subtracts). A return is not limited by the stock.
 double stockAfter(double kc, double qty, bool purchase);
+// The stock the goods dialog stores from its box: a new item's is read without a sign, as its
+// box takes no minus, so it is never below 0; an edit keeps a stock that sales took below 0.
+double stockFromBox(const QString& box, bool adding);
 
 // The lowest-discount cell of a stored value: "无限制" for 0, else the value followed by "%".
 QString zdzkCell(double zdzk);

@@ -86,7 +86,7 @@ db::Read<Goods> goods(db::Database& d, const QString& id) {
     return readGoods(q);
 }
 
-std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit) {
+db::Read<std::vector<Goods>> findGoods(db::Database& d, const QString& text, int limit) {
     std::vector<Goods> out;
     const QString pattern = db::containsPattern(text);
     db::Query q = d.select(QStringLiteral("SELECT %1 FROM sptb WHERE id LIKE ? ESCAPE '\\' OR "
@@ -94,10 +94,11 @@ std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit) {
                                .arg(QLatin1String(kGoodsColumns)),
                            pattern, pattern, limit);
     while (q.next()) out.push_back(readGoods(q));
+    if (!q.ok()) return db::Read<std::vector<Goods>>::failure(d.lastError());
     return out;
 }
 
-std::vector<Goods> goodsOf(db::Database& d, const QStringList& ids) {
+db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids) {
     std::vector<Goods> out;
     // The engine takes at most 999 parameters in one statement.
     constexpr int kChunk = 500;
@@ -110,6 +111,7 @@ std::vector<Goods> goodsOf(db::Database& d, const QStringList& ids) {
                           .arg(QLatin1String(kGoodsColumns), marks.join(QLatin1Char(','))));
         for (const QString& id : part) q.bind(id);
         while (q.next()) out.push_back(readGoods(q));
+        if (!q.ok()) return db::Read<std::vector<Goods>>::failure(d.lastError());
     }
     return out;
 }

@@ -59,10 +59,12 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& q);
 
 // The goods of that code; no such goods; or a failed read.
 db::Read<Goods> goods(db::Database& d, const QString& id);
-// At most `limit` goods whose code or name contains the text, in table order ("" matches all).
-std::vector<Goods> findGoods(db::Database& d, const QString& text, int limit);
-// The goods rows of these codes (compared without regard to letter case); one statement per 500.
-std::vector<Goods> goodsOf(db::Database& d, const QStringList& ids);
+// At most `limit` goods whose code or name contains the text, in table order ("" matches all); or
+// a failed read.
+db::Read<std::vector<Goods>> findGoods(db::Database& d, const QString& text, int limit);
+// The goods rows of these codes (compared without regard to letter case), one statement per 500;
+// or a failed read.
+db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids);
 bool goodsExists(db::Database& d, const QString& id);
 // A new goods row starts without special points, whatever `g.tsjf` says.
 bool insertGoods(db::Database& d, const Goods& g);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "core/shared.h"
 #include "core/session.h"
 #include "core/sysinfo.h"
+#include "support/shopdata.h"
 #include "support/testenv.h"
 
 namespace {
@@ -70,6 +73,16 @@ TEST(BackupClockTest, ATickDuringATransactionWaitsForTheNext) {
     for (int i = 0; i < 59; ++i) c.tick(true, "1", false);
     EXPECT_EQ(c.tick(true, "1", true), BackupClock::Tick::Nothing);
     EXPECT_EQ(c.tick(true, "1", false), BackupClock::Tick::Copy);
+}
+
+void finishTimedBackup(frmMain& w) {
+    for (int i = 0; i < 10000 && w.timedBackup->running(); ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(w.timedBackup->running());
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class BackupTest : public ShopTest {
@@ -138,6 +151,13 @@ TEST_F(BackupTest, RestoreBringsBackTheCopiedShop) {
     w.cmdHy->click();
     EXPECT_EQ(prompts.last(), QString("数据库还原成功！"));
     EXPECT_FALSE(hasMember("A1"));
+    // The backup and the restored shop are the owner's alone, and nothing else is left behind.
+    for (const QString& f : {paths::dbFile(), home() + "/bak/quorix.zdb"})
+        EXPECT_EQ(QFileInfo(f).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << f.toStdString();
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
     addMember("B2");  // a write after the swap lands in the live file
     appdb::conn().close();
     db::Database live;
@@ -145,48 +165,139 @@ TEST_F(BackupTest, RestoreBringsBackTheCopiedShop) {
     EXPECT_TRUE(live.select("SELECT 1 FROM mber WHERE id = 'B2'").next());
 }
 
-TEST_F(BackupTest, RestoreRefusesAMissingOrForeignSource) {
+// Sources a restore must refuse, each in a folder of its own: made from a copy of the shop, then
+// spoiled.
+class RestoreRefusalTest : public BackupTest {
+protected:
+    QString folder(const char* name) {
+        const QString f = home() + "/" + name;
+        QDir().mkpath(f);
+        return f;
+    }
+    QString copyOfShop(const char* name) {
+        QString f = folder(name);
+        EXPECT_TRUE(BackupDb(f));
+        return f + "quorix.zdb";
+    }
+    // A shop built from the schema with a change, keyed with `key`.
+    void shopFrom(const char* name, const QByteArray& key, const QString& schema,
+                  const char* after = "") {
+        db::Database x;
+        ASSERT_TRUE(x.create(folder(name) + "/quorix.zdb", key));
+        ASSERT_TRUE(x.execScript(schema)) << x.lastError().toStdString();
+        ASSERT_TRUE(x.execScript(after)) << x.lastError().toStdString();
+    }
+};
+
+TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) {
     addMember("A1");
-    QDir().mkpath(home() + "/empty");
-    QDir().mkpath(home() + "/foreign");
-    QDir().mkpath(home() + "/otherkey");
-    QDir().mkpath(home() + "/plain");
+    // 16 bytes of one page damaged; the file cut inside its last page.
+    const qint64 mberPage =
+        dbValue("SELECT rootpage FROM sqlite_master WHERE name = 'mber'").toLongLong();
     {
-        QFile f(home() + "/foreign/quorix.zdb");
+        QFile f(copyOfShop("damaged"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((mberPage - 1) * 4096 + 1000);
+        f.write(QByteArray(16, '\x5a'));
+    }
+    {
+        QFile f(copyOfShop("truncated"));
+        ASSERT_TRUE(f.resize(f.size() - 1000));
+    }
+    QString schema = appdb::schemaSql();
+    shopFrom("otherkey", "another-key", schema);
+    shopFrom("foreign", appdb::key(), "CREATE TABLE x (a);");
+    // An older shop: the record without its card part, no skin or glass settings.
+    shopFrom("older", appdb::key(),
+             schema.replace("    czkzf      REAL NOT NULL DEFAULT 0\n", "    czkzf2 REAL\n"),
+             "DELETE FROM sysinfo WHERE infokey IN ('ui', 'aero');");
+    {
+        QFile f(folder("plain") + "/quorix.zdb");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a database at all");
     }
-    {
-        db::Database other;
-        ASSERT_TRUE(other.create(home() + "/otherkey/quorix.zdb", "another-key"));
-        ASSERT_TRUE(other.execScript(appdb::schemaSql()));
-        db::Database plain;  // ours, but without the shop's tables
-        ASSERT_TRUE(plain.create(home() + "/plain/quorix.zdb", appdb::key()));
-        ASSERT_TRUE(plain.execScript("CREATE TABLE x (a);"));
-    }
-    const QByteArray before = [&] {
-        QFile f(paths::dbFile());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    folder("empty");
+
+    struct Case {
+        const char* folder;
+        bool asked;                 // passes the quick check: the whole one follows the answer
+        std::vector<QString> says;  // in the message
+    } cases[] = {
+        {"empty", false, {"该文件夹不存在本软件的数据库！"}},
+        {"damaged", true, {"已经损坏"}},
+        {"truncated", true, {"已经损坏"}},
+        {"otherkey", false, {"无法用本机的密钥打开"}},
+        {"plain", false, {"无法用本机的密钥打开"}},
+        {"foreign", false, {"不是本软件这一版本的数据库", "“mber”", "“sysinfo”"}},
+        {"older", false, {"数据表“con”缺少字段“czkzf”", "缺少设置项“ui”、“aero”"}},
+    };
+    appdb::conn().close();
+    const QByteArray before = bytesOf(paths::dbFile());
+    QString error;
+    ASSERT_TRUE(appdb::open(&error));
     frmHfdb w;
     w.show();
-    for (const char* folder : {"/empty", "/foreign", "/otherkey", "/plain"}) {
+    for (const Case& c : cases) {
         prompts.clear();
-        w.lblBkPath->setText(home() + folder);
+        if (c.asked) prompts.answers = {true};
+        w.lblBkPath->setText(home() + "/" + c.folder);
         w.cmdHy->click();
-        ASSERT_EQ(prompts.shown.size(), 1u) << folder;
-        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning) << folder;
-        if (QString(folder) == "/empty") {
-            EXPECT_EQ(prompts.last(), QString("该文件夹不存在本软件的数据库！"));
-        }
+        const size_t boxes = c.asked ? 2 : 1;
+        ASSERT_EQ(prompts.shown.size(), boxes) << c.folder;
+        EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning) << c.folder;
+        for (const QString& words : c.says)
+            EXPECT_TRUE(prompts.last().contains(words))
+                << c.folder << ": " << prompts.last().toStdString();
+        // A page range is named only when the pages are known.
+        EXPECT_FALSE(prompts.last().contains(" 至 0 页")) << prompts.last().toStdString();
         EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(hasMember("A1"));
     }
-    EXPECT_TRUE(hasMember("A1"));
     appdb::conn().close();
-    QFile f(paths::dbFile());
-    f.open(QIODevice::ReadOnly);
-    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(bytesOf(paths::dbFile()), before);
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+}
+
+TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    addMember("A1");
+    appdb::conn().close();
+    const QByteArray before = bytesOf(paths::dbFile());
+    QString error;
+    ASSERT_TRUE(appdb::open(&error));
+
+    appdb::ReplaceProgress progress;
+    progress.swapped = [&] {  // the disk spoils the new file under its new name
+        QFile f(paths::dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4096 * 3 + 500);
+        f.write(QByteArray(16, '\x11'));
+    };
+    EXPECT_EQ(appdb::replaceLive(home() + "/bak/quorix.zdb", progress, &error),
+              appdb::Replaced::Failed);
+    EXPECT_TRUE(error.contains("原来的数据库已经恢复")) << error.toStdString();
+    EXPECT_TRUE(hasMember("A1"));  // the connection is back on the old file
+    appdb::conn().close();
+    EXPECT_EQ(bytesOf(paths::dbFile()), before);
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+}
+
+TEST_F(BackupTest, ADamagedTemplateInitialisesNothing) {
+    addMember("A1");
+    session().AdminPer = "1111111111";
+    {
+        QFile f(paths::templateFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4096 * 2 + 100);
+        f.write(QByteArray(16, '\x33'));
+    }
+    prompts.answers = {true};
+    initDatabase(nullptr);
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
+    EXPECT_TRUE(prompts.last().contains("损坏")) << prompts.last().toStdString();
+    EXPECT_TRUE(hasMember("A1"));
 }
 
 TEST_F(BackupTest, InitialisationEmptiesTheShopAfterTheQuestion) {
@@ -234,6 +345,10 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     for (int i = 0; i < 59; ++i) w.TimeBak_Timer();
     EXPECT_FALSE(QFile::exists(home() + "/timed/quorix.zdb"));
     w.TimeBak_Timer();
+    // The tick only starts the copy: it runs between events, and the window goes on meanwhile.
+    EXPECT_TRUE(w.timedBackup->running());
+    EXPECT_FALSE(QFile::exists(home() + "/timed/quorix.zdb"));
+    finishTimedBackup(w);
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
     EXPECT_EQ(session().BakPath, home() + "/timed/");
 
@@ -249,7 +364,21 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     });
     w.mnuRdb->trigger();
     w.TimeBak_Timer();
+    finishTimedBackup(w);
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
+
+    // A copy under way when such a window opens is dropped, leaving nothing; a later tick makes
+    // it again.
+    QFile::remove(copy);
+    for (int i = 0; i < 60; ++i) w.TimeBak_Timer();
+    ASSERT_TRUE(w.timedBackup->running());
+    onModal([&](QDialog* backupWindow) {
+        EXPECT_FALSE(w.timedBackup->running());
+        backupWindow->reject();
+    });
+    w.mnuBkdb->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList{"quorix.zdb.kept"});
 
     // The copy holds the old name; restoring it brings the name back into the running program,
     // and the member shown for a sale is forgotten.
@@ -260,8 +389,11 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     w.con->txtChaID->setText("0000");
     w.con->cmdCha->click();
     ASSERT_EQ(w.NowMber(), QString("0000"));
+    QFile::rename(copy + ".kept", copy);
     QString error;
-    ASSERT_TRUE(backup::replaceLiveDatabase(home() + "/timed/quorix.zdb", &error));
+    ASSERT_EQ(backup::replaceLiveDatabase(nullptr, "恢复还原数据库", copy, &error),
+              appdb::Replaced::Done)
+        << error.toStdString();
     EXPECT_EQ(session().ShopName, QString("旧店"));
     EXPECT_TRUE(w.windowTitle().contains("旧店"));
     EXPECT_EQ(w.NowMber(), QString());

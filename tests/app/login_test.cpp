@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "core/sysinfo.h"
 #include "platform/clock.h"
+#include "support/shopdata.h"
 #include "support/testenv.h"
 
 namespace {
@@ -200,6 +201,42 @@ TEST_F(LoginTest, MissingDatabaseIsReportedBeforeTheLoginWindow) {
     EXPECT_FALSE(w.Form_Load());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.contains("quorix.zdb"));
+}
+
+TEST_F(LoginTest, ADatabaseAnotherProgramHoldsIsNotAWrongKey) {
+    appdb::conn().close();
+    db::Database other;  // another program writing the shop
+    ASSERT_TRUE(other.open(home() + "/quorix.zdb", appdb::key()));
+    ASSERT_TRUE(other.execScript("BEGIN EXCLUSIVE"));
+    frmLogin w;
+    EXPECT_FALSE(w.Form_Load());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.last().contains("正在被其他程序使用")) << prompts.last().toStdString();
+    EXPECT_FALSE(prompts.last().contains("密钥"));
+    other.execScript("ROLLBACK");
+    prompts.clear();
+    EXPECT_TRUE(w.Form_Load());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(LoginTest, AWeakerStoredHashIsMadeAgainAfterASuccessfulLogin) {
+    password::setIterations(500);
+    const QString weak = password::forAdmin("pass");
+    password::setIterations(1000);
+    ASSERT_TRUE(
+        appdb::conn().exec("UPDATE admintb SET adminpwd = ? WHERE adminname = 'Clerk'", weak));
+    frmLogin w;
+    ASSERT_TRUE(w.Form_Load());
+    login(w, "Clerk", "wrong");
+    EXPECT_EQ(dbValue("SELECT adminpwd FROM admintb WHERE adminname = 'Clerk'"), weak);
+    w.show();
+    login(w, "Clerk", "pass");
+    ASSERT_NE(w.mainWindow(), nullptr);
+    const QString now = dbValue("SELECT adminpwd FROM admintb WHERE adminname = 'Clerk'");
+    EXPECT_NE(now, weak);
+    EXPECT_TRUE(now.contains("$1000$")) << now.toStdString();
+    EXPECT_FALSE(password::needsRehash(now));
+    EXPECT_TRUE(password::adminAccepts("pass", now));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/sysinfo.h"
+#include "platform/singleinstance.h"
 #include "support/testenv.h"
 
 namespace {
@@ -81,11 +83,12 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     ASSERT_TRUE(ok) << error.toStdString();
     EXPECT_TRUE(QFile::exists(paths::templateFile()));
     EXPECT_TRUE(QFile::exists(paths::dbFile()));
-    const QFileInfo keyInfo(paths::keyFile());
-    ASSERT_TRUE(keyInfo.exists());
-    EXPECT_EQ(keyInfo.permissions() &
-                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-              QFile::Permissions());
+    ASSERT_TRUE(QFile::exists(paths::keyFile()));
+    for (const QString& f : {paths::keyFile(), paths::templateFile(), paths::dbFile()})
+        EXPECT_EQ(QFileInfo(f).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << f.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM sysinfo"), 31);
 
     // The key is the file's, and both files are keyed with it.
@@ -112,7 +115,8 @@ TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
     ASSERT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
     QString error;
-    ASSERT_TRUE(appdb::replaceLive(home() + "/copy.zdb", &error)) << error.toStdString();
+    ASSERT_EQ(appdb::replaceLive(home() + "/copy.zdb", {}, &error), appdb::Replaced::Done)
+        << error.toStdString();
     EXPECT_TRUE(appdb::conn().isOpen());
     EXPECT_EQ(sysinfo::read(appdb::conn(), "shopname").value(), QString("noname"));
     // A write after the swap lands in the live file.
@@ -122,6 +126,44 @@ TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
     ASSERT_TRUE(live.open(paths::dbFile(), appdb::key()));
     EXPECT_EQ(sysinfo::read(live, "shopname").value(), QString("new"));
     EXPECT_FALSE(QFile::exists(paths::dbFile() + ".new"));
+}
+
+TEST_F(AppDbTest, OneCopyPerShopWhicheverPathLeadsToIt) {
+    SingleInstance running(paths::lockFile());
+    ASSERT_TRUE(running.acquire());
+    EXPECT_EQ(QFileInfo(paths::lockFile()).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    QTemporaryDir elsewhere;
+    const QString linkedFolder = elsewhere.path() + "/shop";
+    ASSERT_TRUE(QFile::link(home(), linkedFolder));
+    QDir().mkpath(elsewhere.path() + "/linkeddb");
+    ASSERT_TRUE(QFile::link(paths::dbFile(), elsewhere.path() + "/linkeddb/quorix.zdb"));
+    QDir().mkpath(elsewhere.path() + "/tmp");
+    QDir().mkpath(elsewhere.path() + "/othershop");
+    const QByteArray home0 = qgetenv("QUORIX_HOME");
+    const QByteArray tmp0 = qgetenv("TMPDIR");
+    qputenv("TMPDIR", (elsewhere.path() + "/tmp").toUtf8());
+    struct Case {
+        QString folder;
+        bool starts;
+    } cases[] = {
+        {home(), false},
+        {linkedFolder, false},                    // the folder through a link
+        {elsewhere.path() + "/linkeddb", false},  // a folder whose database links to the shop
+        {elsewhere.path() + "/othershop", true},  // another shop altogether
+    };
+    for (const Case& c : cases) {
+        qputenv("QUORIX_HOME", c.folder.toUtf8());
+        SingleInstance second(paths::lockFile());
+        EXPECT_EQ(second.acquire(), c.starts) << c.folder.toStdString();
+    }
+    qputenv("QUORIX_HOME", home0);
+    if (tmp0.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp0);
 }
 
 }  // namespace

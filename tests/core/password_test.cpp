@@ -29,3 +29,23 @@ TEST(PasswordTest, StoredFormIsASaltedHashOrTheMarker) {
     EXPECT_FALSE(password::verify("密码2", a));
     EXPECT_FALSE(password::verify("x", "garbage$1$2$3"));
 }
+
+TEST(PasswordTest, StoredHashesKeepTheirRoundsAndWeakerOnesAreMadeAgain) {
+    password::setIterations(password::kIterations);
+    const QString today = password::hash("pw");  // the rounds new hashes get outside the tests
+    password::setIterations(1000);
+    EXPECT_TRUE(today.startsWith("pbkdf2-sha256$600000$")) << today.toStdString();
+    EXPECT_TRUE(password::verify("pw", today));
+    EXPECT_FALSE(password::needsRehash(today));
+
+    password::setIterations(60000);
+    const QString older = password::hash("pw");
+    password::setIterations(1000);
+    EXPECT_TRUE(password::verify("pw", older));  // verified with its own count
+    EXPECT_FALSE(password::verify("pW", older));
+    password::setIterations(password::kIterations);
+    EXPECT_TRUE(password::needsRehash(older));
+    EXPECT_FALSE(password::needsRehash("*nopwd*"));
+    EXPECT_FALSE(password::needsRehash(""));
+    password::setIterations(1000);
+}

@@ -287,4 +287,23 @@ TEST_F(SettingsStoreTest, TheHolderServesWhatTheDatabaseHoldsOnceReloaded) {
     EXPECT_EQ(session().ShopName, QString("noname"));
 }
 
+TEST_F(SettingsStoreTest, AReadThatFailsShowsTheDatabaseErrorOnceAndKeepsTheSettings) {
+    Settings s = everythingChanged();
+    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    ASSERT_TRUE(settingsHolder().reload(nullptr));
+    ASSERT_TRUE(sysinfo::write(d(), "howm", "9"));
+    prompts.clear();
+    {
+        OutsideLock lock;
+        EXPECT_FALSE(settingsHolder().reload(nullptr));
+    }
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
+    EXPECT_TRUE(prompts.shown[0].text.contains("locked")) << prompts.last().toStdString();
+    EXPECT_EQ(settings().txtYuan, s.txtYuan);  // never the defaults of a read that failed
+    EXPECT_EQ(settings().lvMberlv, s.lvMberlv);
+    EXPECT_EQ(session().ShopName, s.txtShopName);
+}
+
 }  // namespace

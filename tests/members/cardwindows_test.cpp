@@ -9,6 +9,7 @@
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
 #include "memberfixture.h"
+#include "support/shopdata.h"
 
 namespace {
 
@@ -50,6 +51,34 @@ TEST_F(CardWindows, PasswordPromptAcceptsOnlyTheExactPassword) {
     EXPECT_FALSE(gone.IsOK);
     EXPECT_TRUE(gone.isVisible());
     EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+TEST_F(CardWindows, PasswordPromptSaysWhenTheCardCannotBeReadAndStrengthensOldHashes) {
+    member("C01", Czk);
+    password::setIterations(500);
+    const QString weak = password::hash("Abc 1");
+    password::setIterations(1000);
+    ASSERT_TRUE(appdb::conn().exec("UPDATE mber SET pwd = ? WHERE id = 'C01'", weak));
+    frmPwd p;
+    p.MberID = "C01";
+    p.show();
+    p.txtPwd->setText("Abc 1");
+    {
+        OutsideLock lock;  // another program holds the file: an error, never "wrong password"
+        p.cmdOK->click();
+    }
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown[0].title, "错误提示");
+    EXPECT_FALSE(p.IsOK);
+    EXPECT_TRUE(p.isVisible());
+
+    p.cmdOK->click();
+    EXPECT_TRUE(p.IsOK);
+    const QString now = dbValue("SELECT pwd FROM mber WHERE id = 'C01'");
+    EXPECT_NE(now, weak);
+    EXPECT_FALSE(password::needsRehash(now));
+    EXPECT_TRUE(password::verify("Abc 1", now));
 }
 
 TEST_F(CardWindows, RemarkOfTheShownMemberIsReadAndWrittenAsTyped) {

@@ -16,6 +16,7 @@
 #include "members/frmSelJsr.h"
 #include "members/memberstore.h"
 #include "memberfixture.h"
+#include "support/shopdata.h"
 #include "platform/clock.h"
 #include "platform/reportlist.h"
 
@@ -377,6 +378,30 @@ TEST_F(DialogTest, AnEditOfAMemberDeletedMeanwhileWritesNothingAndSaysSo) {
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'C01'"), 0);
     EXPECT_TRUE(link.cells.empty());
+}
+
+// A sale, recharge or use written while the edit is open is never overwritten by the edit.
+TEST_F(DialogTest, AnEditNeverOverwritesWhatWasWrittenMeanwhile) {
+    rules();
+    member("C01", Czk, 150, "张三", 20, "满千返八十");
+    for (const char* meanwhile : {"UPDATE mber SET bal = 5 WHERE id = 'C01'",
+                                  "UPDATE mber SET scr = scr + 3 WHERE id = 'C01'"}) {
+        frmAEMber* d = edit("C01");
+        sql(meanwhile);
+        const QString before = dbValue("SELECT scr || '|' || bal || '|' || ps FROM mber");
+        d->txtPs->setText("已改");
+        d->cmdAddEdit->click();
+        EXPECT_EQ(prompts.last(), frmAEMber::kChangedMeanwhile) << meanwhile;
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(dbValue("SELECT scr || '|' || bal || '|' || ps FROM mber"), before);
+        EXPECT_TRUE(link.cells.empty());
+    }
+    frmAEMber* d = edit("C01");  // read again, it saves
+    d->txtPs->setText("已改");
+    d->cmdAddEdit->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(column("C01", "ps"), "已改");
+    EXPECT_EQ(column("C01", "scr"), "153");
 }
 
 TEST_F(DialogTest, EditPicksTheSchemeTheWayTheCardHoldsIt) {

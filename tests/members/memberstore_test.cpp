@@ -122,7 +122,7 @@ TEST_F(StoreTest, AFailedWriteLeavesEveryRowAsItWas) {
     m.id = "E01";
     m.tp = Czk;
     m.bal = 10;
-    EXPECT_FALSE(memberstore::addMember(d, m, memberstore::Reward{"A01", 310}, "满百返五"));
+    EXPECT_FALSE(memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "满百返五"));
     EXPECT_FALSE(memberstore::exists(d, "E01"));
     EXPECT_EQ(column("A01", "scr"), "300");
     EXPECT_EQ(db::Database::openTransactions(), 0);
@@ -137,7 +137,7 @@ TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
     m.cishu = 4;
     m.fangshi = "洗车卡";
     m.createtime = "2024-02-29 09:30:00";
-    ASSERT_TRUE(memberstore::addMember(d, m, memberstore::Reward{"A01", 310}, "洗车卡"));
+    ASSERT_TRUE(memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "洗车卡"));
     EXPECT_EQ(keyValue("deftp"), "2");
     EXPECT_EQ(keyValue("jckfs"), "洗车卡");
     EXPECT_EQ(keyValue("czkfs"), "");

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/db.h"
+#include "platform/dbcopy.h"
 
 namespace {
 
@@ -138,13 +144,98 @@ TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
     EXPECT_EQ(q.int64At(0), 2);
 }
 
-TEST_F(DbTest, CheckFileNamesTheProblem) {
-    QString error;
-    EXPECT_TRUE(db::Database::checkFile(path, "key-a", {"t"}, &error));
-    EXPECT_FALSE(db::Database::checkFile(path, "key-a", {"t", "mber"}, &error));
-    EXPECT_TRUE(error.contains("mber"));
-    EXPECT_FALSE(db::Database::checkFile(path, "key-b", {"t"}, &error));
-    EXPECT_FALSE(db::Database::checkFile(dir.filePath("none"), "key-a", {"t"}, &error));
+TEST_F(DbTest, ALockedFileIsBusyNotAWrongKey) {
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
+    ASSERT_TRUE(d.execScript("BEGIN EXCLUSIVE"));  // another program writing the file
+    db::Database other;
+    EXPECT_FALSE(other.open(path, "key-a"));
+    EXPECT_EQ(other.openFailure(), db::OpenFailure::Busy);
+    EXPECT_TRUE(other.lastError().contains("正在被其他程序使用"))
+        << other.lastError().toStdString();
+    EXPECT_FALSE(other.lastError().contains("密钥"));
+
+    // A lock released within the time-out is waited for: the open succeeds.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        d.execScript("COMMIT");
+    });
+    EXPECT_TRUE(other.open(path, "key-a")) << other.lastError().toStdString();
+    release.join();
+
+    db::Database wrong;
+    EXPECT_FALSE(wrong.open(path, "key-b"));
+    EXPECT_EQ(wrong.openFailure(), db::OpenFailure::WrongKey);
+}
+
+TEST_F(DbTest, OnlyOneStatementIsPrepared) {
+    struct Case {
+        const char* sql;
+        bool prepared;
+    } cases[] = {
+        {"INSERT INTO t (id) VALUES ('a')", true},
+        {"INSERT INTO t (id) VALUES ('b');", true},
+        {"INSERT INTO t (id) VALUES ('c') ;; \n\t", true},
+        {"INSERT INTO t (id) VALUES ('d'); -- the last one", true},
+        {"INSERT INTO t (id) VALUES ('e'); DELETE FROM t", false},
+        {"INSERT INTO t (id) VALUES ('f'); ; INSERT INTO t (id) VALUES ('g')", false},
+        {"INSERT INTO t (id) VALUES ('h'); garbage", false},
+    };
+    for (const Case& c : cases) {
+        db::Query q = d.prepare(c.sql);
+        EXPECT_EQ(q.prepared(), c.prepared) << c.sql;
+        EXPECT_EQ(q.exec(), c.prepared) << c.sql;
+    }
+    db::Query q = d.select("SELECT group_concat(id, '') FROM t");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textAt(0), QString("abcd"));  // nothing of a refused text ran, not even its start
+}
+
+TEST_F(DbTest, FilesAreTheOwnersOnly) {
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
+    ASSERT_TRUE(d.backupTo(dir.filePath("copy.zdb"), "key-a"));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& f : {path, dir.filePath("copy.zdb")})
+        EXPECT_EQ(QFileInfo(f).permissions() & others, QFile::Permissions()) << f.toStdString();
+}
+
+TEST_F(DbTest, CopyInStepsTakesWritesBetweenStepsAndLeavesNothingWhenDropped) {
+    ASSERT_TRUE(d.execScript("BEGIN"));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(d.exec("INSERT INTO t (id, s) VALUES (?, ?)", QString::number(i),
+                           QString(600, QChar('x'))));
+    ASSERT_TRUE(d.execScript("COMMIT"));
+    const QString copyPath = dir.filePath("copy.zdb");
+    std::vector<int> seen;
+    {
+        db::Copy copy(d, copyPath, "key-a", 8);
+        ASSERT_EQ(copy.step(), db::Copy::State::Running);
+        ASSERT_EQ(copy.step(), db::Copy::State::Running);
+        EXPECT_FALSE(QFile::exists(copyPath));  // not under its name before it is whole
+        ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('between')"));
+        EXPECT_TRUE(copy.run([&](int done, int total) {
+            EXPECT_LE(done, total);
+            seen.push_back(done);
+        })) << copy.error().toStdString();
+    }
+    EXPECT_GT(seen.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    db::Database c;
+    ASSERT_TRUE(c.open(copyPath, "key-a"));
+    EXPECT_TRUE(c.select("SELECT 1 FROM t WHERE id = 'between'").next());
+    EXPECT_TRUE(c.integrityCheck(false));
+
+    // An unfinished copy, or one whose source closed, leaves no file behind.
+    QFile::remove(copyPath);
+    {
+        db::Copy copy(d, copyPath, "key-a", 8);
+        copy.step();
+    }
+    db::Copy orphan(d, copyPath, "key-a", 8);
+    orphan.step();
+    d.close();
+    EXPECT_EQ(orphan.step(), db::Copy::State::Failed);
+    EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList());
 }
 
 }  // namespace

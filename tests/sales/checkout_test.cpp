@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "core/paths.h"
 #include "core/sysinfo.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
@@ -362,6 +363,106 @@ TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
     dlg->cmdOK->click();
     EXPECT_EQ(prompts.last(), QString("卡号不存在！"));
     EXPECT_EQ(snapshot(), gone);
+}
+
+// Another program writes the card while the payment dialog is open: the sale applies to the card
+// as the commit finds it, and what the other program wrote stays.
+TEST_F(CheckoutTest, TheSaleAppliesToTheCardAsTheCommitFindsIt) {
+    configure([](Settings& s) {
+        s.chZlck = true;
+        s.OpCzk = CzkJf::AtConsumption;
+        s.XffxList = {{"满百返五", 100, 5}};
+    });
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 100;
+        m.scr = 10;
+        m.fangshi = "满百返五";
+        m.yushu = 90;
+    });
+    addGoods("A", "可乐", 10, 50);
+    show("S1", 1);
+    db::Database other;
+    ASSERT_TRUE(other.open(paths::dbFile(), appdb::key()));
+    struct Case {
+        const char* meanwhile;  // what the other program writes while the payment dialog is open
+        const char* card;       // the card part typed
+        bool sold;
+        const char* after;  // scr|bal|yushu of the card, kc of the goods
+    } cases[] = {
+        // 30 from the balance; the 20 and 7 points written meanwhile stay: 120 - 30 + 5 cashback.
+        {"UPDATE mber SET bal = bal + 20, scr = scr + 7 WHERE id = 'S1'", "30", true,
+         "23|95.0|20.0|47.0"},
+        // Another sale took stock meanwhile: the stock is lowered from what it is now.
+        {"UPDATE sptb SET kc = kc - 40 WHERE id = 'A'", "30", true, "29|65.0|50.0|4.0"},
+        // The balance fell below the part settled: refused, nothing written.
+        {"UPDATE mber SET bal = 12 WHERE id = 'S1'", "30", false, "29|12.0|50.0|4.0"},
+    };
+    for (const Case& c : cases) {
+        open();
+        sell("A", "3");
+        onModal([&](QDialog* d) {
+            ASSERT_TRUE(other.execScript(c.meanwhile)) << other.lastError().toStdString();
+            auto* zl = static_cast<frmZl*>(d);
+            zl->txtCzkfk->setText(c.card);
+            zl->txtXjfk->setText("0");
+            zl->cmdOK->click();
+        });
+        prompts.clear();
+        dlg->cmdOK->click();
+        EXPECT_EQ(dlg->result() == QDialog::Accepted, c.sold) << c.meanwhile;
+        if (!c.sold) {
+            EXPECT_EQ(prompts.last(),
+                      QString("会员卡余额已经变化，不足以按所选方式付款，请重新收费。"));
+        }
+        EXPECT_EQ(dbValue("SELECT scr || '|' || bal || '|' || yushu || '|' || "
+                          "(SELECT kc FROM sptb WHERE id = 'A') FROM mber WHERE id = 'S1'")
+                      .toStdString(),
+                  c.after)
+            << c.meanwhile;
+    }
+    EXPECT_EQ(dbValue("SELECT group_concat(czkzf, ';') FROM con"), QString("30.0;30.0"));
+}
+
+// Another program holds the file: every read and write of the sale fails. Each operation shows
+// the database's own error once, as a system error, and writes nothing.
+TEST_F(CheckoutTest, UnderAnOutsideLockEachStepShowsTheDatabaseErrorOnce) {
+    configure([](Settings& s) { s.chKcweiling = false; });
+    addMember("P1", [](MemberRow& m) { m.scr = 3; });
+    addGoods("A", "可乐", 3, 40);
+    show("P1", 0);
+    open();
+    sell("A", "2");
+    const QString before = snapshot();
+    const auto onlyOneError = [&](const char* step) {
+        ASSERT_EQ(prompts.shown.size(), 1u) << step;
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical) << step;
+        EXPECT_EQ(prompts.shown[0].title, QString("错误提示")) << step;
+        EXPECT_TRUE(prompts.shown[0].text.contains("locked"))
+            << step << ": " << prompts.last().toStdString();
+        prompts.clear();
+    };
+    {
+        OutsideLock lock;
+        prompts.clear();
+        search("A");  // never "商品不存在！"
+        onlyOneError("search");
+        dlg->cmdOK->click();  // never "卡号不存在！"
+        onlyOneError("checkout");
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        frmAECon another;  // the dialog opened meanwhile does not open
+        EXPECT_FALSE(another.Loaded);
+        onlyOneError("open");
+    }
+    {
+        OutsideLock lock(false);  // reads pass, the sale's write cannot start
+        dlg->cmdOK->click();
+        onlyOneError("write");
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(main.refreshed, 0);
+    dlg->cmdOK->click();  // once the other program is done, the sale goes through
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -10,18 +10,19 @@ namespace {
 
 class SaleStoreTest : public ShopTest {
 protected:
-    // A cash sale of one goods line to `userid`, crediting `gain` points to the referrer R1.
+    // A cash sale of one goods line to `userid` earning one point; with `gain`, one earning that
+    // many points, each of which credits a point to the member's referrer.
     static salestore::Sale sale(const QString& userid, qint64 gain = 0) {
         salestore::Sale s;
         s.userid = userid;
-        s.xiaofei = 6;
-        s.conscr = 1;
         s.createtime = s.now = QDateTime(QDate(2024, 2, 29), QTime(10, 0));
         s.admin = "admin";
-        s.lines = {{"A", 3, 2, 6}};
-        s.member = {1, 0, 0};
-        s.referrer = gain ? QStringLiteral("R1") : QString();
-        s.referrerGain = gain;
+        s.order.A = s.order.R = gain ? gain : 6;
+        s.order.lines = {{"A", 3, 2, 6}};
+        s.order.cardEarns = true;
+        s.order.Y = gain ? 1 : 6;
+        s.order.referrerRule = gain != 0;
+        s.order.N = 1;
         return s;
     }
     static QString state() {
@@ -31,14 +32,14 @@ protected:
             "(SELECT count(*) FROM con) || '|' || (SELECT count(*) FROM xiangxi)");
     }
     salestore::Outcome commit(const salestore::Sale& s) {
-        qint64 conid = 0;
-        return salestore::commitSale(appdb::conn(), s, &conid, &error);
+        salestore::Sold sold;
+        return salestore::commitSale(appdb::conn(), s, &sold, &error);
     }
     QString error;
 };
 
 TEST_F(SaleStoreTest, AGoneMemberOrAnOverflowingReferrerWritesNothing) {
-    addMember("P1");
+    addMember("P1", [](MemberRow& m) { m.jieshaoren = "R1"; });
     addMember("R1", [](MemberRow& m) { m.scr = 2147483640; });
     addGoods("A", "可乐", 3, 10);
     const QString before = state();

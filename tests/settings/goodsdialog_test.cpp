@@ -109,6 +109,21 @@ TEST_F(GoodsDialogTest, AddingStoresTheRowWithoutSpecialPoints) {
 }
 
 // The new row joins the list only when the list shows all goods or the new goods' category.
+TEST_F(GoodsDialogTest, ANewItemsStockIsNeverBelowZero) {
+    openCatalogue();
+    for (const char* kc : {"-5", "-0.5"}) {
+        Form f;
+        f.id = QString("N") + kc;
+        f.kc = kc;  // pasted: the box's filter admits no minus key
+        addFromCatalogue(f);
+        const auto g = goodsstore::goods(appdb::conn(), f.id);
+        ASSERT_TRUE(g.has_value()) << kc;
+        EXPECT_EQ(g->kc, 0) << kc;
+        const int row = sp->lvSp->rowCount() - 1;
+        EXPECT_EQ(sp->lvSp->text(row, 5), QString("0")) << kc;
+    }
+}
+
 TEST_F(GoodsDialogTest, TheListShowsNewGoodsItBelongsTo) {
     openCatalogue();
     addFromCatalogue({0, "N1"});

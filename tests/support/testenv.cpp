@@ -113,6 +113,21 @@ void ShopTest::TearDown() {
     dir_.reset();
 }
 
+OutsideLock::OutsideLock(bool exclusive) {
+    appdb::conn().setBusyTimeout(100);
+    EXPECT_TRUE(other_.open(appdb::conn().path(), appdb::key()))
+        << other_.lastError().toStdString();
+    EXPECT_TRUE(other_.execScript(exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
+                                            : QStringLiteral("BEGIN IMMEDIATE")));
+}
+
+void OutsideLock::release() {
+    if (!other_.isOpen()) return;
+    other_.execScript(QStringLiteral("ROLLBACK"));
+    other_.close();
+    appdb::conn().setBusyTimeout(db::Database::kBusyTimeoutMs);
+}
+
 void typeInto(QWidget* box, const QString& text) {
     box->setFocus();
     for (QChar c : text) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db.h"
 #include "platform/prompt.h"
 
 class QComboBox;
@@ -64,6 +65,19 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::deque<std::function<void(QDialog*)>> modals_;
+};
+
+// Another program holding the shop's file through a connection of its own: with `exclusive` it
+// is writing, so the program's reads and writes fail; otherwise it holds a pending write, so only
+// the program's writes fail. The program's connection waits only briefly meanwhile.
+class OutsideLock {
+public:
+    explicit OutsideLock(bool exclusive = true);
+    ~OutsideLock() { release(); }
+    void release();
+
+private:
+    db::Database other_;
 };
 
 // Typing into a box the way a person does, Chinese included (committed through the input method).

@@ -1,0 +1,123 @@
+#include "core/shopfile.h"
+
+#include <QStringList>
+#include <map>
+
+#include "core/appdb.h"
+
+namespace shopfile {
+
+namespace {
+
+// The tables with their columns and the settings keys of the built-in schema, read once from the
+// schema itself, so the check follows every change to it.
+struct Shape {
+    std::map<QString, QStringList> columns;  // table -> columns, in schema order
+    QStringList keys;                        // settings keys, lower case
+};
+
+QStringList columnsOf(db::Database& d, const QString& table) {
+    QStringList out;
+    // Table names come from the built-in schema, never from outside.
+    db::Query q = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (q.next()) out << q.text("name").toLower();
+    return out;
+}
+
+const Shape& builtIn() {
+    static const Shape shape = [] {
+        Shape s;
+        db::Database mem;
+        if (!mem.openInMemory() || !mem.execScript(QString::fromUtf8(appdb::schemaSql()))) return s;
+        db::Query t = mem.select(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+            "ORDER BY rowid"));
+        while (t.next()) s.columns[t.textAt(0).toLower()] = columnsOf(mem, t.textAt(0));
+        for (db::Query k = mem.select(QStringLiteral("SELECT infokey FROM sysinfo ORDER BY rowid"));
+             k.next();)
+            s.keys << k.textAt(0).toLower();
+        return s;
+    }();
+    return shape;
+}
+
+QString quoted(const QStringList& names) {
+    QStringList q;
+    for (const QString& n : names) q << QStringLiteral("“%1”").arg(n);
+    return q.join(QStringLiteral("、"));
+}
+
+}  // namespace
+
+QString missingParts(db::Database& d, bool* readFailed) {
+    const Shape& want = builtIn();
+    QStringList tables;
+    QStringList problems;
+    QStringList present;
+    {
+        db::Query q =
+            d.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (q.next()) present << q.textAt(0).toLower();
+        if (!q.ok()) {
+            if (readFailed) *readFailed = true;
+            return QString();
+        }
+    }
+    for (const auto& [table, columns] : want.columns) {
+        if (!present.contains(table)) {
+            tables << table;
+            continue;
+        }
+        const QStringList have = columnsOf(d, table);
+        QStringList lacking;
+        for (const QString& c : columns)
+            if (!have.contains(c)) lacking << c;
+        if (!lacking.isEmpty())
+            problems << QStringLiteral("数据表“%1”缺少字段%2").arg(table, quoted(lacking));
+    }
+    if (!tables.isEmpty()) problems.prepend(QStringLiteral("缺少数据表%1").arg(quoted(tables)));
+    if (present.contains(QStringLiteral("sysinfo"))) {
+        QStringList have;
+        for (db::Query q = d.select(QStringLiteral("SELECT infokey FROM sysinfo")); q.next();)
+            have << q.textAt(0).toLower();
+        QStringList lacking;
+        for (const QString& k : want.keys)
+            if (!have.contains(k)) lacking << k;
+        if (!lacking.isEmpty()) problems << QStringLiteral("缺少设置项%1").arg(quoted(lacking));
+    }
+    return problems.join(QStringLiteral("；\n"));
+}
+
+Check busy() {
+    return {Verdict::Busy, QStringLiteral("该数据库文件正在被其他程序使用，请关闭该程序后再试。")};
+}
+
+Check damaged(const QString& words) {
+    return {Verdict::Damaged, QStringLiteral("该数据库文件已经损坏，不能使用。\n%1").arg(words)};
+}
+
+Check openAndCheckShape(db::Database& d, const QString& file) {
+    if (!d.openReadOnly(file, appdb::key())) {
+        if (d.openFailure() == db::OpenFailure::Busy) return busy();
+        return {
+            Verdict::NotOurs,
+            QStringLiteral("该数据库文件无法用本机的密钥打开，或不是本软件的数据库，不能使用。\n%1")
+                .arg(d.lastError())};
+    }
+    bool failed = false;
+    const QString missing = missingParts(d, &failed);
+    if (failed) return d.lastFailureBusy() ? busy() : damaged(d.lastError());
+    if (!missing.isEmpty())
+        return {
+            Verdict::OtherSchema,
+            QStringLiteral("该数据库文件不是本软件这一版本的数据库，不能使用：\n%1").arg(missing)};
+    return {};
+}
+
+Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump) {
+    if (d.integrityCheck(quick, pump)) return {};
+    if (d.lastFailureBusy()) return busy();
+    return damaged(d.lastError());
+}
+
+}  // namespace shopfile

@@ -1,0 +1,202 @@
+#include "platform/dbcopy.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/db.h"
+
+namespace db {
+
+namespace {
+// A lock another program holds on the source is waited for this long, then the copy gives up.
+constexpr int kBusyLimitMs = 10000;
+
+void syncFolderOf(const QString& file) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// What an unencrypted database file starts with.
+bool inTheClear(const QString& file) {
+    QFile f(file);
+    return !f.open(QIODevice::ReadOnly) || f.read(16) == QByteArray("SQLite format 3", 16);
+}
+}  // namespace
+
+Copy::Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep)
+    : source_(&source),
+      dest_(std::move(destPath)),
+      tmp_(dest_ + QStringLiteral(".part")),
+      key_(std::move(key)),
+      pages_(pagesPerStep) {
+    source_->copies_.push_back(this);
+}
+
+Copy::~Copy() {
+    abandon();
+}
+
+void Copy::fail(const QString& text, int code) {
+    if (backup_) sqlite3_backup_finish(backup_);
+    backup_ = nullptr;
+    out_.reset();
+    QFile::remove(tmp_);
+    state_ = State::Failed;
+    error_ = text;
+    code_ = code;
+}
+
+void Copy::abandon() {
+    if (state_ == State::Running) fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
+    if (source_) {
+        auto& list = source_->copies_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        source_ = nullptr;
+    }
+}
+
+bool Copy::start() {
+    if (!source_->isOpen()) {
+        fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+        return false;
+    }
+    // Renaming a copy over the open file would leave the source on a deleted file.
+    const QString live = QFileInfo(source_->path()).canonicalFilePath();
+    if (!live.isEmpty() && QFileInfo(dest_).canonicalFilePath() == live) {
+        fail(QStringLiteral("备份文件不能是正在使用的数据库：%1").arg(dest_), SQLITE_MISUSE);
+        return false;
+    }
+    QFile::remove(tmp_);
+    out_ = std::make_unique<Database>();
+    if (!out_->create(tmp_, key_)) {
+        fail(out_->lastError(), SQLITE_CANTOPEN);
+        return false;
+    }
+    // The copy's pages go to the file as they come: no need for the reader's large cache.
+    out_->execScript(QStringLiteral("PRAGMA cache_size = -8192;"));
+    backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
+    if (!backup_) {
+        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
+             sqlite3_errcode(out_->handle()));
+        return false;
+    }
+    return true;
+}
+
+bool Copy::finish() {
+    const int rc = sqlite3_backup_finish(backup_);
+    backup_ = nullptr;
+    if (rc != SQLITE_OK) {
+        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        return false;
+    }
+    out_.reset();
+    // A keyed copy must not have come out in the clear.
+    if (inTheClear(tmp_)) {
+        fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(dest_).constData()) !=
+        0) {
+        fail(QStringLiteral("无法写入备份文件：%1（%2）")
+                 .arg(dest_, QString::fromLocal8Bit(std::strerror(errno))),
+             SQLITE_IOERR);
+        return false;
+    }
+    syncFolderOf(dest_);
+    state_ = State::Done;
+    return true;
+}
+
+bool Copy::sourceUnreadable() const {
+    if (state_ != State::Failed) return false;
+    // What writing the copy can meet; anything else came from a source page that did not read
+    // back (a page whose checksum fails decrypts to nothing, which SQLite reports as a plain
+    // error).
+    switch (code_ & 0xff) {
+        case SQLITE_IOERR:
+            return code_ == SQLITE_IOERR_READ || code_ == SQLITE_IOERR_SHORT_READ;
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_ABORT:
+        case SQLITE_MISUSE:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool Copy::sourceBusy() const {
+    return state_ == State::Failed &&
+           ((code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED);
+}
+
+Copy::State Copy::step() {
+    if (state_ != State::Running) return state_;
+    if (!source_) {
+        fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
+        return state_;
+    }
+    if (!backup_ && !start()) return state_;
+    const int rc = sqlite3_backup_step(backup_, pages_);
+    total_ = sqlite3_backup_pagecount(backup_);
+    done_ = total_ - sqlite3_backup_remaining(backup_);
+    switch (rc) {
+        case SQLITE_OK:
+            waiting_ = false;
+            break;
+        case SQLITE_DONE:
+            waiting_ = false;
+            finish();
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            // Another program writes the source: wait for it, within limits.
+            if (!waiting_) busySince_.start();
+            waiting_ = true;
+            if (busySince_.elapsed() > kBusyLimitMs)
+                fail(QStringLiteral("数据库文件正在被其他程序使用，复制没有完成"), rc);
+            break;
+        default: {
+            // A damaged source page, a full disk: where, and SQLite's words for it.
+            // Before the first step the source's size is not known yet: no pages to name.
+            const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
+            const QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            fail(last > done_ ? QStringLiteral("复制第 %1 至 %2 页时出错：%3")
+                                    .arg(done_ + 1)
+                                    .arg(last)
+                                    .arg(words)
+                              : QStringLiteral("复制数据库时出错：%1").arg(words),
+                 rc);
+            break;
+        }
+    }
+    return state_;
+}
+
+bool Copy::run(const Progress& progress) {
+    while (step() == State::Running) {
+        if (progress) progress(done_, total_);
+        if (waiting_) QThread::msleep(20);
+    }
+    if (state_ == State::Done && progress) progress(total_, total_);
+    return state_ == State::Done;
+}
+
+}  // namespace db

@@ -1,0 +1,72 @@
+#pragma once
+// A copy of a whole database through SQLite's online backup, a few hundred pages per step, so
+// that the caller can show progress and handle events in between. The source connection stays
+// usable meanwhile: what it writes between steps reaches the copy too.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct sqlite3_backup;
+
+namespace db {
+
+class Database;
+
+class Copy {
+public:
+    // About a megabyte a step: a few milliseconds of work between two turns of the event loop.
+    static constexpr int kPagesPerStep = 256;
+
+    // Copies `source` into `destPath`, keyed with `key`. The copy is written beside it
+    // (owner-only) and takes that name only when complete and encrypted.
+    Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep = kPagesPerStep);
+    ~Copy();  // an unfinished copy leaves no file behind
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    enum class State { Running, Done, Failed };
+    // Copies the next pages; the last step renames the copy into place.
+    State step();
+    State state() const { return state_; }
+    // Runs the remaining steps, reporting after each.
+    using Progress = std::function<void(int done, int total)>;
+    bool run(const Progress& progress = {});
+
+    int done() const { return done_; }    // pages copied so far
+    int total() const { return total_; }  // pages of the source; 0 before the first step
+    QString error() const { return error_; }
+    int code() const { return code_; }  // SQLite's result code of a failure
+    // Whether the copy failed on a source page that does not read back (damaged or cut short),
+    // or on a lock another program kept on the source.
+    bool sourceUnreadable() const;
+    bool sourceBusy() const;
+    // Whether the last step found the source locked by another program (the next one tries again).
+    bool waiting() const { return waiting_; }
+
+private:
+    friend class Database;
+    bool start();
+    bool finish();
+    void fail(const QString& text, int code);
+    void abandon();  // the source is closing
+
+    Database* source_;
+    QString dest_;
+    QString tmp_;
+    QByteArray key_;
+    int pages_;
+    std::unique_ptr<Database> out_;
+    sqlite3_backup* backup_ = nullptr;
+    State state_ = State::Running;
+    int done_ = 0;
+    int total_ = 0;
+    bool waiting_ = false;  // the source was locked at the last step
+    QElapsedTimer busySince_;
+    QString error_;
+    int code_ = 0;
+};
+
+}  // namespace db
