@@ -9,9 +9,6 @@
 // A folder that already holds a shop is used as it is (the key from QUORIX_DB_KEY or its key
 // file); otherwise a new shop is seeded into it (or into a temporary folder).
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -31,6 +28,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/prompt.h"
+#include "rawbackup.h"
 #include "seeding.h"
 #include "timing.h"
 
@@ -47,25 +45,6 @@ public:
         return QString();
     }
 };
-
-// SQLite's own online backup in one step into a new keyed file.
-bool rawBackup(const QString& dest) {
-    QFile::remove(dest);
-    sqlite3* out = nullptr;
-    const QByteArray key = appdb::key();
-    bool ok = sqlite3_open_v2(QFile::encodeName(dest).constData(), &out,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-              sqlite3_key(out, key.constData(), key.size()) == SQLITE_OK &&
-              sqlite3_exec(out, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr) ==
-                  SQLITE_OK;
-    if (ok) {
-        sqlite3_backup* b = sqlite3_backup_init(out, "main", appdb::conn().handle(), "main");
-        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        if (b) sqlite3_backup_finish(b);
-    }
-    sqlite3_close(out);
-    return ok;
-}
 
 double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;

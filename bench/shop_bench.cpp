@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -37,6 +38,8 @@
 
 #include "app/chaconpanel.h"
 #include "app/conpanel.h"
+#include "app/frmBkdb.h"
+#include "app/frmHfdb.h"
 #include "app/frmLogin.h"
 #include "app/frmMain.h"
 #include "app/memberpanel.h"
@@ -55,6 +58,7 @@
 #include "reports/frmXfTop.h"
 #include "reports/recordviews.h"
 #include "sales/frmAECon.h"
+#include "rawbackup.h"
 #include "seeding.h"
 
 namespace {
@@ -264,6 +268,7 @@ struct Op {
     std::function<void()> before = {};  // before each program run, not timed
     std::function<int()> rows = {};     // what the operation listed, for the table
     std::function<void()> raw = {};     // empty: the SQL the program ran, replayed
+    int runs = 0;                       // 0: the run's count
 };
 
 struct Bench {
@@ -272,6 +277,8 @@ struct Bench {
     QString fewId;      // a member with a few records
     std::unique_ptr<frmAECon> sale;
     std::unique_ptr<QDialog> window;  // the record view, ranking or statistics being timed
+
+    QString backupFolder;  // where the backup and restore rows copy the shop
 
     double painting = 0;  // of the last run: the events after the action, the first paint
 
@@ -372,6 +379,58 @@ struct Bench {
                 [this] { return static_cast<frmXfTop*>(window.get())->lvTop->rowCount(); }};
     }
 
+    // The backup window's "立即备份(&B)" into a folder of the shop's, against SQLite's online
+    // backup of the same file in one step.
+    Op backup(const QString& name, const QString& folder) {
+        return {name,
+                [this, folder] {
+                    auto* bk = static_cast<frmBkdb*>(window.get());
+                    bk->lblBkPath->setText(folder);
+                    bk->cmdBk->click();
+                    paint();
+                },
+                [this] {
+                    window.reset();
+                    window.reset(new frmBkdb(&w));
+                    window->show();
+                    paint();
+                },
+                {},
+                [folder] {
+                    if (!rawBackup(folder + QStringLiteral("/raw.zdb"))) std::exit(1);
+                },
+                3};
+    }
+    // The restore window's "立即还原(&R)" from that backup: copy, whole check, swap, check of the
+    // new live file; raw, the same copy and whole check.
+    Op restore(const QString& name, const QString& folder) {
+        return {name,
+                [this, folder] {
+                    auto* hf = static_cast<frmHfdb*>(window.get());
+                    hf->lblBkPath->setText(folder);
+                    hf->cmdHy->click();
+                    paint();
+                    if (hf->result() != QDialog::Accepted) std::exit(1);
+                },
+                [this, folder] {
+                    // Run alone, the restore makes the backup it restores.
+                    if (!QFile::exists(folder + QStringLiteral("/quorix.zdb")) &&
+                        !rawBackup(folder + QStringLiteral("/quorix.zdb")))
+                        std::exit(1);
+                    window.reset();
+                    window.reset(new frmHfdb(&w));
+                    window->show();
+                    paint();
+                },
+                {},
+                [folder] {
+                    if (!rawRestore(folder + QStringLiteral("/quorix.zdb"),
+                                    folder + QStringLiteral("/raw.zdb")))
+                        std::exit(1);
+                },
+                3};
+    }
+
     std::vector<Op> operations() {
         return {
             listing(QStringLiteral("list all members (menu to painted list)"),
@@ -399,6 +458,8 @@ struct Bench {
             ranking(QStringLiteral("consumption ranking (recompute and list)")),
             range<frmGk>(QStringLiteral("overview statistics, 30 days"), 30),
             range<frmGk>(QStringLiteral("overview statistics, a year"), 365),
+            backup(QStringLiteral("backup (window, with progress)"), backupFolder),
+            restore(QStringLiteral("restore of that backup (window, with progress)"), backupFolder),
         };
     }
 };
@@ -485,7 +546,8 @@ int main(int argc, char** argv) {
     w.Form_Load();
     w.resize(1280, 800);
     w.show();
-    Bench b{w, {}, {}, {}, 0};
+    Bench b{w, {}, {}, {}, {}, QDir(shop).filePath(QStringLiteral("backup")), 0};
+    QDir().mkpath(b.backupFolder);
     for (db::Query q =
              appdb::conn().select(QStringLiteral("SELECT id FROM sptb ORDER BY rowid LIMIT 3"));
          q.next();)
@@ -515,7 +577,7 @@ int main(int argc, char** argv) {
         r.peak = peakAddedMb(op.program);
         const auto raw = op.raw ? op.raw : [&sql] { replay(sql); };
         std::vector<double> prog, rawMs, painting;
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < (op.runs > 0 ? op.runs : runs); ++i) {
             // Interleaved, and each side first in turn, so the machine's moods fall on both.
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == (i % 2 == 0)) {
