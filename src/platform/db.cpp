@@ -174,12 +174,6 @@ Query::Type Query::typeAt(int i) const {
     return static_cast<Type>(sqlite3_column_type(stmt_, i));
 }
 
-QByteArrayView Query::utf8At(int i) const {
-    if (!stmt_ || i < 0) return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
-}
-
 Query::Value Query::valueAt(int i) const {
     Value v;
     if (!stmt_ || i < 0) return v;

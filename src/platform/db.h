@@ -109,17 +109,16 @@ public:
     bool isNullAt(int i) const;
     int columnCount() const;
 
-    // A value of the current row as SQLite holds it, and a text's UTF-8 bytes (valid until the
-    // next step): what a list that keeps its rows compactly copies (RowPack).
+    // A value of the current row as SQLite holds it, a text's or blob's bytes valid until the next
+    // step: what a list that keeps its rows compactly copies (RowPack), read at once because a
+    // list of 100,000 rows reads two million of them.
     enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
     Type typeAt(int i) const;
-    QByteArrayView utf8At(int i) const;
-    // The same, read at once: a list of 100,000 rows reads two million values.
     struct Value {
         Type type = Type::Null;
         qint64 integer = 0;
         double real = 0;
-        QByteArrayView bytes;  // of a text or a blob
+        QByteArrayView bytes;
     };
     Value valueAt(int i) const;
 
