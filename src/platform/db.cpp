@@ -252,7 +252,8 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
     };
     // Opening never creates a file that is not there.
     if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path))
-        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path), nullptr);
+        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
+                    nullptr);
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK)
