@@ -63,6 +63,11 @@ void TimedBackup::cancel() {
 
 void TimedBackup::step() {
     if (!copy_) return;
+    // A job showing its progress may be inside a statement of the connection: the copy waits.
+    if (ProgressWindow::anyOpen()) {
+        turn_.setInterval(50);
+        return;
+    }
     const db::Copy::State state = copy_->step();
     // While another program holds the file, look again a little later rather than at once.
     turn_.setInterval(copy_->waiting() ? 50 : 0);

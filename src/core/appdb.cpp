@@ -13,6 +13,7 @@
 
 #include "core/paths.h"
 #include "core/shopfile.h"
+#include "platform/background.h"
 #include "platform/dbcopy.h"
 
 namespace schema {
@@ -205,12 +206,7 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
     }
     // The copy, as it is about to become the shop, passes SQLite's whole check.
     {
-        db::Database candidate;
-        shopfile::Check whole;
-        if (!candidate.openReadOnly(fresh, gKey))
-            whole = shopfile::damaged(candidate.lastError());
-        else
-            whole = shopfile::checkIntegrity(candidate, false, progress.checking);
+        const shopfile::Check whole = shopfile::checkFile(fresh, false, progress.checking);
         if (!whole.good() || !syncFile(fresh, message)) {
             if (!whole.good()) *message = whole.message;
             QFile::remove(fresh);
@@ -227,14 +223,14 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
         gConn.open(live, gKey);  // still the old file
         return Replaced::Failed;
     }
-    // The new live file opens, is whole and is ours; otherwise the kept one goes back.
+    // The new live file is whole (checked on a connection of its own, so the program's connection
+    // stays closed until then), opens and is ours; otherwise the kept one goes back.
     if (progress.swapped) progress.swapped();
-    shopfile::Check after;
-    if (!gConn.open(live, gKey)) {
-        after = shopfile::damaged(gConn.lastError());
-    } else {
-        after = shopfile::checkIntegrity(gConn, true, progress.checking);
-        if (after.good()) {
+    shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
+    if (after.good()) {
+        if (!gConn.open(live, gKey)) {
+            after = shopfile::damaged(gConn.lastError());
+        } else {
             bool failed = false;
             const QString missing = shopfile::missingParts(gConn, &failed);
             if (failed || !missing.isEmpty())
@@ -251,7 +247,8 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
                                   .arg(kept, after.message);
         return Replaced::Failed;
     }
-    QFile::remove(kept);
+    // Hundreds of megabytes go back to the file system: beside the events too.
+    background::run([&kept] { QFile::remove(kept); }, progress.checking);
     return Replaced::Done;
 }
 

@@ -120,4 +120,10 @@ Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump) {
     return damaged(d.lastError());
 }
 
+Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
+    db::Database d;
+    if (!d.openReadOnly(file, appdb::key())) return damaged(d.lastError());
+    return checkIntegrity(d, quick, pump);
+}
+
 }  // namespace shopfile

@@ -2,6 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "platform/background.h"
 #include "platform/dbcopy.h"
 
 #include <QElapsedTimer>
@@ -414,38 +415,51 @@ bool Database::integrityCheck(bool quick, const Pump& pump) {
         lastError_ = QStringLiteral("数据库未打开");
         return false;
     }
-    // The check of a large shop takes seconds: hand the caller a turn every few milliseconds.
-    struct Turn {
-        const Pump* pump;
-        QElapsedTimer since;
-    } turn{&pump, {}};
-    turn.since.start();
-    if (pump)
-        sqlite3_progress_handler(
-            handle_, 4000,
-            [](void* p) {
-                auto* t = static_cast<Turn*>(p);
-                if (t->since.elapsed() >= 20) {
-                    (*t->pump)();
-                    t->since.restart();
-                }
-                return 0;
-            },
-            &turn);
     QStringList complaints;
-    bool ok;
-    {
+    bool ok = false;
+    const auto check = [&] {
         Query q = prepare(quick ? QStringLiteral("PRAGMA quick_check(20)")
                                 : QStringLiteral("PRAGMA integrity_check(20)"));
         while (q.next()) complaints << q.textAt(0);
         ok = q.ok();
-    }
-    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    };
+    // SQLite checks each table's pages in one go, with no turn for a progress handler: the check
+    // of a large shop runs on a thread of its own while the caller handles its events.
+    if (pump)
+        background::run(check, pump);
+    else
+        check();
     if (!ok) return false;  // lastError holds the database's words
     if (complaints == QStringList{QStringLiteral("ok")}) return true;
     lastCode_ = SQLITE_CORRUPT;
     lastError_ = complaints.mid(0, 5).join(QLatin1Char('\n'));
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// A few tens of microseconds of statement between two looks at the clock.
+constexpr int kInstructionsPerLook = 4000;
+constexpr qint64 kPumpEveryMs = 20;
+}  // namespace
+
+Pumping::Pumping(Database& d, Pump pump) : handle_(d.handle_), pump_(std::move(pump)) {
+    since_.start();
+    if (handle_ && pump_) sqlite3_progress_handler(handle_, kInstructionsPerLook, &turn, this);
+}
+
+Pumping::~Pumping() {
+    if (handle_ && pump_) sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+}
+
+int Pumping::turn(void* self) {
+    auto* p = static_cast<Pumping*>(self);
+    if (p->since_.elapsed() >= kPumpEveryMs) {
+        p->pump_();
+        p->since_.restart();
+    }
+    return 0;  // never interrupts the statement
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -197,7 +198,9 @@ public:
     bool backupTo(const QString& destPath, const QByteArray& key);
 
     // SQLite's check of the whole file: every page, every b-tree and, unless `quick`, every index
-    // against its table. False with the first complaints (or the failure) in lastError().
+    // against its table. False with the first complaints (or the failure) in lastError(). With a
+    // pump, the check runs on a thread of its own and `pump` runs on this one every few
+    // milliseconds meanwhile; nothing may use this connection until it returns.
     bool integrityCheck(bool quick, const Pump& pump = {});
     // The SQLite result code of the last failure, 0 when there was none.
     int lastCode() const { return lastCode_; }
@@ -212,6 +215,7 @@ public:
 
 private:
     friend class Copy;
+    friend class Pumping;
     friend class Query;
     friend class Transaction;
     bool openWith(const QString& path, const QByteArray& key, int flags);
@@ -224,6 +228,23 @@ private:
     int depth_ = 0;
     OpenFailure openFailure_ = OpenFailure::None;
     std::vector<Copy*> copies_;  // copies under way from this connection
+};
+
+// While it lives, the statements of `d` call `pump` every few milliseconds, so that a query or a
+// write that must run whole keeps its window alive. The pump must not reach `d`, nor start
+// anything that does.
+class Pumping {
+public:
+    Pumping(Database& d, Pump pump);
+    ~Pumping();
+    Pumping(const Pumping&) = delete;
+    Pumping& operator=(const Pumping&) = delete;
+
+private:
+    static int turn(void* self);
+    sqlite3* handle_;
+    Pump pump_;
+    QElapsedTimer since_;
 };
 
 // Runs the enclosed writes as one unit: rolls back unless commit() succeeded. Nested guards become

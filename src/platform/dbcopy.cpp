@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,7 @@ Copy::~Copy() {
 }
 
 void Copy::fail(const QString& text, int code) {
+    if (flush_.valid()) flush_.wait();
     if (backup_) sqlite3_backup_finish(backup_);
     backup_ = nullptr;
     out_.reset();
@@ -84,8 +86,10 @@ bool Copy::start() {
         fail(out_->lastError(), SQLITE_CANTOPEN);
         return false;
     }
-    // The copy's pages go to the file as they come: no need for the reader's large cache.
-    out_->execScript(QStringLiteral("PRAGMA cache_size = -8192;"));
+    // The copy's pages go to the file as they come, a step's worth at a time: no need for the
+    // reader's large cache, and the end writes little. Nothing is flushed before the copy is
+    // whole: the flush at the end (finish) makes it durable before it takes its name.
+    out_->execScript(QStringLiteral("PRAGMA cache_size = -1024; PRAGMA synchronous = OFF;"));
     backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
     if (!backup_) {
         fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
@@ -95,29 +99,47 @@ bool Copy::start() {
     return true;
 }
 
-bool Copy::finish() {
+void Copy::finish() {
     const int rc = sqlite3_backup_finish(backup_);
     backup_ = nullptr;
     if (rc != SQLITE_OK) {
         fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
-        return false;
+        return;
     }
     out_.reset();
+    // Hundreds of megabytes may wait to reach the disk: flushed beside the caller's events.
+    const QByteArray file = QFile::encodeName(tmp_);
+    flush_ = std::async(std::launch::async, [file] {
+        const int fd = ::open(file.constData(), O_RDWR);
+        if (fd < 0) return errno;
+        const int rc = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        return rc;
+    });
+}
+
+void Copy::complete() {
+    const int err = flush_.get();
+    if (err != 0) {
+        fail(QStringLiteral("无法写入备份文件：%1（%2）")
+                 .arg(dest_, QString::fromLocal8Bit(std::strerror(err))),
+             SQLITE_IOERR);
+        return;
+    }
     // A keyed copy must not have come out in the clear.
     if (inTheClear(tmp_)) {
         fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
-        return false;
+        return;
     }
     if (std::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(dest_).constData()) !=
         0) {
         fail(QStringLiteral("无法写入备份文件：%1（%2）")
                  .arg(dest_, QString::fromLocal8Bit(std::strerror(errno))),
              SQLITE_IOERR);
-        return false;
+        return;
     }
     syncFolderOf(dest_);
     state_ = State::Done;
-    return true;
 }
 
 bool Copy::sourceUnreadable() const {
@@ -149,6 +171,11 @@ bool Copy::sourceBusy() const {
 
 Copy::State Copy::step() {
     if (state_ != State::Running) return state_;
+    if (flush_.valid()) {
+        // The flush runs on: this step only waits a moment for it.
+        if (flush_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) complete();
+        return state_;
+    }
     if (!source_) {
         fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
         return state_;

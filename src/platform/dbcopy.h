@@ -1,12 +1,14 @@
 #pragma once
 // A copy of a whole database through SQLite's online backup, a few hundred pages per step, so
 // that the caller can show progress and handle events in between. The source connection stays
-// usable meanwhile: what it writes between steps reaches the copy too.
+// usable meanwhile: what it writes between steps reaches the copy too. The copy reaches the disk
+// in one flush at the end, on a thread of its own, while the steps go on returning.
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 struct sqlite3_backup;
@@ -49,7 +51,8 @@ public:
 private:
     friend class Database;
     bool start();
-    bool finish();
+    void finish();
+    void complete();
     void fail(const QString& text, int code);
     void abandon();  // the source is closing
 
@@ -60,6 +63,7 @@ private:
     int pages_;
     std::unique_ptr<Database> out_;
     sqlite3_backup* backup_ = nullptr;
+    std::future<int> flush_;  // the flush of the finished copy to the disk: 0 or errno
     State state_ = State::Running;
     int done_ = 0;
     int total_ = 0;

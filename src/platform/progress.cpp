@@ -10,7 +10,16 @@
 namespace {
 // Often enough for a smooth bar and a responsive window, rarely enough to cost nothing.
 constexpr int kTurnMs = 30;
+int gOpen = 0;
 }  // namespace
+
+bool ProgressWindow::anyOpen() {
+    return gOpen > 0;
+}
+
+ProgressWindow::~ProgressWindow() {
+    --gOpen;
+}
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption) : QDialog(parent) {
     setObjectName(QStringLiteral("ProgressWindow"));
@@ -26,6 +35,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption) : QDialo
     top->addWidget(lblStage);
     top->addWidget(bar);
     top->setSizeConstraint(QLayout::SetFixedSize);
+    ++gOpen;
     show();
     since_.start();
     QCoreApplication::processEvents();
@@ -56,4 +66,21 @@ void ProgressWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
     else
         QDialog::closeEvent(e);
+}
+
+Working::Working(QWidget* parent, QString caption, QString text)
+    : parent_(parent), caption_(std::move(caption)), text_(std::move(text)) {
+    since_.start();
+}
+
+Working::~Working() = default;
+
+void Working::pump() {
+    if (window_) {
+        window_->pump();
+        return;
+    }
+    if (since_.elapsed() < kShowAfterMs) return;
+    window_ = std::make_unique<ProgressWindow>(parent_, caption_);
+    window_->stage(text_, false);
 }

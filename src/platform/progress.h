@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -13,6 +14,12 @@ class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
     ProgressWindow(QWidget* parent, const QString& caption);
+    ~ProgressWindow() override;
+
+    // Whether a job shows its progress now. Such a job may be inside a statement of the shop's
+    // connection while the events are handled: work that an event starts and that would reach the
+    // database waits until no progress window is open.
+    static bool anyOpen();
 
     // A new stage of the job, with its words; `measured` false shows a moving bar only.
     void stage(const QString& text, bool measured);
@@ -31,4 +38,30 @@ protected:
 
 private:
     QElapsedTimer since_;
+};
+
+// Work that runs whole on this thread before its window can show (a ranking's recompute, the
+// statistics). While it is short nothing shows and nothing else runs; past a moment a progress
+// window with `text` appears and the waiting events are handled between its steps, so no window
+// stops for long and no click reaches anything but the progress window.
+class Working {
+public:
+    static constexpr int kShowAfterMs = 100;
+
+    Working(QWidget* parent, QString caption, QString text);
+    ~Working();
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+
+    // Called often by the work: shows the window once the work has taken a moment, then handles
+    // the waiting events every few tens of milliseconds.
+    void pump();
+    bool shown() const { return window_ != nullptr; }
+
+private:
+    QWidget* parent_;
+    QString caption_;
+    QString text_;
+    QElapsedTimer since_;
+    std::unique_ptr<ProgressWindow> window_;
 };
