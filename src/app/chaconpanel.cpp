@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/conpanel.h"
 #include "app/frmMain.h"
@@ -127,6 +128,7 @@ void ChaConPanel::build(QWidget* body) {
     connect(cmdSearchCon, &QPushButton::clicked, this, &ChaConPanel::cmdSearchCon_Click);
     connect(cmdDelCon, &QPushButton::clicked, this, &ChaConPanel::cmdDelCon_Click);
     connect(cmdEditCon, &QPushButton::clicked, this, &ChaConPanel::cmdEditCon_Click);
+    connect(lvXF, &ReportList::readFailed, this, [this] { ShowDbError(w_.window()); });
     // The consumption panel's records offer their deletion on a right click.
     ReportList* lvInfo = w_.con->lvInfo;
     connect(lvInfo, &ReportList::rowRightClicked, this, [this, lvInfo](int, const QPoint& at) {
@@ -149,11 +151,15 @@ void ChaConPanel::cmdSearchCon_Click() {
     f.end = dtEnd->date();
     f.contp = comCy->currentIndex() - 1;  // the first item sets no kind
     f.userid = txtChaConID->text();
-    // A year of records keeps them packed and formats the rows shown.
-    bool read = true;
-    lvXF->refill(std::make_unique<QueryRows>(
-                     [](const PackedRow& r) { return queryRow(recordstore::rowAt(r)); }),
-                 [&](QueryRows& rows) { read = recordstore::findInto(appdb::conn(), f, rows); });
+    // A year of records keeps them packed and formats the rows shown; the first page shows at
+    // once, the others follow between events.
+    auto cursor = std::make_shared<recordstore::Cursor>(f);
+    const bool read =
+        lvXF->refillInSteps(std::make_unique<QueryRows>(
+                                [](const PackedRow& r) { return queryRow(recordstore::rowAt(r)); }),
+                            [cursor](QueryRows& rows, int limit) {
+                                return recordstore::nextFound(appdb::conn(), *cursor, limit, rows);
+                            });
     if (!read) {
         lvXF->clear();
         ShowDbError(w_.window());

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/frmMain.h"
 #include "core/appdb.h"
@@ -80,6 +81,7 @@ void MemberPanel::build(QWidget* body) {
         if (!filling_) lvMber_ItemClick(row);
     });
     connect(lvMber, &ReportList::rowClicked, this, &MemberPanel::lvMber_ItemClick);
+    connect(lvMber, &ReportList::readFailed, this, [this] { ShowDbError(w_.window()); });
     connect(lvMber, &ReportList::rowRightClicked, this, [this](int, const QPoint& at) {
         if (lvMber->rowCount() > 0) w_.mnulvMber->popup(at);
     });
@@ -88,9 +90,12 @@ void MemberPanel::build(QWidget* body) {
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
-    bool read = true;
-    lvMber->refill(memberstore::newListRows(clk::today()),
-                   [&](QueryRows& rows) { read = memberstore::listInto(appdb::conn(), q, rows); });
+    // The first page shows at once; the rest of a long list follows between events.
+    auto cursor = std::make_shared<memberstore::ListCursor>(q);
+    const bool read = lvMber->refillInSteps(
+        memberstore::newListRows(clk::today()), [cursor](QueryRows& rows, int limit) {
+            return memberstore::nextListed(appdb::conn(), *cursor, limit, rows);
+        });
     filling_ = false;
     if (!read) ShowDbError(w_.window());
 }

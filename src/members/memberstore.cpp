@@ -1,5 +1,7 @@
 #include "members/memberstore.h"
 
+#include <limits>
+
 #include "core/sysinfo.h"
 #include "platform/db.h"
 #include "platform/numbers.h"
@@ -19,6 +21,7 @@ const char* const kColumns =
     "id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, createtime, sex, bday, tel, "
     "addr, email, dwzy, zjlx, zjhm, ps, autoup, yushu, theadmin, jieshaoren, pwd, photo, allcon";
 constexpr int kListColumnCount = 20;
+constexpr int kColumnCount = 27;
 
 // From a query or from a row the member list kept packed.
 template <typename Row>
@@ -43,7 +46,7 @@ void readMember(const Row& q, Member& m) {
     m.zjlx = q.textAt(17);
     m.zjhm = q.textAt(18);
     m.ps = q.textAt(19);
-    if (q.columnCount() == kListColumnCount) return;
+    if (q.columnCount() < kColumnCount) return;  // a row of the list
     m.autoup = q.int64At(20) != 0;
     m.yushu = q.doubleAt(21);
     m.theadmin = q.textAt(22);
@@ -100,27 +103,87 @@ std::unique_ptr<QueryRows> newListRows(const QDate& today) {
     return rows;
 }
 
-bool listInto(db::Database& d, const MemberQuery& mq, QueryRows& rows) {
-    QString sql = QStringLiteral("SELECT %1 FROM mber").arg(QLatin1String(kListColumns));
+namespace {
+
+// A page of the member list: its condition after the last row read, in the list's order. The
+// ranking's order is that of its index read backwards, so a page reads its own rows only.
+db::Query listPage(db::Database& d, const ListCursor& c, int limit) {
     using K = MemberQuery::Kind;
-    switch (mq.kind) {
+    QString where;
+    QString order;
+    switch (c.query.kind) {
         case K::Search:
-            sql += QStringLiteral(" WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'");
+            where = QStringLiteral("(id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\')");
+            if (c.started) where += QStringLiteral(" AND rowid > ?");
+            order = QStringLiteral("rowid");
             break;
         case K::ByPoints:
-            sql += QStringLiteral(" ORDER BY scr DESC");
+            where = c.started ? QStringLiteral("scr <= ? AND (scr < ? OR rowid < ?)")
+                              : QStringLiteral("1");
+            order = QStringLiteral("scr DESC, rowid DESC");
             break;
         case K::ByBalance:
-            sql += QStringLiteral(" WHERE tp = 1 ORDER BY bal DESC");
+            if (c.unvalued) {
+                where = QStringLiteral("tp = 1 AND bal IS NULL AND rowid < ?");
+                order = QStringLiteral("rowid DESC");
+            } else {
+                where = c.started ? QStringLiteral(
+                                        "tp = 1 AND bal IS NOT NULL AND bal <= ? AND "
+                                        "(bal < ? OR rowid < ?)")
+                                  : QStringLiteral("tp = 1 AND bal IS NOT NULL");
+                order = QStringLiteral("bal DESC, rowid DESC");
+            }
             break;
     }
-    db::Query q = d.prepare(sql);
-    if (mq.kind == K::Search) {
-        const QString pattern = db::containsPattern(mq.text);
-        q.bind(pattern).bind(pattern);
+    db::Query q =
+        d.prepare(QStringLiteral("SELECT %1, rowid FROM mber WHERE %2 ORDER BY %3 LIMIT ?")
+                      .arg(QLatin1String(kListColumns), where, order));
+    switch (c.query.kind) {
+        case K::Search: {
+            const QString pattern = db::containsPattern(c.query.text);
+            q.bind(pattern).bind(pattern);
+            if (c.started) q.bind(c.rowid);
+            break;
+        }
+        case K::ByPoints:
+            if (c.started) q.bind(c.value).bind(c.value).bind(c.rowid);
+            break;
+        case K::ByBalance:
+            if (c.unvalued)
+                q.bind(c.rowid);
+            else if (c.started)
+                q.bind(c.value).bind(c.value).bind(c.rowid);
+            break;
     }
-    while (q.next()) rows.add(q);
-    return q.ok();
+    q.bind(limit);
+    return q;
+}
+
+}  // namespace
+
+int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
+    int n = 0;
+    while (n < limit) {
+        db::Query q = listPage(d, c, limit - n);
+        int read = 0;
+        for (; q.next(); ++read) {
+            rows.add(q);
+            c.rowid = q.int64At(kListColumnCount);
+            // Points and balances compare as numbers; a double holds either exactly.
+            c.value = q.doubleAt(c.query.kind == MemberQuery::Kind::ByPoints ? 3 : 4);
+        }
+        if (!q.ok()) return -1;
+        n += read;
+        if (read > 0) c.started = true;
+        // The balance ranking goes on with the cards that have no balance, from the last one.
+        if (n < limit && c.query.kind == MemberQuery::Kind::ByBalance && !c.unvalued) {
+            c.unvalued = true;
+            c.rowid = std::numeric_limits<qint64>::max();
+            continue;
+        }
+        break;
+    }
+    return n;
 }
 
 std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, bool* ok) {

@@ -36,9 +36,20 @@ struct MemberQuery {
 // The rows of the member list: kept as the query reads them and formatted by memberRow() when the
 // list shows them, the card state as of `today`.
 std::unique_ptr<QueryRows> newListRows(const QDate& today);
-// Reads the members of `q` into `rows`, one statement whatever their number; false on a failed
-// read (the database's words in lastError()).
-bool listInto(db::Database& d, const MemberQuery& q, QueryRows& rows);
+// Where a member list stands between two of its pages: each page is a statement of its own that
+// goes on after the last row read, in the list's order (a search in table order; a ranking by its
+// value, equal values by descending table order, stored-value cards without a balance last).
+struct ListCursor {
+    explicit ListCursor(MemberQuery q) : query(std::move(q)) {}
+    MemberQuery query;
+    bool started = false;
+    bool unvalued = false;  // the balance ranking has reached the cards without a balance
+    qint64 rowid = 0;       // of the last row read
+    double value = 0;       // its points or balance
+};
+// Reads up to `limit` further members of the list into `rows`: how many, or -1 on a failed read
+// (the database's words in lastError()). Fewer than `limit`: the list is whole.
+int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows);
 
 // Members whose card number or name contains the text ("" finds everyone), at most `limit`
 // (-1: all), in table order: card number, name, points, card kind. `ok`, when given, tells a

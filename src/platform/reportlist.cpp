@@ -8,13 +8,19 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/keyfilter.h"
+#include "platform/progress.h"
 
 ReportModel::ReportModel(QObject* parent)
-    : QAbstractTableModel(parent), rows_(std::make_unique<TextRows>()) {}
+    : QAbstractTableModel(parent), rows_(std::make_unique<TextRows>()), readOn_(new QTimer(this)) {
+    readOn_->setSingleShot(true);
+    connect(readOn_, &QTimer::timeout, this, [this] { fetchMore(QModelIndex()); });
+}
 
 ReportModel::~ReportModel() = default;
 
@@ -54,18 +60,35 @@ QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const
 }
 
 bool ReportModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && rows_->canFetchMore();
+    // While a job shows its progress it has the database to itself: the next rows wait for it.
+    return !parent.isValid() && rows_->canFetchMore() && !ProgressWindow::anyOpen();
 }
 
 void ReportModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
+    if (!canFetchMore(parent)) {
+        readOnLater();
+        return;
+    }
     const int first = rows_->size();
     const int n = rows_->fetch();
-    if (n <= 0) return;
-    beginInsertRows(QModelIndex(), first, first + n - 1);
-    rows_->publish();
-    checked_.resize(std::size_t(rows_->size()), 0);
-    endInsertRows();
+    if (n > 0) {
+        beginInsertRows(QModelIndex(), first, first + n - 1);
+        rows_->publish();
+        checked_.resize(std::size_t(rows_->size()), 0);
+        endInsertRows();
+    }
+    readOnLater();
+}
+
+bool ReportModel::reading() const {
+    return rows_->canFetchMore();
+}
+
+void ReportModel::readOnLater() {
+    if (!rows_->readsAhead()) return;
+    // A job that has the database waits its turn; otherwise the next page comes at once.
+    readOn_->start(ProgressWindow::anyOpen() ? 50 : 0);
 }
 
 void ReportModel::setHeaders(const QStringList& headers) {
@@ -81,6 +104,7 @@ void ReportModel::setHeader(int section, const QString& text) {
 }
 
 void ReportModel::setRows(std::vector<QStringList> rows) {
+    readOn_->stop();
     beginResetModel();
     rows_ = std::make_unique<TextRows>(std::move(rows));
     checked_.assign(std::size_t(rows_->size()), 0);
@@ -88,6 +112,7 @@ void ReportModel::setRows(std::vector<QStringList> rows) {
 }
 
 void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<void()>& fill) {
+    readOn_->stop();
     beginResetModel();
     rows_ = std::make_unique<TextRows>();  // the old rows go before the new ones are read
     fill();
@@ -95,6 +120,7 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
     rows_->publish();
     checked_.assign(std::size_t(rows_->size()), 0);
     endResetModel();
+    readOnLater();
 }
 
 int ReportModel::addRow(const QStringList& cells) {
@@ -153,6 +179,18 @@ void ReportModel::setChecked(int row, bool on) {
     checked_[row] = on ? 1 : 0;
     const QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void ReportModel::setAllChecked(bool on) {
+    if (checked_.empty()) return;
+    std::fill(checked_.begin(), checked_.end(), on ? 1 : 0);
+    emit dataChanged(index(0, 0), index(int(checked_.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+void ReportModel::invertChecks() {
+    if (checked_.empty()) return;
+    for (char& c : checked_) c = c ? 0 : 1;
+    emit dataChanged(index(0, 0), index(int(checked_.size()) - 1, 0), {Qt::CheckStateRole});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +260,36 @@ void ReportList::setRows(std::vector<QStringList> rows) {
     if (rowCount() > 0) selectRow(0);
 }
 
+bool ReportList::refillInSteps(std::unique_ptr<QueryRows> rows, Page page) {
+    struct Reading {
+        bool first = true;
+        bool firstFailed = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    QPointer<ReportList> self(this);
+    rows->ahead = true;
+    rows->more = [page = std::move(page), reading, self](QueryRows& into) {
+        const int limit = into.pageRows();
+        const int n = page(into, limit);
+        if (reading->first) {
+            reading->first = false;
+            reading->firstFailed = n < 0;
+        } else if (n < 0 && self) {
+            // The view may be laying itself out: it hears of the failure once it is done.
+            QTimer::singleShot(0, self, [self] {
+                if (self) emit self->readFailed();
+            });
+        }
+        return n == limit;
+    };
+    refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+    return !reading->firstFailed;
+}
+
+bool ReportList::reading() const {
+    return model_->reading();
+}
+
 int ReportList::addRow(const QStringList& cells) {
     return model_->addRow(cells);
 }
@@ -269,6 +337,12 @@ bool ReportList::isChecked(int row) const {
 }
 void ReportList::setChecked(int row, bool on) {
     model_->setChecked(row, on);
+}
+void ReportList::setAllChecked(bool on) {
+    model_->setAllChecked(on);
+}
+void ReportList::invertChecks() {
+    model_->invertChecks();
 }
 
 int ReportList::selectedRow() const {

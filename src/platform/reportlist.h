@@ -14,6 +14,7 @@
 
 class QFrame;
 class QLineEdit;
+class QTimer;
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
@@ -47,12 +48,21 @@ public:
     void setCheckable(bool on);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
+    void setAllChecked(bool on);
+    void invertChecks();
+
+    // Whether rows are still to come: a list that reads ahead is whole once this is false.
+    bool reading() const;
 
 private:
+    // A list that reads ahead asks for its next page on the next turn of the event loop.
+    void readOnLater();
+
     QStringList headers_;
     std::unique_ptr<ReportRows> rows_;
     bool checkable_ = false;
     std::vector<char> checked_;  // one per row, kept beside the rows
+    QTimer* readOn_;
 };
 
 class ReportList : public QTreeView {
@@ -69,13 +79,22 @@ public:
     // Replaces every row at once and selects the first one.
     void setRows(std::vector<QStringList> rows);
     // The same for a list whose rows a store reads: the old rows are released first, then `fill`
-    // reads the new ones into `rows` (for a list read as the view scrolls, its first page).
+    // reads the new ones into `rows` (for a list read page by page, its first page).
     template <typename Rows, typename Fill>
     void refill(std::unique_ptr<Rows> rows, Fill fill) {
         Rows& r = *rows;
         model_->refill(std::move(rows), [&] { fill(r); });
         if (rowCount() > 0) selectRow(0);
     }
+    // A long list read from the top: the first page now, the next ones between events until the
+    // list is whole. `page` reads up to `limit` further rows and returns how many, or -1 when the
+    // read failed, which ends the list: false here for the first page, readFailed() for a later
+    // one.
+    using Page = std::function<int(QueryRows& rows, int limit)>;
+    bool refillInSteps(std::unique_ptr<QueryRows> rows, Page page);
+    // Whether rows are still to come.
+    bool reading() const;
+
     int addRow(const QStringList& cells);
     void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
@@ -97,6 +116,8 @@ public:
     void setCheckable(bool on);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
+    void setAllChecked(bool on);
+    void invertChecks();
 
     ReportModel* reportModel() const { return model_; }
 
@@ -107,6 +128,8 @@ signals:
     void rowActivated(int row);  // Enter on the selected row
     void selectedRowChanged(int row);
     void rowRightClicked(int row, const QPoint& globalPos);
+    // A page after the first failed to read; the list ends with the rows read before it.
+    void readFailed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,8 @@
 #include "platform/reportrows.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <numeric>
 
 int ReportRows::find(const QString& key, int col) const {
     const int n = size();
@@ -43,9 +45,31 @@ void QueryRows::setVerbatim(int col, int value) {
     verbatimValue_ = value;
 }
 
+void QueryRows::sortDescending(const std::function<double(const PackedRow&)>& key) {
+    std::vector<double> keys(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) keys[i] = key(pack_.at(slots_[i].where));
+    std::vector<std::size_t> order(slots_.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+    std::vector<Slot> sorted;
+    sorted.reserve(slots_.size());
+    for (std::size_t i : order) sorted.push_back(slots_[i]);
+    slots_ = std::move(sorted);
+    cachedRow_ = -1;
+}
+
 bool QueryRows::readMore() {
     if (!canFetchMore()) return false;
+    const std::size_t before = slots_.size();
+    QElapsedTimer t;
+    t.start();
     done_ = !more(*this);
+    // The next page is sized on this one's pace, within bounds that keep a page worth its turn.
+    const qint64 rows = qint64(slots_.size() - before);
+    const qint64 us = std::max<qint64>(1, t.nsecsElapsed() / 1000);
+    if (rows > 0)
+        pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, 50000));
     return true;
 }
 

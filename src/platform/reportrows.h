@@ -2,7 +2,8 @@
 // The rows behind a report list. A short list keeps each row as its cell texts (TextRows). A list
 // that grows with the shop keeps its query rows packed and formats a row only when the view asks
 // for one of its cells (QueryRows); a list that can hold a card's whole history reads its rows
-// page by page as the view scrolls.
+// page by page as the view scrolls, and a long list read from the top reads its first page at once
+// and the others between events.
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     virtual bool canFetchMore() const { return false; }
     virtual int fetch() { return 0; }
     virtual void publish() {}
+    // Whether the next rows are read between events until the list is whole, rather than as the
+    // view scrolls.
+    virtual bool readsAhead() const { return false; }
 };
 
 class TextRows final : public ReportRows {
@@ -56,10 +60,20 @@ public:
     // Cell `col` shows value `value` of the query row unchanged, so finding a key there compares
     // bytes instead of formatting every row.
     void setVerbatim(int col, int value);
-    // For a list read as the view scrolls: adds the next rows with add() and tells whether more
-    // may follow. Called once by the owner for the first rows, then by the view.
+    // Orders the rows kept so far by `key`, largest first; equal keys keep their order.
+    void sortDescending(const std::function<double(const PackedRow&)>& key);
+
+    // For a list read page by page: adds the next rows with add() and tells whether more may
+    // follow. Called once by the owner for the first rows, then by the view as it scrolls, or,
+    // with `ahead`, between events until the list is whole.
     std::function<bool(QueryRows&)> more;
+    bool ahead = false;
     bool readMore();
+    // How many rows the next page may read: a first page that shows at once, then pages that
+    // take about kPageMs each at the pace of the pages read so far.
+    static constexpr int kFirstPage = 200;
+    static constexpr int kPageMs = 20;
+    int pageRows() const { return pageRows_; }
 
     int size() const override { return shown_; }
     QString text(int row, int col) const override;
@@ -70,6 +84,7 @@ public:
     bool canFetchMore() const override { return more && !done_; }
     int fetch() override;
     void publish() override;
+    bool readsAhead() const override { return ahead && canFetchMore(); }
 
 private:
     struct Slot {
@@ -84,6 +99,7 @@ private:
     int shown_ = 0;
     std::vector<QStringList> edited_;
     bool done_ = false;
+    int pageRows_ = kFirstPage;
     int verbatimCol_ = -1, verbatimValue_ = -1;
     // The view asks for a row's cells one by one: format a row once for all of them.
     mutable int cachedRow_ = -1;

@@ -9,18 +9,23 @@ namespace recordstore {
 
 namespace {
 
-db::Query select(db::Database& d, const Filter& f) {
+// The records of the filter, newest first; with a cursor, those after its last record only, at
+// most `limit` (-1: all). The time index gives the order, so a page reads its own rows only.
+db::Query select(db::Database& d, const Filter& f, const Cursor* after = nullptr, int limit = -1) {
     QString sql = QStringLiteral(
         "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
         "WHERE createtime >= ? AND createtime <= ?");
     if (f.contp >= 0) sql += QStringLiteral(" AND contp = ?");
     if (!f.userid.isEmpty()) sql += QStringLiteral(" AND userid = ?");
-    sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC");
+    if (after) sql += QStringLiteral(" AND createtime <= ? AND (createtime < ? OR conid < ?)");
+    sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC LIMIT ?");
     db::Query q = d.prepare(sql);
     // Whole days: the lower bound is the day before the start date, so that day is listed too.
     q.bind(f.start.addDays(-1)).bind(f.end.addDays(1));
     if (f.contp >= 0) q.bind(f.contp);
     if (!f.userid.isEmpty()) q.bind(f.userid);
+    if (after) q.bind(after->createtime).bind(after->createtime).bind(after->conid);
+    q.bind(limit);
     return q;
 }
 
@@ -34,10 +39,17 @@ std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
     return rows;
 }
 
-bool findInto(db::Database& d, const Filter& f, QueryRows& rows) {
-    db::Query q = select(d, f);
-    while (q.next()) rows.add(q);
-    return q.ok();
+int nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows) {
+    db::Query q = select(d, c.filter, c.started ? &c : nullptr, limit);
+    int n = 0;
+    for (; q.next(); ++n) {
+        rows.add(q);
+        c.conid = q.int64At(0);
+        c.createtime = q.textAt(5);
+    }
+    if (!q.ok()) return -1;
+    if (n > 0) c.started = true;
+    return n;
 }
 
 namespace {

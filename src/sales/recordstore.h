@@ -43,9 +43,18 @@ Row rowAt(const Q& q) {
 // The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,
 // both ends included, newest first; nothing when the read failed (lastError() tells why).
 std::optional<std::vector<Row>> find(db::Database& d, const Filter& f);
-// The same records kept packed for a list that may hold a year of them (read back with rowAt());
-// false when the read failed.
-bool findInto(db::Database& d, const Filter& f, QueryRows& rows);
+// Where a list of the same records stands between two of its pages: each page is a statement of
+// its own that goes on after the last record read.
+struct Cursor {
+    explicit Cursor(Filter f) : filter(std::move(f)) {}
+    Filter filter;
+    bool started = false;
+    QString createtime;  // of the last record read
+    qint64 conid = 0;
+};
+// Reads up to `limit` further records, kept packed for a list that may hold a year of them (read
+// back with rowAt()): how many, or -1 when the read failed. Fewer than `limit`: the list is whole.
+int nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows);
 
 enum class Deleted {
     Done,      // given back and deleted

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "../../bench/seeding.h"
 #include "members/memberstore.h"
 #include "platform/reportrows.h"
+#include "support/shopdata.h"
 #include "memberfixture.h"
 
 namespace {
@@ -28,9 +30,16 @@ protected:
             "INSERT INTO txtb (mberid, con, fangshi, shijian, theadmin) VALUES "
             "('A01', '生日', 3, '2024-03-05 00:00:00', 'admin');");
     }
-    static QStringList ids(const memberstore::MemberQuery& q) {
+    // The list as it is read page by page, `limit` rows a page.
+    static QStringList ids(const memberstore::MemberQuery& q, int limit = 2) {
         const auto rows = memberstore::newListRows(QDate(2024, 2, 29));
-        EXPECT_TRUE(memberstore::listInto(appdb::conn(), q, *rows));
+        memberstore::ListCursor c(q);
+        // A page that reads an old row again would go on for ever: no more pages than members.
+        const int members = dbValue("SELECT count(*) FROM mber").toInt();
+        for (int n = limit, pages = 0; n == limit && pages <= members; ++pages) {
+            n = memberstore::nextListed(appdb::conn(), c, limit, *rows);
+            EXPECT_GE(n, 0);
+        }
         rows->publish();
         QStringList out;
         for (int r = 0; r < rows->size(); ++r) out << rows->text(r, ColId);
@@ -62,6 +71,54 @@ TEST_F(StoreTest, SearchMatchesPartOfCardNumberOrNameAndRankingsOrder) {
     EXPECT_EQ(found[0].id, "C10");
     EXPECT_EQ(found[0].name, "王五");
     EXPECT_EQ(found[0].scr, 20);
+}
+
+// On a generated shop with many equal points and balances, and cards without a balance, every
+// list read page by page holds the rows of its whole statement in the same order, whatever the
+// page size, before and after the statistics that may change how SQLite reads them.
+TEST_F(StoreTest, AListReadInPagesIsItsWholeStatement) {
+    db::Database& d = appdb::conn();
+    QString error;
+    ASSERT_TRUE(seeding::fill(d, 3000, 0, &error)) << error.toStdString();
+    sql("UPDATE mber SET scr = scr % 40, bal = round(bal / 100) * 100 WHERE rowid % 2 = 0;"
+        "UPDATE mber SET bal = NULL WHERE tp = 1 AND rowid % 7 = 0;");
+    using Q = memberstore::MemberQuery;
+    auto whole = [&d](const QString& sql, const QString& pattern = {}) {
+        db::Query q = d.prepare(sql);
+        if (!pattern.isNull()) q.bind(pattern).bind(pattern);
+        QStringList out;
+        while (q.next()) out << q.textAt(0);
+        EXPECT_TRUE(q.ok());
+        return out;
+    };
+    const QString search =
+        "SELECT id FROM mber WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'";
+    for (const char* stats : {"", "ANALYZE;"}) {
+        if (*stats) sql(stats);
+        struct Case {
+            const char* name;
+            Q query;
+            QStringList want;
+        };
+        const Case cases[] = {
+            {"everyone", Q::search(""), whole(search, "%%")},
+            {"card numbers with 12", Q::search("12"), whole(search, "%12%")},
+            {"names with 王", Q::search("王"), whole(search, "%王%")},
+            {"points", Q::byPoints(), whole("SELECT id FROM mber ORDER BY scr DESC")},
+            {"balance", Q::byBalance(),
+             whole("SELECT id FROM mber WHERE tp = 1 ORDER BY bal DESC")},
+        };
+        for (const Case& c : cases) {
+            ASSERT_GT(c.want.size(), 20) << c.name;
+            for (int limit : {1, 7, 500, 100000}) {
+                SCOPED_TRACE(QStringLiteral("%1%2, %3 a page")
+                                 .arg(QLatin1String(stats), QLatin1String(c.name))
+                                 .arg(limit)
+                                 .toStdString());
+                EXPECT_EQ(ids(c.query, limit), c.want);
+            }
+        }
+    }
 }
 
 TEST_F(StoreTest, DeletingRemovesTheMemberAndItsRecordsOnly) {

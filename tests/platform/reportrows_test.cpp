@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <memory>
 #include <set>
 
 #include "platform/db.h"
+#include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
 #include "platform/rowpack.h"
@@ -157,6 +159,71 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     EXPECT_EQ(seen.size(), 999u);
     EXPECT_EQ(seen.count("11"), 0u);
     EXPECT_EQ(list.text(998), QString("1000"));
+}
+
+// A long list read from the top shows its first page at once and reads the others between
+// events until it is whole; a job showing its progress has the database to itself meanwhile, and a
+// page that fails ends the list and is told once.
+TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents) {
+    fill(30000);
+    ReportList list;
+    showList(list);
+    int failAfter = -1;  // the id after which a page fails
+    int failures = 0;
+    QObject::connect(&list, &ReportList::readFailed, [&failures] { ++failures; });
+    auto read = [&] {
+        auto last = std::make_shared<qint64>(0);
+        return list.refillInSteps(packed(), [this, last, &failAfter](QueryRows& into, int limit) {
+            if (failAfter >= 0 && *last >= failAfter) return -1;
+            db::Query q = d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT ?",
+                                   *last, limit);
+            int n = 0;
+            for (; q.next(); ++n) {
+                into.add(q);
+                *last = q.int64At(0);
+            }
+            return q.ok() ? n : -1;
+        });
+    };
+    auto readOn = [&list] {
+        for (int i = 0; i < 100000 && list.reading(); ++i) QApplication::processEvents();
+    };
+
+    ASSERT_TRUE(read());
+    // The first page, and the one the view reads ahead as it lays the list out.
+    EXPECT_GE(list.rowCount(), QueryRows::kFirstPage);
+    EXPECT_LT(list.rowCount(), 30000);
+    EXPECT_TRUE(list.reading());
+    {
+        Working job(&list, "作业", "请稍后");
+        QTest::qWait(Working::kShowAfterMs + 10);
+        job.pump();
+        ASSERT_TRUE(job.shown());
+        const int before = list.rowCount();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            job.pump();
+        }
+        EXPECT_EQ(list.rowCount(), before);  // the job's turns read nothing
+    }
+    readOn();
+    ASSERT_EQ(list.rowCount(), 30000);
+    for (int r : {0, 199, 200, 12345, 29999}) EXPECT_EQ(list.text(r), QString::number(r + 1));
+    EXPECT_EQ(failures, 0);
+
+    failAfter = 1000;
+    ASSERT_TRUE(read());
+    readOn();
+    EXPECT_GE(list.rowCount(), 1000);
+    EXPECT_LT(list.rowCount(), 30000);
+    QApplication::processEvents();
+    EXPECT_EQ(failures, 1);
+
+    failAfter = 0;
+    EXPECT_FALSE(read());  // the first page is the caller's to tell
+    QApplication::processEvents();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(list.rowCount(), 0);
 }
 
 }  // namespace

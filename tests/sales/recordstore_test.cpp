@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "../../bench/seeding.h"
 #include "core/appdb.h"
 #include "platform/numbers.h"
+#include "platform/reportrows.h"
 #include "sales/recordstore.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
@@ -85,6 +87,48 @@ TEST_F(RecordStoreTest, FindsWholeDaysFromTheDayBeforeTheStartByKindAndExactCard
     EXPECT_EQ(r.contp, 2);
     EXPECT_EQ(r.xiaofei, 3);
     EXPECT_EQ(r.createtime, QString("2024-02-29 23:59:59"));
+}
+
+// On a generated shop with many records of the same second, the records read page by page are
+// those of the whole query, in its order, whatever the page size.
+TEST_F(RecordStoreTest, RecordsReadInPagesAreThoseOfTheWholeQuery) {
+    db::Database& d = appdb::conn();
+    QString error;
+    ASSERT_TRUE(seeding::fill(d, 300, 6000, &error)) << error.toStdString();
+    ASSERT_TRUE(
+        d.execScript("UPDATE con SET createtime = substr(createtime, 1, 13) || ':00:00' "
+                     "WHERE conid % 3 <> 0"));
+    const QDate today = QDate::currentDate();
+    using F = recordstore::Filter;
+    struct Case {
+        const char* what;
+        F f;
+    } cases[] = {
+        {"a year, every kind", F{today.addDays(-365), today, -1, ""}},
+        {"three years of stored-value cards", F{today.addDays(-1100), today, 1, ""}},
+        {"the walk-in card", F{today.addDays(-1100), today, -1, "0000"}},
+    };
+    for (const Case& c : cases) {
+        const auto whole = recordstore::find(d, c.f);
+        ASSERT_TRUE(whole.has_value());
+        QStringList want;
+        for (const recordstore::Row& r : *whole) want << QString::number(r.conid);
+        ASSERT_GT(want.size(), 100) << c.what;
+        for (int limit : {1, 7, 500, 100000}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 a page").arg(c.what).arg(limit).toStdString());
+            QueryRows rows([](const PackedRow& r) { return QStringList{r.textAt(0)}; });
+            recordstore::Cursor cursor(c.f);
+            // A page that reads an old row again would go on for ever: as many pages as rows.
+            for (int n = limit, pages = 0; n == limit && pages <= want.size(); ++pages) {
+                n = recordstore::nextFound(d, cursor, limit, rows);
+                ASSERT_GE(n, 0);
+            }
+            rows.publish();
+            QStringList got;
+            for (int r = 0; r < rows.size(); ++r) got << rows.text(r, 0);
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
