@@ -7,8 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "platform/db.h"
 #include "platform/modal.h"
-#include "platform/numbers.h"
+#include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "reports/reportstore.h"
 #include "settings/dberror.h"
@@ -47,15 +48,20 @@ frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmXfTop::Form_Load() {
-    const auto ranked = reportstore::rankByConsumption(appdb::conn());
-    if (!ranked) {
+    // The recompute runs whole before the window shows; past a moment a progress window says so
+    // and keeps the program answering, and no click reaches anything else meanwhile.
+    bool ok = true;
+    {
+        Working working(parentWidget(), windowTitle(), QStringLiteral("请稍后，数据统计中..."));
+        const db::Pumping turns(appdb::conn(), [&working] { working.pump(); });
+        lvTop->refill(reportstore::newRankingRows(),
+                      [&ok](QueryRows& rows) { ok = reportstore::rankInto(appdb::conn(), rows); });
+    }
+    if (!ok) {
+        lvTop->clear();
         ShowDbError(this);
         return false;
     }
-    std::vector<QStringList> rows;
-    rows.reserve(ranked->size());
-    for (const reportstore::Ranked& r : *ranked) rows.push_back({r.id, r.name, num::fmt(r.allcon)});
-    lvTop->setRows(std::move(rows));
     picTjz->hide();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/shared.h"
 #include "platform/db.h"
+#include "platform/numbers.h"
 #include "platform/reportrows.h"
 
 namespace reportstore {
@@ -13,6 +14,13 @@ using journals::Journal;
 using journals::Spec;
 
 namespace {
+
+// A sum of amounts in cents is kept in cents, as the consumption panel keeps it: from the fourth
+// value of a ranking row, as read or kept packed.
+template <typename Row>
+double rankedSum(const Row& r) {
+    return Round2(r.doubleAt(3));
+}
 
 db::Query journalQuery(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end) {
     const Spec& s = journals::spec(j);
@@ -55,11 +63,16 @@ bool deleteRecord(db::Database& d, Journal j, qint64 key) {
                   key);
 }
 
-std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
-    std::vector<Ranked> rows;
-    std::vector<size_t> changed;
+namespace {
+
+// The recompute behind the ranking: every ranked member's sum in one aggregate query, each row
+// handed to `take` (card number, name, stored sum, new sum), then the sums that changed written,
+// all in one transaction.
+template <typename Take>
+bool recompute(db::Database& d, Take take, int* written) {
+    std::vector<std::pair<QString, double>> changed;
     db::Transaction t(d);
-    if (!t.ok()) return std::nullopt;
+    if (!t.ok()) return false;
     {
         // The covering index con(userid, createtime, xiaofei) serves each member's sum.
         db::Query q =
@@ -67,25 +80,52 @@ std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* writt
                                     "(SELECT total(c.xiaofei) FROM con c WHERE c.userid = m.id) "
                                     "FROM mber m WHERE m.tp <> 2"));
         while (q.next()) {
-            // A sum of amounts in cents is kept in cents, as the consumption panel keeps it.
-            Ranked r{q.textAt(0), q.textAt(1), Round2(q.doubleAt(3))};
-            if (q.isNullAt(2) || q.doubleAt(2) != r.allcon) changed.push_back(rows.size());
-            rows.push_back(std::move(r));
+            const double sum = rankedSum(q);
+            if (q.isNullAt(2) || q.doubleAt(2) != sum) changed.emplace_back(q.textAt(0), sum);
+            take(q);
         }
-        if (!q.ok()) return std::nullopt;
+        if (!q.ok()) return false;
     }
     {
         db::Query up = d.prepare(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"));
-        for (size_t i : changed) {
+        for (const auto& [id, sum] : changed) {
             up.reset();
-            if (!up.bind(rows[i].allcon).bind(rows[i].id).exec()) return std::nullopt;
+            if (!up.bind(sum).bind(id).exec()) return false;
         }
     }
-    if (!t.commit()) return std::nullopt;
+    if (!t.commit()) return false;
     if (written) *written = static_cast<int>(changed.size());
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
+    std::vector<Ranked> rows;
+    if (!recompute(
+            d,
+            [&rows](const db::Query& q) {
+                rows.push_back({q.textAt(0), q.textAt(1), rankedSum(q)});
+            },
+            written))
+        return std::nullopt;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Ranked& a, const Ranked& b) { return a.allcon > b.allcon; });
     return rows;
+}
+
+std::unique_ptr<QueryRows> newRankingRows() {
+    return std::make_unique<QueryRows>([](const PackedRow& r) {
+        return QStringList{r.textAt(0), r.textAt(1), num::fmt(rankedSum(r))};
+    });
+}
+
+bool rankInto(db::Database& d, QueryRows& rows, int* written) {
+    if (!recompute(
+            d, [&rows](const db::Query& q) { rows.add(q); }, written))
+        return false;
+    rows.sortDescending([](const PackedRow& r) { return rankedSum(r); });
+    return true;
 }
 
 namespace {

@@ -42,6 +42,11 @@ struct Ranked {
 // sum first (equal sums in table order). One aggregate query; only the members whose sum changed
 // are written, in one transaction; `written` gets their number.
 std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written = nullptr);
+// The same ranking kept packed for the ranking's list: a store for its rows (card number, name,
+// the sum as its shortest decimal text), and the recompute that reads them in ranking order
+// (false when it failed).
+std::unique_ptr<QueryRows> newRankingRows();
+bool rankInto(db::Database& d, QueryRows& rows, int* written = nullptr);
 
 // The figures of the period from `start` to `end`, both included; with `admin`, only the rows
 // that administrator wrote (names compared without regard to letter case).

@@ -209,6 +209,11 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
     QString error;
     ASSERT_TRUE(seeding::fill(d, 2000, 20000, &error)) << error.toStdString();
     ASSERT_TRUE(d.execScript("UPDATE xiangxi SET theadmin = 'Clerk' WHERE conid % 3 = 0"));
+    // Equal sums: members without records, and members whose records add up to 100 each.
+    ASSERT_TRUE(d.execScript(
+        "DELETE FROM con WHERE userid IN (SELECT id FROM mber WHERE rowid % 5 = 0);"
+        "UPDATE con SET xiaofei = 100.0 / (SELECT count(*) FROM con c WHERE c.userid = con.userid) "
+        "WHERE userid IN (SELECT id FROM mber WHERE rowid % 7 = 1);"));
 
     std::map<QString, double> sums;
     {
@@ -227,6 +232,35 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         }
     }
     EXPECT_EQ(dbValue("SELECT count(*) FROM mber WHERE tp <> 2 AND allcon IS NULL"), "0");
+
+    // The ranking's list, kept packed: every ranked member with its sum, largest first, equal
+    // sums in table order.
+    {
+        struct Want {
+            QString row;
+            double sum;
+        };
+        std::vector<Want> want;
+        for (db::Query q = d.select("SELECT id, name FROM mber WHERE tp <> 2 ORDER BY rowid");
+             q.next();) {
+            const double sum = Round2(sums[q.textAt(0).toUpper()]);
+            want.push_back({q.textAt(0) + ' ' + q.textAt(1) + ' ' + num::fmt(sum), sum});
+        }
+        std::stable_sort(want.begin(), want.end(),
+                         [](const Want& a, const Want& b) { return a.sum > b.sum; });
+        const auto rows = reportstore::newRankingRows();
+        ASSERT_TRUE(reportstore::rankInto(d, *rows));
+        rows->publish();
+        ASSERT_EQ(rows->size(), static_cast<int>(want.size()));
+        int ties = 0;
+        for (int r = 0; r < rows->size(); ++r) {
+            EXPECT_EQ(rows->text(r, 0) + ' ' + rows->text(r, 1) + ' ' + rows->text(r, 2),
+                      want[std::size_t(r)].row)
+                << "row " << r;
+            if (r > 0 && want[std::size_t(r)].sum == want[std::size_t(r - 1)].sum) ++ties;
+        }
+        EXPECT_GT(ties, 100);
+    }
 
     // A year of the shop, for everyone and for Clerk.
     const QDateTime from(QDate::currentDate().addDays(-500), QTime(9, 30, 15));
