@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "platform/db.h"
+#include "platform/progress.h"
 #include "reports/reportstore.h"
 #include "settings/dberror.h"
 
@@ -47,7 +49,13 @@ void frmGk::cmdSearch_Click() {
     const QDateTime end = RangeEnd();
     std::optional<QString> admin;
     if (comAdmin->currentIndex() > 0) admin = comAdmin->currentText();
-    const auto figures = reportstore::overview(appdb::conn(), start, end, admin);
+    std::optional<Overview> figures;
+    {
+        // The sums of a long period take a moment: a progress window keeps the program answering.
+        Working working(this, windowTitle(), QStringLiteral("请稍后，数据统计中..."));
+        const db::Pumping turns(appdb::conn(), [&working] { working.pump(); });
+        figures = reportstore::overview(appdb::conn(), start, end, admin);
+    }
     if (!figures) {
         ShowDbError(this);
         return;
