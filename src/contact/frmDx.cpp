@@ -24,6 +24,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "settings/dberror.h"
 
 namespace {
@@ -150,18 +151,17 @@ sms::FilterInputs frmDx::filterInputs() const {
 }
 
 void frmDx::cmdFind_Click() {
-    lvMber->clear();
     const QDate today = clk::today();
-    const auto found =
-        smsstore::findRecipients(appdb::conn(), sms::readFilter(filterInputs(), today), today);
-    if (!found) {
+    const sms::RecipientFilter filter = sms::readFilter(filterInputs(), today);
+    bool read = true;
+    lvMber->refill(smsstore::newRecipientRows(), [&](QueryRows& rows) {
+        read = smsstore::findInto(appdb::conn(), filter, today, rows);
+    });
+    if (!read) {
+        lvMber->clear();
         ShowDbError(this);
         return;
     }
-    std::vector<QStringList> rows;
-    rows.reserve(found->size());
-    for (const sms::Recipient& r : *found) rows.push_back(sms::recipientRow(r));
-    lvMber->setRows(std::move(rows));
     cmdSelAll_Click();
 }
 
@@ -224,11 +224,11 @@ void frmDx::AddMberToList(const QString& id) {
 }
 
 void frmDx::cmdSelAll_Click() {
-    for (int r = 0; r < lvMber->rowCount(); ++r) lvMber->setChecked(r, true);
+    lvMber->setAllChecked(true);
 }
 
 void frmDx::cmdFxxz_Click() {
-    for (int r = 0; r < lvMber->rowCount(); ++r) lvMber->setChecked(r, !lvMber->isChecked(r));
+    lvMber->invertChecks();
 }
 
 // ---- the message and the send ----

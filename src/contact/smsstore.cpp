@@ -4,12 +4,20 @@
 
 #include "members/member.h"
 #include "platform/db.h"
+#include "platform/reportrows.h"
 
 namespace smsstore {
 
-std::optional<std::vector<sms::Recipient>> findRecipients(db::Database& d,
-                                                          const sms::RecipientFilter& f,
-                                                          const QDate& today) {
+std::unique_ptr<QueryRows> newRecipientRows() {
+    auto rows = std::make_unique<QueryRows>([](const PackedRow& r) {
+        return sms::recipientRow({r.textAt(0), r.textAt(1), r.textAt(2),
+                                  static_cast<int>(r.int64At(3)), r.int64At(4), r.textAt(5)});
+    });
+    rows->setVerbatim(0, 0);  // the card number, which adding one member looks for
+    return rows;
+}
+
+bool findInto(db::Database& d, const sms::RecipientFilter& f, const QDate& today, QueryRows& rows) {
     QStringList where{QStringLiteral("tel IS NOT NULL AND tel <> ''")};
     if (f.minAllcon) where << QStringLiteral("allcon >= ?");
     if (f.joinedBefore) where << QStringLiteral("createtime < ?");
@@ -33,15 +41,12 @@ std::optional<std::vector<sms::Recipient>> findRecipients(db::Database& d,
     if (f.lastconBefore) q.bind(*f.lastconBefore);
     if (f.scrAbove) q.bind(*f.scrAbove).bind(*f.scrBelow);
 
-    std::vector<sms::Recipient> out;
     while (q.next()) {
         if (f.birthdayDays && !sms::birthdayWithin(stampDate(q.textAt(6)), today, *f.birthdayDays))
             continue;
-        out.push_back({q.textAt(0), q.textAt(1), q.textAt(2), static_cast<int>(q.int64At(3)),
-                       q.int64At(4), q.textAt(5)});
+        rows.add(q);
     }
-    if (!q.ok()) return std::nullopt;
-    return out;
+    return q.ok();
 }
 
 }  // namespace smsstore

@@ -3,8 +3,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "../../bench/seeding.h"
 #include "contact/recipients.h"
 #include "contact/smsstore.h"
+#include "platform/reportrows.h"
 #include "smsfixture.h"
 
 namespace {
@@ -116,11 +118,11 @@ protected:
         in.jfEnd = "800";
         set(in);
         const QDate today(2025, 12, 30);
-        const auto found =
-            smsstore::findRecipients(appdb::conn(), sms::readFilter(in, today), today);
-        EXPECT_TRUE(found.has_value());
+        const auto rows = smsstore::newRecipientRows();
+        EXPECT_TRUE(smsstore::findInto(appdb::conn(), sms::readFilter(in, today), today, *rows));
+        rows->publish();
         QStringList ids;
-        for (const auto& r : found.value_or(std::vector<sms::Recipient>{})) ids << r.id;
+        for (int r = 0; r < rows->size(); ++r) ids << rows->text(r, 0);
         return ids;
     }
 };
@@ -175,6 +177,46 @@ TEST_F(RecipientFilters, EachFilterKeepsItsMembers) {
          {"F"}},
     };
     for (const auto& c : cases) EXPECT_EQ(find(c.set), c.ids) << c.what;
+}
+
+// On a generated shop, the packed list holds every member with a mobile number, and only the
+// stored-value cards under that filter, each row as its query gives it, in table order.
+TEST_F(SmsTest, TheRecipientListIsItsWholeQuery) {
+    db::Database& d = appdb::conn();
+    QString error;
+    ASSERT_TRUE(seeding::fill(d, 2000, 0, &error)) << error.toStdString();
+    ASSERT_TRUE(
+        d.execScript("UPDATE mber SET tel = '' WHERE rowid % 5 = 0;"
+                     "UPDATE mber SET tel = NULL, name = NULL WHERE rowid % 7 = 0;"));
+    const QDate today(2025, 12, 30);
+    for (int tpIndex : {0, 2}) {
+        SCOPED_TRACE(tpIndex);
+        QStringList want;
+        for (db::Query q = d.select(
+                 "SELECT id, name, tel, tp, scr, addr FROM mber WHERE tel <> '' AND (? = 0 OR tp = "
+                 "?) ORDER BY rowid",
+                 tpIndex, tpIndex - 1);
+             q.next();)
+            want << sms::recipientRow({q.textAt(0), q.textAt(1), q.textAt(2),
+                                       static_cast<int>(q.int64At(3)), q.int64At(4), q.textAt(5)})
+                        .join('|');
+        ASSERT_GT(want.size(), 100);
+        FilterInputs in;
+        in.tpIndex = tpIndex;
+        const auto rows = smsstore::newRecipientRows();
+        ASSERT_TRUE(smsstore::findInto(d, sms::readFilter(in, today), today, *rows));
+        rows->publish();
+        QStringList got;
+        for (int r = 0; r < rows->size(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c) cells << rows->text(r, c);
+            got << cells.join('|');
+        }
+        EXPECT_EQ(got, want);
+        if (tpIndex == 0) {
+            EXPECT_EQ(rows->find(want.last().section('|', 0, 0), 0), want.size() - 1);
+        }
+    }
 }
 
 }  // namespace
