@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "contact/frmTx.h"
 #include "contact/reminder.h"
@@ -12,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "settings/dberror.h"
 
 QStringList showTxRow(const reminderstore::Listed& l) {
@@ -68,10 +70,18 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmShowTx::ShowTx() {
-    std::vector<reminderstore::Listed> due;
-    readFailed_ =
-        !reminderstore::list(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()), &due);
-    for (const reminderstore::Listed& l : due) lvTx->addRow(showTxRow(l));
+    // Thousands of reminders may fall due on a day: they stay packed, and a row is formatted when
+    // the list shows it. The list is not cleared first: what it holds stays above them.
+    auto rows = std::make_unique<QueryRows>(
+        [](const PackedRow& r) { return showTxRow(reminderstore::listedAt(r)); });
+    for (int r = 0; r < lvTx->rowCount(); ++r) rows->insert(r, lvTx->rowCells(r));
+    QueryRows& into = *rows;
+    bool ok = true;
+    lvTx->reportModel()->refill(std::move(rows), [&] {
+        ok = reminderstore::listInto(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()),
+                                     into);
+    });
+    readFailed_ = !ok;
     if (readFailed_) ShowDbError(this);
     return lvTx->rowCount() > 0;
 }

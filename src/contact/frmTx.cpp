@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "contact/frmAddTx.h"
 #include "contact/frmEditTx.h"
@@ -18,6 +19,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/reportrows.h"
 #include "settings/dberror.h"
 
 QStringList txListRow(const reminderstore::Listed& l) {
@@ -109,12 +111,13 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
 
 void frmTx::ShowTxList(const reminderstore::ListQuery& q) {
     TxSql = q;
-    std::vector<reminderstore::Listed> found;
-    const bool ok = reminderstore::list(appdb::conn(), q, &found);
-    std::vector<QStringList> rows;
-    rows.reserve(found.size());
-    for (const reminderstore::Listed& l : found) rows.push_back(txListRow(l));
-    lvTx->setRows(std::move(rows));
+    bool ok = true;
+    // Thousands of reminders stay packed; a row is formatted when the list shows it.
+    auto rows = std::make_unique<QueryRows>(
+        [](const PackedRow& r) { return txListRow(reminderstore::listedAt(r)); });
+    rows->setVerbatim(0, 0);  // the reminder's number, which an edit looks for again
+    lvTx->refill(std::move(rows),
+                 [&](QueryRows& rows) { ok = reminderstore::listInto(appdb::conn(), q, rows); });
     if (!ok) ShowDbError(this);
 }
 

@@ -3,6 +3,7 @@
 #include "contact/reminder.h"
 #include "core/sysinfo.h"
 #include "platform/db.h"
+#include "platform/reportrows.h"
 
 namespace reminderstore {
 
@@ -33,36 +34,38 @@ Reminder readReminder(const db::Query& q) {
 
 }  // namespace
 
-bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
-    out->clear();
-    db::Query q;
+namespace {
+
+db::Query listQuery(db::Database& d, const ListQuery& lq) {
     if (lq.kind == ListQuery::Kind::Due) {
         const reminder::DueKeys k = reminder::dueKeys(lq.day);
-        q = d.select(kListed + QStringLiteral("WHERE (t.fangshi = 0 AND t.shijian = ?) "
-                                              "OR (t.fangshi = 1 AND instr(t.shijian, ?) > 0) "
-                                              "OR (t.fangshi = 2 AND t.shijian = ?) "
-                                              "OR (t.fangshi = 3 AND t.shijian = ?) "
-                                              "ORDER BY t.id DESC"),
-                     k.date, k.weekday, k.day, k.monthDay);
-    } else {
-        QString where = QStringLiteral("WHERE t.mberid LIKE ? ESCAPE '\\' ");
-        if (lq.state != ListQuery::State::Any) where += QStringLiteral("AND t.zhuangtai = ? ");
-        q = d.prepare(kListed + where + QStringLiteral("ORDER BY t.id DESC"));
-        q.bind(db::containsPattern(lq.text));
-        if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
+        return d.select(kListed + QStringLiteral("WHERE (t.fangshi = 0 AND t.shijian = ?) "
+                                                 "OR (t.fangshi = 1 AND instr(t.shijian, ?) > 0) "
+                                                 "OR (t.fangshi = 2 AND t.shijian = ?) "
+                                                 "OR (t.fangshi = 3 AND t.shijian = ?) "
+                                                 "ORDER BY t.id DESC"),
+                        k.date, k.weekday, k.day, k.monthDay);
     }
-    while (q.next()) {
-        Listed l;
-        l.r = readReminder(q);
-        l.hasMember = !q.isNull("mid");
-        l.name = q.text("name");
-        l.bday = q.text("bday");
-        l.tel = q.text("tel");
-        l.email = q.text("email");
-        l.addr = q.text("addr");
-        l.ps = q.text("ps");
-        out->push_back(std::move(l));
-    }
+    QString where = QStringLiteral("WHERE t.mberid LIKE ? ESCAPE '\\' ");
+    if (lq.state != ListQuery::State::Any) where += QStringLiteral("AND t.zhuangtai = ? ");
+    db::Query q = d.prepare(kListed + where + QStringLiteral("ORDER BY t.id DESC"));
+    q.bind(db::containsPattern(lq.text));
+    if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
+    return q;
+}
+
+}  // namespace
+
+bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
+    out->clear();
+    db::Query q = listQuery(d, lq);
+    while (q.next()) out->push_back(listedAt(q));
+    return q.ok();
+}
+
+bool listInto(db::Database& d, const ListQuery& lq, QueryRows& rows) {
+    db::Query q = listQuery(d, lq);
+    while (q.next()) rows.add(q);
     return q.ok();
 }
 

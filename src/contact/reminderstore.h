@@ -8,6 +8,8 @@
 
 #include "platform/db.h"
 
+class QueryRows;
+
 namespace reminderstore {
 
 struct Reminder {
@@ -42,6 +44,32 @@ struct ListQuery {
 };
 // One statement, whatever the number of reminders; false on a failed read.
 bool list(db::Database& d, const ListQuery& q, std::vector<Listed>* out);
+// The same rows kept packed for a list that may hold thousands of them (read back with
+// listedAt()); false on a failed read.
+bool listInto(db::Database& d, const ListQuery& q, QueryRows& rows);
+
+// A listed row by position, from its query or kept packed: the reminder's columns, then its
+// member's card number (null when no card has the number) and columns.
+template <typename Row>
+Listed listedAt(const Row& q) {
+    Listed l;
+    l.r.id = q.int64At(0);
+    l.r.mberid = q.textAt(1);
+    l.r.con = q.textAt(2);
+    l.r.fangshi = static_cast<int>(q.int64At(3));
+    l.r.shijian = q.textAt(4);
+    l.r.zhuangtai = q.int64At(5) != 0;
+    l.r.jieguo = q.textAt(6);
+    l.r.theadmin = q.textAt(7);
+    l.hasMember = !q.isNullAt(8);
+    l.name = q.textAt(9);
+    l.bday = q.textAt(10);
+    l.tel = q.textAt(11);
+    l.email = q.textAt(12);
+    l.addr = q.textAt(13);
+    l.ps = q.textAt(14);
+    return l;
+}
 
 db::Read<Reminder> load(db::Database& d, qint64 id);
 

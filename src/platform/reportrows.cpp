@@ -101,11 +101,19 @@ QString QueryRows::text(int row, int col) const {
 int QueryRows::find(const QString& key, int col) const {
     if (col != verbatimCol_ || col < 0) return ReportRows::find(key, col);
     const QByteArray utf8 = key.toUtf8();
+    const QUtf8StringView bytes(utf8.constData(), utf8.size());
     for (int r = 0; r < shown_; ++r) {
         const Slot& s = slots_[std::size_t(r)];
-        const bool same = s.edited >= 0 ? text(r, col) == key
-                                        : pack_.at(s.where).utf8At(verbatimValue_) ==
-                                              QUtf8StringView(utf8.constData(), utf8.size());
+        bool same;
+        if (s.edited >= 0) {
+            same = text(r, col) == key;
+        } else {
+            const PackedRow row = pack_.at(s.where);
+            // A text compares its kept bytes; a number its digits.
+            same = row.typeAt(verbatimValue_) == db::Query::Type::Text
+                       ? row.utf8At(verbatimValue_) == bytes
+                       : row.textAt(verbatimValue_) == key;
+        }
         if (same) return r;
     }
     return -1;

@@ -58,7 +58,7 @@ public:
     // Keeps the current row of `q`, shown from the next publish().
     void add(const db::Query& q);
     // Cell `col` shows value `value` of the query row unchanged, so finding a key there compares
-    // bytes instead of formatting every row.
+    // the value instead of formatting every row.
     void setVerbatim(int col, int value);
     // Orders the rows kept so far by `key`, largest first; equal keys keep their order.
     void sortDescending(const std::function<double(const PackedRow&)>& key);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "../../bench/seeding.h"
 #include "contact/dueeditor.h"
 #include "contact/frmAddTx.h"
 #include "contact/frmEditTx.h"
@@ -196,6 +197,60 @@ TEST_F(TxWindows, TodaysWindowListsWhatIsDueWithNameAndPhone) {
     w.cmdSjgl->click();
     EXPECT_EQ(w.lvTx->rowCount(), 0);
     EXPECT_EQ(reminders(), 1);
+}
+
+// Thousands of reminders on a generated shop: both lists hold the rows of their whole query, each
+// formatted as before, and today's window adds what is due to what it holds.
+TEST_F(TxWindows, LongReminderListsAreTheirWholeQuery) {
+    db::Database& d = appdb::conn();
+    QString error;
+    ASSERT_TRUE(seeding::fill(d, 500, 0, &error)) << error.toStdString();
+    // Every mode, due today (Wednesday 31 January) or not, for members and for cards that are gone.
+    ASSERT_TRUE(d.execScript(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 4000) "
+        "INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, jieguo, theadmin) "
+        "SELECT CASE WHEN i % 9 = 0 THEN 'X' || i ELSE printf('%08d', i % 600) END, "
+        "'回访' || i, i % 4, "
+        "CASE i % 4 WHEN 0 THEN CASE WHEN i % 3 = 0 THEN '2024-01-30' ELSE '2024-01-31' END "
+        "WHEN 1 THEN CASE WHEN i % 3 = 0 THEN '13' ELSE '024' END "
+        "WHEN 2 THEN CASE WHEN i % 3 = 0 THEN '30' ELSE '31' END "
+        "ELSE CASE WHEN i % 3 = 0 THEN '02-29' ELSE '01-31' END END, "
+        "i % 2, CASE WHEN i % 2 = 1 THEN '已约' ELSE '' END, 'admin' FROM n"));
+    auto rows = [](const ReportList* l) {
+        QStringList out;
+        for (int r = 0; r < l->rowCount(); ++r) out << l->rowCells(r).join('|');
+        return out;
+    };
+    auto whole = [&d](const reminderstore::ListQuery& q,
+                      QStringList (*format)(const reminderstore::Listed&)) {
+        std::vector<reminderstore::Listed> listed;
+        EXPECT_TRUE(reminderstore::list(d, q, &listed));
+        QStringList out;
+        for (const auto& l : listed) out << format(l).join('|');
+        return out;
+    };
+    using Q = reminderstore::ListQuery;
+    const auto due = whole(Q::dueOn(kToday), txListRow);
+    ASSERT_GT(due.size(), 1000u);
+    frmTx w;
+    EXPECT_EQ(rows(w.lvTx), due);
+    w.txtID->setText("1");
+    w.comLx->setCurrentIndex(1);
+    w.cmdFind->click();
+    const auto found = whole(Q::search("1", Q::State::NotContacted), txListRow);
+    ASSERT_GT(found.size(), 500u);
+    EXPECT_EQ(rows(w.lvTx), found);
+    const QString last = found.back().section('|', 0, 0);
+    EXPECT_EQ(w.lvTx->findRow(last), static_cast<int>(found.size()) - 1);
+
+    frmShowTx s;
+    ASSERT_TRUE(s.ShowTx());
+    auto today = whole(Q::dueOn(kToday), showTxRow);
+    EXPECT_EQ(rows(s.lvTx), today);
+    ASSERT_TRUE(s.ShowTx());
+    today += QStringList(today);
+    EXPECT_EQ(rows(s.lvTx), today);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // A table that cannot be read is an error, never an empty list, and no edit opens on a reminder
