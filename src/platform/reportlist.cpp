@@ -60,13 +60,15 @@ QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const
 }
 
 bool ReportModel::canFetchMore(const QModelIndex& parent) const {
-    // While a job shows its progress it has the database to itself: the next rows wait for it.
-    return !parent.isValid() && rows_->canFetchMore() && !ProgressWindow::anyOpen();
+    // A list that reads ahead reads its next page on the next turn of the event loop, not when
+    // the view asks; while a job shows its progress it has the database to itself.
+    return !parent.isValid() && rows_->canFetchMore() && !rows_->readsAhead() &&
+           !ProgressWindow::anyOpen();
 }
 
 void ReportModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid()) return;
-    if (!canFetchMore(parent)) {
+    if (parent.isValid() || !rows_->canFetchMore()) return;
+    if (ProgressWindow::anyOpen()) {
         readOnLater();
         return;
     }

@@ -12,19 +12,25 @@ namespace {
 // The records of the filter, newest first; with a cursor, those after its last record only, at
 // most `limit` (-1: all). The time index gives the order, so a page reads its own rows only.
 db::Query select(db::Database& d, const Filter& f, const Cursor* after = nullptr, int limit = -1) {
+    // After the last record read, its time is the upper bound: one bound, so the index range
+    // starts there.
     QString sql = QStringLiteral(
         "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
         "WHERE createtime >= ? AND createtime <= ?");
     if (f.contp >= 0) sql += QStringLiteral(" AND contp = ?");
     if (!f.userid.isEmpty()) sql += QStringLiteral(" AND userid = ?");
-    if (after) sql += QStringLiteral(" AND createtime <= ? AND (createtime < ? OR conid < ?)");
+    if (after) sql += QStringLiteral(" AND (createtime < ? OR conid < ?)");
     sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC LIMIT ?");
     db::Query q = d.prepare(sql);
     // Whole days: the lower bound is the day before the start date, so that day is listed too.
-    q.bind(f.start.addDays(-1)).bind(f.end.addDays(1));
+    q.bind(f.start.addDays(-1));
+    if (after)
+        q.bind(after->createtime);
+    else
+        q.bind(f.end.addDays(1));
     if (f.contp >= 0) q.bind(f.contp);
     if (!f.userid.isEmpty()) q.bind(f.userid);
-    if (after) q.bind(after->createtime).bind(after->createtime).bind(after->conid);
+    if (after) q.bind(after->createtime).bind(after->conid);
     q.bind(limit);
     return q;
 }
