@@ -107,39 +107,36 @@ void Copy::finish() {
         return;
     }
     out_.reset();
-    // Hundreds of megabytes may wait to reach the disk: flushed beside the caller's events.
-    const QByteArray file = QFile::encodeName(tmp_);
-    flush_ = std::async(std::launch::async, [file] {
-        const int fd = ::open(file.constData(), O_RDWR);
-        if (fd < 0) return errno;
-        const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    // Hundreds of megabytes may wait to reach the disk, and the file the copy replaces may give
+    // as many back: both happen beside the caller's events. The copy takes its name only once it
+    // is on the disk and encrypted.
+    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_] {
+        const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
+        if (fd < 0) return Flushed{errno, false};
+        const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        return rc;
+        if (synced != 0) return Flushed{synced, false};
+        // A keyed copy must not have come out in the clear.
+        if (inTheClear(tmp)) return Flushed{0, true};
+        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) !=
+            0)
+            return Flushed{errno, false};
+        syncFolderOf(dest);
+        return Flushed{0, false};
     });
 }
 
 void Copy::complete() {
-    const int err = flush_.get();
-    if (err != 0) {
-        fail(QStringLiteral("无法写入备份文件：%1（%2）")
-                 .arg(dest_, QString::fromLocal8Bit(std::strerror(err))),
-             SQLITE_IOERR);
-        return;
-    }
-    // A keyed copy must not have come out in the clear.
-    if (inTheClear(tmp_)) {
+    const Flushed f = flush_.get();
+    if (f.inTheClear) {
         fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
-        return;
-    }
-    if (std::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(dest_).constData()) !=
-        0) {
+    } else if (f.error != 0) {
         fail(QStringLiteral("无法写入备份文件：%1（%2）")
-                 .arg(dest_, QString::fromLocal8Bit(std::strerror(errno))),
+                 .arg(dest_, QString::fromLocal8Bit(std::strerror(f.error))),
              SQLITE_IOERR);
-        return;
+    } else {
+        state_ = State::Done;
     }
-    syncFolderOf(dest_);
-    state_ = State::Done;
 }
 
 bool Copy::sourceUnreadable() const {

@@ -63,7 +63,12 @@ private:
     int pages_;
     std::unique_ptr<Database> out_;
     sqlite3_backup* backup_ = nullptr;
-    std::future<int> flush_;  // the flush of the finished copy to the disk: 0 or errno
+    // The end of a finished copy, beside the caller: its flush to the disk and its new name.
+    struct Flushed {
+        int error = 0;  // errno
+        bool inTheClear = false;
+    };
+    std::future<Flushed> flush_;
     State state_ = State::Running;
     int done_ = 0;
     int total_ = 0;
