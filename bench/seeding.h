@@ -3,7 +3,8 @@
 // administrators, rules and gifts, thousands of goods in categories with their purchases, members
 // of every card kind who join over the years, and their sales in time order with one to five goods
 // lines each; a tenth of all sales go to the walk-in card; stored-value and count-card recharges
-// and gift exchanges come in proportion. Fixed random seed: the same call gives the same shop.
+// and gift exchanges come in proportion; one member in ten has a reminder that falls due every day,
+// as many one that fell due once, years ago. Fixed random seed: the same call gives the same shop.
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -25,6 +26,7 @@ constexpr int kRechargesPerMille = 50;
 constexpr int kCountRechargesPerMille = 20;
 constexpr int kExchangesPerMille = 10;
 constexpr int kGoods = 3000;
+constexpr int kMembersPerReminder = 5;  // half of the reminders fall due every day
 constexpr int kYears = 3;
 
 namespace detail {
@@ -312,6 +314,26 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
                      .exec())
                 return failed();
         }
+    }
+    // Reminders: weekly on every weekday, or once on a day long past.
+    db::Query tx = d.prepare(
+        "INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, jieguo, theadmin) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < members / kMembersPerReminder; ++i) {
+        const bool weekly = i % 2 == 0;
+        const bool contacted = rnd.bounded(4) == 0;
+        tx.reset();
+        if (!tx.bind(cardNo(rnd.bounded(members)))
+                 .bind(weekly ? QStringLiteral("每周回访，询问用后感受")
+                              : QStringLiteral("生日祝福"))
+                 .bind(weekly ? 1 : 0)
+                 .bind(weekly ? QStringLiteral("0123456")
+                              : start.date().addDays(rnd.bounded(365)).toString(Qt::ISODate))
+                 .bind(contacted)
+                 .bind(contacted ? QStringLiteral("已回访") : QString())
+                 .bind(kAdmins[rnd.bounded(4)])
+                 .exec())
+            return failed();
     }
     // What the main window keeps on each member: the accumulated consumption and the last sale.
     if (!d.execScript("UPDATE mber SET allcon = (SELECT round(total(xiaofei), 2) FROM con "

@@ -1,7 +1,9 @@
 // The shop benchmark: seeds (or reuses) a shop of 100,000 members and 1,000,000 sales, then times
 // each operation of the program against the raw SQL of the same rows on the same file, the two
-// interleaved in one run, and prints the table: operation, rows, program median, raw median,
-// ratio, and the peak memory the operation added.
+// interleaved in one run, and prints the table: operation, rows, the first rows painted and the
+// whole operation (warm medians), the raw median and the ratio, the longest stretch without
+// events (the worst warm run), the first run after the shop was opened afresh with its longest
+// stretch, whether a progress window showed, and the peak memory the operation added.
 //
 //   shop_bench [--shop DIR] [--members N] [--sales N] [--runs N] [--only TEXT[|TEXT...]]
 //
@@ -11,14 +13,13 @@
 // and replayed through the C API (each statement prepared, stepped to its end, every column read).
 // Each operation is a row of the table in operations() below; add rows there.
 
-#include <malloc.h>
-
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC
 #endif
 #include <sqlcipher/sqlite3.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -44,6 +44,9 @@
 #include "app/frmMain.h"
 #include "app/memberpanel.h"
 #include "app/program.h"
+#include "contact/frmDx.h"
+#include "contact/frmShowTx.h"
+#include "contact/frmTx.h"
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/session.h"
@@ -58,161 +61,19 @@
 #include "reports/frmXfTop.h"
 #include "reports/recordviews.h"
 #include "sales/frmAECon.h"
+#include "measure.h"
+#include "processstart.h"
 #include "rawbackup.h"
 #include "seeding.h"
 
 namespace {
 
-// ---- measuring ----
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
-    return 0;
-}
-
-// The peak resident memory an action adds: freed memory goes back first, and the kernel's peak
-// mark starts again from what is resident now.
-double peakAddedMb(const std::function<void()>& act) {
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-    refs.close();
-    const long before = statusKb("VmRSS:");
-    act();
-    return (statusKb("VmHWM:") - before) / 1024.0;
-}
-
-// SQL the program runs, caught with SQLite's trace and replayed raw on the same connection.
-struct Caught {
-    std::vector<QByteArray> sql;
-};
-
-int traceStatement(unsigned, void* ctx, void* stmt, void* text) {
-    if (qstrncmp(static_cast<const char*>(text), "--", 2) == 0) return 0;  // inside a trigger
-    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    static_cast<Caught*>(ctx)->sql.emplace_back(expanded ? expanded
-                                                         : static_cast<const char*>(text));
-    sqlite3_free(expanded);
-    return 0;
-}
-
-Caught catchSql(const std::function<void()>& act) {
-    Caught c;
-    sqlite3* h = appdb::conn().handle();
-    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, traceStatement, &c);
-    act();
-    sqlite3_trace_v2(h, 0, nullptr, nullptr);
-    return c;
-}
-
-qint64 sink = 0;  // what the raw reads touched, so nothing is optimised away
-
-void replay(const Caught& c) {
-    sqlite3* h = appdb::conn().handle();
-    for (const QByteArray& sql : c.sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n  in %s\n", sqlite3_errmsg(h), sql.constData());
-            std::exit(1);
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER:
-                        sink += sqlite3_column_int64(st, i);
-                        break;
-                    case SQLITE_FLOAT:
-                        sink += qint64(sqlite3_column_double(st, i));
-                        break;
-                    case SQLITE_TEXT:
-                        sink += reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0];
-                        sink += sqlite3_column_bytes(st, i);
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-    }
-}
-
-// ---- start to login window, in a process of its own ----
-
-// Ends the process at the first paint of a window.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) QTimer::singleShot(0, [] { std::_Exit(0); });
-        return QObject::eventFilter(o, e);
-    }
-};
-
-int startChild(int argc, char** argv, bool program) {
-    QApplication app(argc, argv);
-    FirstPaint painted;
-    if (program) {
-        Started s;
-        startProgram(app, s);
-        if (!s.login) return 3;
-        s.login->installEventFilter(&painted);
-        return app.exec();
-    }
-    // Raw: the key, the file opened with it, what the login window reads, a bare window.
-    QByteArray key;
-    QString error;
-    if (!appdb::loadKey(false, &key, &error)) return 3;
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(paths::dbFile()).constData(), &h, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK)
-        return 3;
-    sqlite3_key(h, key.constData(), int(key.size()));
-    sqlite3_exec(h, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
-    Caught login;
-    login.sql = {"SELECT adminname FROM admintb ORDER BY rowid",
-                 "SELECT keyvalue FROM sysinfo WHERE infokey = 'ui'",
-                 "SELECT keyvalue FROM sysinfo WHERE infokey = 'aero'"};
-    for (const QByteArray& sql : login.sql)
-        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return 3;
-    QWidget bare;
-    bare.resize(400, 300);
-    bare.installEventFilter(&painted);
-    bare.show();
-    return app.exec();
-}
-
-double startOnce(const QString& self, const QString& shop, bool program) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORIX_HOME"), shop);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
-    p.start(self, {QStringLiteral("--start"),
-                   program ? QStringLiteral("program") : QStringLiteral("raw")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "start (%s) failed\n", program ? "program" : "raw");
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
-}
+using namespace measure;
 
 // ---- the shop ----
 
 bool ensureShop(const QString& dir, int members, int sales) {
-    const QString mark = QStringLiteral("members=%1 sales=%2 shape=1\n").arg(members).arg(sales);
+    const QString mark = QStringLiteral("members=%1 sales=%2 shape=2\n").arg(members).arg(sales);
     QFile seeded(dir + QStringLiteral("/seeded.txt"));
     if (seeded.open(QIODevice::ReadOnly) && seeded.readAll() == mark.toUtf8()) return true;
     seeded.close();
@@ -276,22 +137,32 @@ struct Bench {
     QStringList goods;  // three goods codes for the sales
     QString fewId;      // a member with a few records
     std::unique_ptr<frmAECon> sale;
-    std::unique_ptr<QDialog> window;  // the record view, ranking or statistics being timed
+    std::unique_ptr<QDialog> window;  // the window being timed
 
     QString backupFolder;  // where the backup and restore rows copy the shop
 
-    double painting = 0;  // of the last run: the events after the action, the first paint
+    QElapsedTimer clock;  // since the action of the run began
+    double first = -1;    // when its first paint ended
 
+    // The events after the action: the first of these passes paints the first rows.
     void paint() {
-        QElapsedTimer t;
-        t.start();
         QApplication::processEvents();
-        painting = t.nsecsElapsed() / 1e6;
+        if (first < 0) first = clock.nsecsElapsed() / 1e6;
+    }
+    // A list read between events: the events go on until it is whole, then it paints.
+    void whole(ReportList* list) {
+        while (list->reading()) QApplication::processEvents();
+        paint();
     }
 
     Op listing(const QString& name, const std::function<void()>& act) {
         MemberPanel* p = w.mberPanel;
-        return {name, [this, act] { act(), paint(); },
+        return {name,
+                [this, p, act] {
+                    act();
+                    paint();
+                    whole(p->lvMber);
+                },
                 [p] { p->lvMber->clear(); },  // so the peak counts every listed row
                 [p] { return p->lvMber->rowCount(); }};
     }
@@ -331,6 +202,7 @@ struct Bench {
                 [this, c] {
                     c->cmdSearchCon->click();
                     paint();
+                    whole(c->lvXF);
                 },
                 [this, c, days] {
                     w.mnuSCon->trigger();
@@ -363,20 +235,71 @@ struct Bench {
             [this, list] { return list ? (static_cast<W*>(window.get())->*list)->rowCount() : 0; }};
     }
     // The consumption ranking: its recomputation and list, to the painted window.
+    void openRanking() {
+        auto* top = static_cast<frmXfTop*>(window.get());
+        if (!top->Form_Load()) std::exit(1);
+        top->show();
+        paint();
+    }
     Op ranking(const QString& name) {
-        return {name,
-                [this] {
-                    auto* top = static_cast<frmXfTop*>(window.get());
-                    if (!top->Form_Load()) std::exit(1);
-                    top->show();
-                    paint();
-                },
+        return {name, [this] { openRanking(); },
                 [this] {
                     window.reset();
                     window.reset(new frmXfTop(&w));
                     paint();
                 },
                 [this] { return static_cast<frmXfTop*>(window.get())->lvTop->rowCount(); }};
+    }
+    // Closing it: the list lets go of its rows.
+    Op closeRanking(const QString& name) {
+        return {name,
+                [this] {
+                    window.reset();
+                    paint();
+                },
+                [this] {
+                    window.reset(new frmXfTop(&w));
+                    openRanking();
+                }};
+    }
+
+    // The SMS window's members with a mobile number: all of them, or those the filters keep.
+    Op sms(const QString& name, const std::function<void(frmDx&)>& act) {
+        return {name,
+                [this, act] {
+                    act(*static_cast<frmDx*>(window.get()));
+                    paint();
+                },
+                [this] {
+                    window.reset();
+                    window.reset(new frmDx(&w));
+                    window->show();
+                    paint();
+                },
+                [this] { return static_cast<frmDx*>(window.get())->lvMber->rowCount(); }};
+    }
+    // Today's reminders, as the login shows them; the management window opening on them.
+    Op dueAtLogin(const QString& name) {
+        return {name,
+                [this] {
+                    auto* due = new frmShowTx(&w);
+                    window.reset(due);
+                    if (!due->ShowTx()) std::exit(1);
+                    due->show();
+                    paint();
+                },
+                [this] { window.reset(), paint(); },
+                [this] { return static_cast<frmShowTx*>(window.get())->lvTx->rowCount(); }};
+    }
+    Op reminders(const QString& name) {
+        return {name,
+                [this] {
+                    window.reset(new frmTx(&w));
+                    window->show();
+                    paint();
+                },
+                [this] { window.reset(), paint(); },
+                [this] { return static_cast<frmTx*>(window.get())->lvTx->rowCount(); }};
     }
 
     // The backup window's "立即备份(&B)" into a folder of the shop's, against SQLite's online
@@ -456,8 +379,18 @@ struct Bench {
             range<frmJttb>(QStringLiteral("goods purchases and returns, a year"), 365,
                            &frmJttb::lvTb),
             ranking(QStringLiteral("consumption ranking (recompute and list)")),
+            closeRanking(QStringLiteral("closing the consumption ranking")),
             range<frmGk>(QStringLiteral("overview statistics, 30 days"), 30),
             range<frmGk>(QStringLiteral("overview statistics, a year"), 365),
+            sms(QStringLiteral("SMS window, show all"), [](frmDx& d) { d.cmdShowAll->click(); }),
+            sms(QStringLiteral("SMS window, find birthdays within 30 days"),
+                [](frmDx& d) {
+                    d.chShengri->setChecked(true);
+                    d.txtHaiyou->setText(QStringLiteral("30"));
+                    d.cmdFind->click();
+                }),
+            dueAtLogin(QStringLiteral("today's reminders at login")),
+            reminders(QStringLiteral("reminder management window (today's)")),
             backup(QStringLiteral("backup (window, with progress)"), backupFolder),
             restore(QStringLiteral("restore of that backup (window, with progress)"), backupFolder),
         };
@@ -467,18 +400,32 @@ struct Bench {
 struct Result {
     QString name;
     int rows = 0;
-    double program = 0, painting = 0, raw = 0, peak = 0;
+    double first = 0, program = 0, raw = 0, stall = 0;  // warm: medians, the stall the worst
+    double cold = 0, coldStall = 0;                     // the first run after a fresh open
+    bool progress = false;
+    double peak = 0;
 };
 
 void print(const std::vector<Result>& results) {
     std::printf(
-        "\n| operation | rows | program ms | of it painting | raw SQL ms | ratio | peak added MB "
-        "|\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        "\n| operation | rows | first rows ms | program ms | raw SQL ms | ratio | longest stall "
+        "ms | first run ms | its longest stall ms | progress window | peak added MB |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|\n");
     for (const Result& r : results)
-        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.2f | %.1f |\n", qPrintable(r.name), r.rows,
-                    r.program, r.painting, r.raw, r.raw > 0 ? r.program / r.raw : 0.0, r.peak);
+        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %s | %.1f |\n",
+                    qPrintable(r.name), r.rows, r.first, r.program, r.raw,
+                    r.raw > 0 ? r.program / r.raw : 0.0, r.stall, r.cold, r.coldStall,
+                    r.progress ? "yes" : "", r.peak);
     std::fflush(stdout);
+}
+
+// The shop opened afresh, as a new start of the program finds it: SQLite's page cache empty.
+void reopenShop() {
+    appdb::conn().close();
+    if (!appdb::conn().open(paths::dbFile(), appdb::key())) {
+        std::fprintf(stderr, "%s\n", qPrintable(appdb::conn().lastError()));
+        std::exit(1);
+    }
 }
 
 }  // namespace
@@ -486,7 +433,7 @@ void print(const std::vector<Result>& results) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 3 && qstrcmp(argv[1], "--start") == 0)
-        return startChild(argc, argv, qstrcmp(argv[2], "program") == 0);
+        return processstart::startChild(argc, argv, qstrcmp(argv[2], "program") == 0);
 
     QApplication app(argc, argv);
     // The list is painted as the program paints it: its style, its font, its locale.
@@ -522,10 +469,18 @@ int main(int argc, char** argv) {
     if (wanted(name)) {
         std::vector<double> prog, raw;
         for (int i = 0; i < runs; ++i) {
-            prog.push_back(startOnce(QCoreApplication::applicationFilePath(), shop, true));
-            raw.push_back(startOnce(QCoreApplication::applicationFilePath(), shop, false));
+            prog.push_back(
+                processstart::startOnce(QCoreApplication::applicationFilePath(), shop, true));
+            raw.push_back(
+                processstart::startOnce(QCoreApplication::applicationFilePath(), shop, false));
         }
-        results.push_back({name, 0, median(prog), 0, median(raw), 0});
+        // The window shows only at the end: the whole start is one stretch without events.
+        Result r;
+        r.name = name;
+        r.first = r.program = r.stall = median(prog);
+        r.raw = median(raw);
+        r.cold = r.coldStall = prog.front();
+        results.push_back(r);
         print(results);
     }
 
@@ -540,13 +495,15 @@ int main(int argc, char** argv) {
     printer::setPdfOutput(QDir(shop).filePath(QStringLiteral("receipt.pdf")));
     Silent silent;
     prompt::setHandler(&silent);
+    // A window that would wait for the operator (today's reminders at login) closes at once.
+    modal::setHook([](QDialog* d) { d->reject(); });
 
     frmMain w;
     w.keepRunningOnClose = true;
     w.Form_Load();
     w.resize(1280, 800);
     w.show();
-    Bench b{w, {}, {}, {}, {}, QDir(shop).filePath(QStringLiteral("backup")), 0};
+    Bench b{w, {}, {}, {}, {}, QDir(shop).filePath(QStringLiteral("backup")), {}, -1};
     QDir().mkpath(b.backupFolder);
     for (db::Query q =
              appdb::conn().select(QStringLiteral("SELECT id FROM sptb ORDER BY rowid LIMIT 3"));
@@ -565,29 +522,50 @@ int main(int argc, char** argv) {
             b.fewId = id;
     }
 
+    Watchdog dog;
+    struct Run {
+        double first, program, stall;
+    };
+    // One timed run: the action to its first painted rows and to its end, and the longest
+    // stretch without events in between; with `sql`, the statements it ran.
+    auto timed = [&b, &dog](Op& op, Caught* sql = nullptr) {
+        if (op.before) op.before();
+        b.first = -1;
+        dog.start();
+        b.clock.start();
+        if (sql)
+            *sql = catchSql(op.program);
+        else
+            op.program();
+        const double program = b.clock.nsecsElapsed() / 1e6;
+        return Run{b.first >= 0 ? b.first : program, program, dog.stop()};
+    };
     for (Op& op : b.operations()) {
         if (!wanted(op.name)) continue;
         Result r;
         r.name = op.name;
-        // A first run warms the caches and catches the SQL; the second shows the peak memory.
-        if (op.before) op.before();
-        const Caught sql = catchSql(op.program);
+        // The first run comes after the shop was opened afresh, as the first one after a start
+        // of the program does; it catches the SQL. The second shows the peak memory.
+        reopenShop();
+        Caught sql;
+        const Run cold = timed(op, &sql);
+        r.cold = cold.program;
+        r.coldStall = cold.stall;
+        r.progress = dog.sawProgress();
         if (op.rows) r.rows = op.rows();
         if (op.before) op.before();
         r.peak = peakAddedMb(op.program);
         const auto raw = op.raw ? op.raw : [&sql] { replay(sql); };
-        std::vector<double> prog, rawMs, painting;
+        std::vector<double> first, prog, rawMs;
         for (int i = 0; i < (op.runs > 0 ? op.runs : runs); ++i) {
             // Interleaved, and each side first in turn, so the machine's moods fall on both.
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == (i % 2 == 0)) {
-                    if (op.before) op.before();
-                    b.painting = 0;
-                    QElapsedTimer t;
-                    t.start();
-                    op.program();
-                    prog.push_back(t.nsecsElapsed() / 1e6);
-                    painting.push_back(b.painting);
+                    const Run run = timed(op);
+                    first.push_back(run.first);
+                    prog.push_back(run.program);
+                    r.stall = std::max(r.stall, run.stall);
+                    r.progress = r.progress || dog.sawProgress();
                 } else {
                     QElapsedTimer t;
                     t.start();
@@ -596,8 +574,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        r.first = median(first);
         r.program = median(prog);
-        r.painting = median(painting);
         r.raw = median(rawMs);
         results.push_back(r);
         std::printf("  %s: %zu statements\n", qPrintable(op.name), sql.sql.size());
