@@ -278,27 +278,34 @@ struct Bench {
                 },
                 [this] { return static_cast<frmDx*>(window.get())->lvMber->rowCount(); }};
     }
-    // Today's reminders, as the login shows them; the management window opening on them.
+    // Today's reminders, as the login lists them before it shows them; every reminder listed
+    // by the management window's search with an empty card box.
     Op dueAtLogin(const QString& name) {
         return {name,
                 [this] {
-                    auto* due = new frmShowTx(&w);
-                    window.reset(due);
+                    auto* due = static_cast<frmShowTx*>(window.get());
                     if (!due->ShowTx()) std::exit(1);
                     due->show();
                     paint();
                 },
-                [this] { window.reset(), paint(); },
+                [this] {
+                    window.reset();
+                    window.reset(new frmShowTx(&w));
+                },
                 [this] { return static_cast<frmShowTx*>(window.get())->lvTx->rowCount(); }};
     }
     Op reminders(const QString& name) {
         return {name,
                 [this] {
+                    static_cast<frmTx*>(window.get())->cmdFind->click();
+                    paint();
+                },
+                [this] {
+                    window.reset();
                     window.reset(new frmTx(&w));
                     window->show();
                     paint();
                 },
-                [this] { window.reset(), paint(); },
                 [this] { return static_cast<frmTx*>(window.get())->lvTx->rowCount(); }};
     }
 
@@ -389,8 +396,8 @@ struct Bench {
                     d.txtHaiyou->setText(QStringLiteral("30"));
                     d.cmdFind->click();
                 }),
-            dueAtLogin(QStringLiteral("today's reminders at login")),
-            reminders(QStringLiteral("reminder management window (today's)")),
+            dueAtLogin(QStringLiteral("today's reminders at login (10,000 due)")),
+            reminders(QStringLiteral("reminder management, find every reminder")),
             backup(QStringLiteral("backup (window, with progress)"), backupFolder),
             restore(QStringLiteral("restore of that backup (window, with progress)"), backupFolder),
         };

@@ -74,11 +74,15 @@ void ReportModel::fetchMore(const QModelIndex& parent) {
     }
     const int first = rows_->size();
     const int n = rows_->fetch();
-    if (n > 0) {
+    // A list that reads ahead shows what it has read a few times a second and once whole: each
+    // showing lays the whole list out and paints it again.
+    const bool show = n > 0 && (!rows_->readsAhead() || sinceShown_.elapsed() >= kShowEveryMs);
+    if (show) {
         beginInsertRows(QModelIndex(), first, first + n - 1);
         rows_->publish();
         checked_.resize(std::size_t(rows_->size()), 0);
         endInsertRows();
+        sinceShown_.restart();
     }
     readOnLater();
 }
@@ -122,6 +126,7 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
     rows_->publish();
     checked_.assign(std::size_t(rows_->size()), 0);
     endResetModel();
+    sinceShown_.start();
     readOnLater();
 }
 

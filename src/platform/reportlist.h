@@ -4,6 +4,7 @@
 // 100,000 rows is one model reset.
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTreeView>
 #include <functional>
@@ -63,6 +64,8 @@ private:
     bool checkable_ = false;
     std::vector<char> checked_;  // one per row, kept beside the rows
     QTimer* readOn_;
+    static constexpr int kShowEveryMs = 250;
+    QElapsedTimer sinceShown_;
 };
 
 class ReportList : public QTreeView {
