@@ -80,7 +80,7 @@ protected:
     std::map<QString, size_t> messagesAtCells;
 };
 
-TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
+TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenPrintsThenTells) {
     rules();
     key("czkjf", "1");
     key("howm", "10");
@@ -137,7 +137,7 @@ TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
                                  ""};
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], receipt);
-    EXPECT_EQ(messagesAtPrint[0], 1u);  // the message came first
+    EXPECT_EQ(messagesAtPrint[0], 0u);  // the receipt came before the message
     EXPECT_EQ(pdfLines(), nonEmpty(receipt));
 }
 
