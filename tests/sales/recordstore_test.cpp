@@ -130,6 +130,18 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
     EXPECT_TRUE(d.lastError().contains("boom"));
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());
+
+    // So does a commit that fails: every write passed, but another program reading the file
+    // keeps the commit from taking it.
+    ASSERT_TRUE(d.execScript("DROP TRIGGER boom"));
+    {
+        OutsideLock reader(OutsideLock::Reading);
+        EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Failed);
+        EXPECT_TRUE(d.lastError().contains("locked")) << d.lastError().toStdString();
+    }
+    EXPECT_EQ(snapshot(), once);
+    EXPECT_FALSE(d.inTransaction());
+    EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Done);
 }
 
 TEST_F(RecordStoreTest, DeletionWritesNothingWhenRefusedOrTheMemberCannotBeRead) {
