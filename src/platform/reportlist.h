@@ -71,7 +71,7 @@ public:
     // operator picks a row.
     void setSelectsFirstRow(bool on) { selectsFirstRow_ = on; }
 
-    // Replaces every row at once and selects the first one.
+    // Replaces every row at once and selects the first one (see setSelectsFirstRow).
     void setRows(std::vector<QStringList> rows);
     // The same for a list whose rows a store reads: the old rows are released first, then `fill`
     // reads the new ones into `rows` (for a list read as the view scrolls, its first page).
