@@ -88,6 +88,7 @@ void MemberPanel::build(QWidget* body) {
 }
 
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
+    listed_ = q;
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
     // The first page shows at once; the rest of a long list follows between events.
@@ -98,6 +99,10 @@ void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
         });
     filling_ = false;
     if (!read) ShowDbError(w_.window());
+}
+
+void MemberPanel::ListAgain() {
+    if (listed_) ListMber(*listed_);
 }
 
 void MemberPanel::cmdChaIDName_Click() {

@@ -109,33 +109,42 @@ void Copy::finish() {
     out_.reset();
     // Hundreds of megabytes may wait to reach the disk, and the file the copy replaces may give
     // as many back: both happen beside the caller's events. The copy takes its name only once it
-    // is on the disk and encrypted.
-    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_] {
+    // is on the disk, encrypted, and opens with its key again: pages copied from a database
+    // without a key leave no room for the cipher's checksums, and such a copy is written whole
+    // yet never opens.
+    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_] {
         const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
-        if (fd < 0) return Flushed{errno, false};
+        if (fd < 0) return Flushed{Flushed::Failed, errno};
         const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        if (synced != 0) return Flushed{synced, false};
-        // A keyed copy must not have come out in the clear.
-        if (inTheClear(tmp)) return Flushed{0, true};
+        if (synced != 0) return Flushed{Flushed::Failed, synced};
+        if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, 0};
+        if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, 0};
         if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) !=
             0)
-            return Flushed{errno, false};
+            return Flushed{Flushed::Failed, errno};
         syncFolderOf(dest);
-        return Flushed{0, false};
+        return Flushed{Flushed::Renamed, 0};
     });
 }
 
 void Copy::complete() {
     const Flushed f = flush_.get();
-    if (f.inTheClear) {
-        fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
-    } else if (f.error != 0) {
-        fail(QStringLiteral("无法写入备份文件：%1（%2）")
-                 .arg(dest_, QString::fromLocal8Bit(std::strerror(f.error))),
-             SQLITE_IOERR);
-    } else {
-        state_ = State::Done;
+    switch (f.outcome) {
+        case Flushed::Renamed:
+            state_ = State::Done;
+            return;
+        case Flushed::InTheClear:
+            fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
+            return;
+        case Flushed::WontOpen:
+            fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
+            return;
+        case Flushed::Failed:
+            fail(QStringLiteral("无法写入备份文件：%1（%2）")
+                     .arg(dest_, QString::fromLocal8Bit(std::strerror(f.error))),
+                 SQLITE_IOERR);
+            return;
     }
 }
 

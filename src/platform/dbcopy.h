@@ -23,7 +23,7 @@ public:
     static constexpr int kPagesPerStep = 256;
 
     // Copies `source` into `destPath`, keyed with `key`. The copy is written beside it
-    // (owner-only) and takes that name only when complete and encrypted.
+    // (owner-only) and takes that name only when complete, encrypted and opening with `key`.
     Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep = kPagesPerStep);
     ~Copy();  // an unfinished copy leaves no file behind
     Copy(const Copy&) = delete;
@@ -65,8 +65,8 @@ private:
     sqlite3_backup* backup_ = nullptr;
     // The end of a finished copy, beside the caller: its flush to the disk and its new name.
     struct Flushed {
-        int error = 0;  // errno
-        bool inTheClear = false;
+        enum Outcome { Renamed, Failed, InTheClear, WontOpen } outcome = Renamed;
+        int error = 0;  // errno, when Failed
     };
     std::future<Flushed> flush_;
     State state_ = State::Running;
