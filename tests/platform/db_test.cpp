@@ -274,4 +274,39 @@ TEST_F(DbTest, CopyInStepsTakesWritesBetweenStepsAndLeavesNothingWhenDropped) {
     EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList());
 }
 
+// Work that must run whole hands the caller turns while it runs: a long statement through the
+// progress handler, the check of a whole file from a thread of its own; the turns always come on
+// the caller's thread, and none after the work.
+TEST_F(DbTest, LongWorkHandsTheCallerTurnsOnItsOwnThread) {
+    const std::thread::id caller = std::this_thread::get_id();
+    int turns = 0;
+    bool elsewhere = false;
+    const db::Pump pump = [&] {
+        ++turns;
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    };
+    const QString longCount =
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+        "LIMIT 3000000) SELECT count(*) FROM c";
+    {
+        const db::Pumping pumping(d, pump);
+        db::Query q = d.select(longCount);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.int64At(0), 3000000);
+    }
+    EXPECT_GT(turns, 1);
+    const int during = turns;
+    ASSERT_TRUE(d.select(longCount).next());
+    EXPECT_EQ(turns, during);
+
+    ASSERT_TRUE(d.execScript(
+        "CREATE INDEX t_s ON t (s); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+        "LIMIT 300000) INSERT INTO t (id, n, s) SELECT 'k' || i, i, hex(randomblob(16)) FROM c;"));
+    turns = 0;
+    EXPECT_TRUE(d.integrityCheck(false, pump)) << d.lastError().toStdString();
+    EXPECT_GT(turns, 1);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(count(), 300000);  // the connection serves this thread again
+}
+
 }  // namespace
