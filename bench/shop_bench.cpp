@@ -267,8 +267,10 @@ struct Bench {
     Op sms(const QString& name, const std::function<void(frmDx&)>& act) {
         return {name,
                 [this, act] {
-                    act(*static_cast<frmDx*>(window.get()));
+                    auto* dx = static_cast<frmDx*>(window.get());
+                    act(*dx);
                     paint();
+                    whole(dx->lvMber);
                 },
                 [this] {
                     window.reset();
@@ -287,6 +289,7 @@ struct Bench {
                     if (!due->ShowTx()) std::exit(1);
                     due->show();
                     paint();
+                    whole(due->lvTx);
                 },
                 [this] {
                     window.reset();
@@ -297,8 +300,10 @@ struct Bench {
     Op reminders(const QString& name) {
         return {name,
                 [this] {
-                    static_cast<frmTx*>(window.get())->cmdFind->click();
+                    auto* tx = static_cast<frmTx*>(window.get());
+                    tx->cmdFind->click();
                     paint();
+                    whole(tx->lvTx);
                 },
                 [this] {
                     window.reset();

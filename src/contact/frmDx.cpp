@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <memory>
 
 #include "contact/httpget.h"
 #include "contact/smsrules.h"
@@ -152,17 +153,15 @@ sms::FilterInputs frmDx::filterInputs() const {
 
 void frmDx::cmdFind_Click() {
     const QDate today = clk::today();
-    const sms::RecipientFilter filter = sms::readFilter(filterInputs(), today);
-    bool read = true;
-    lvMber->refill(smsstore::newRecipientRows(), [&](QueryRows& rows) {
-        read = smsstore::findInto(appdb::conn(), filter, today, rows);
-    });
-    if (!read) {
+    // The first page shows at once, the rest follows between events; every row comes checked.
+    auto cursor =
+        std::make_shared<smsstore::RecipientCursor>(sms::readFilter(filterInputs(), today), today);
+    if (!lvMber->refillInSteps(smsstore::newRecipientRows(), [cursor](QueryRows& rows, int limit) {
+            return smsstore::nextRecipients(appdb::conn(), *cursor, limit, rows);
+        })) {
         lvMber->clear();
         ShowDbError(this);
-        return;
     }
-    cmdSelAll_Click();
 }
 
 void frmDx::cmdShowAll_Click() {
@@ -211,6 +210,7 @@ void frmDx::cmdSelCC_Click() {
 }
 
 void frmDx::AddMberToList(const QString& id) {
+    lvMber->readToEnd();  // the member may be in a page still to come
     if (lvMber->findRow(id) >= 0) return;
     const db::Read<Member> m = memberstore::load(appdb::conn(), id);
     if (m.failed()) {
@@ -272,6 +272,7 @@ void frmDx::cmdSend_Click() {
     IsStop = false;
     int sent = 0;
     EnableCtrls(false);
+    lvMber->readToEnd();  // the send goes over the whole list
     int total = 0;
     const int rows = lvMber->rowCount();
     for (int r = 0; r < rows; ++r) total += lvMber->isChecked(r) ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "platform/keyfilter.h"
 #include "platform/passwordbox.h"
 #include "platform/reportlist.h"
+#include "settings/dberror.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void frmDx::build() {
     top->addWidget(buildSearch());
 
     lvMber = named(new ReportList(this), "lvMber");
-    lvMber->setCheckable(true);
+    lvMber->setCheckable(true, true);  // every row the window adds is checked
     lvMber->setColumns(
         {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("手机号码"),
          QStringLiteral("会员卡类型"), QStringLiteral("积分"), QStringLiteral("地址")},
@@ -151,6 +152,7 @@ void frmDx::build() {
     on(cmdStop, &frmDx::cmdStop_Click);
     connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
     connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
+    connect(lvMber, &ReportList::readFailed, this, [this] { ShowDbError(this); });
 }
 
 QWidget* frmDx::buildLoginPanels() {

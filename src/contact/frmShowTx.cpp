@@ -36,6 +36,7 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
     lblDate->setObjectName(QStringLiteral("lblDate"));
     lvTx = new ReportList(this);
     lvTx->setObjectName(QStringLiteral("lvTx"));
+    lvTx->setSelectsFirstRow(false);
     lvTx->setColumns(
         {QStringLiteral("事件编号"), QStringLiteral("会员卡号"), QStringLiteral("姓名"),
          QStringLiteral("提醒方式"), QStringLiteral("提醒内容"), QStringLiteral("状态"),
@@ -62,6 +63,10 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
     resize(820, 420);
 
     connect(chShowTx, &QCheckBox::toggled, this, &frmShowTx::chShowTx_Click);
+    connect(lvTx, &ReportList::readFailed, this, [this] {
+        readFailed_ = true;
+        ShowDbError(this);
+    });
     connect(cmdSjgl, &QPushButton::clicked, this, &frmShowTx::cmdSjgl_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -70,18 +75,17 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmShowTx::ShowTx() {
-    // Thousands of reminders may fall due on a day: they stay packed, and a row is formatted when
-    // the list shows it. The list is not cleared first: what it holds stays above them.
+    // Thousands of reminders may fall due on a day: they stay packed, a row formatted when the
+    // list shows it, and the first page shows at once while the rest follows between events. The
+    // list is not cleared first: what it holds stays above them.
     auto rows = std::make_unique<QueryRows>(
         [](const PackedRow& r) { return showTxRow(reminderstore::listedAt(r)); });
     for (int r = 0; r < lvTx->rowCount(); ++r) rows->insert(r, lvTx->rowCells(r));
-    QueryRows& into = *rows;
-    bool ok = true;
-    lvTx->reportModel()->refill(std::move(rows), [&] {
-        ok = reminderstore::listInto(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()),
-                                     into);
+    auto cursor =
+        std::make_shared<reminderstore::ListCursor>(reminderstore::ListQuery::dueOn(clk::today()));
+    readFailed_ = !lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
+        return reminderstore::nextListed(appdb::conn(), *cursor, limit, into);
     });
-    readFailed_ = !ok;
     if (readFailed_) ShowDbError(this);
     return lvTx->rowCount() > 0;
 }

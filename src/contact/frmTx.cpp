@@ -100,6 +100,7 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
     connect(cmdEditTx, &QPushButton::clicked, this, &frmTx::cmdEditTx_Click);
     connect(lvTx, &ReportList::listDoubleClicked, this, &frmTx::cmdEditTx_Click);
     connect(cmdDelTx, &QPushButton::clicked, this, &frmTx::cmdDelTx_Click);
+    connect(lvTx, &ReportList::readFailed, this, [this] { ShowDbError(this); });
     connect(chShowTx, &QCheckBox::toggled, this, &frmTx::chShowTx_Click);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -111,14 +112,16 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
 
 void frmTx::ShowTxList(const reminderstore::ListQuery& q) {
     TxSql = q;
-    bool ok = true;
-    // Thousands of reminders stay packed; a row is formatted when the list shows it.
+    // Thousands of reminders stay packed, a row formatted when the list shows it; the first page
+    // shows at once, the rest follows between events.
     auto rows = std::make_unique<QueryRows>(
         [](const PackedRow& r) { return txListRow(reminderstore::listedAt(r)); });
     rows->setVerbatim(0, 0);  // the reminder's number, which an edit looks for again
-    lvTx->refill(std::move(rows),
-                 [&](QueryRows& rows) { ok = reminderstore::listInto(appdb::conn(), q, rows); });
-    if (!ok) ShowDbError(this);
+    auto cursor = std::make_shared<reminderstore::ListCursor>(q);
+    if (!lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
+            return reminderstore::nextListed(appdb::conn(), *cursor, limit, into);
+        }))
+        ShowDbError(this);
 }
 
 void frmTx::cmdFind_Click() {
@@ -143,6 +146,7 @@ void frmTx::cmdEditTx_Click() {
         modal::exec(&w);
     }
     ShowTxList(TxSql);
+    lvTx->readToEnd();  // the edited row may be in a page still to come
     const int again = lvTx->findRow(id);
     if (again >= 0) lvTx->selectRow(again);
 }

@@ -36,21 +36,31 @@ Reminder readReminder(const db::Query& q) {
 
 namespace {
 
-db::Query listQuery(db::Database& d, const ListQuery& lq) {
+// The reminders of the list, newest first; with a cursor, those after its last one only, at most
+// `limit` (-1: all). The table is read backwards, so a page reads its own rows only.
+db::Query listQuery(db::Database& d, const ListQuery& lq, const ListCursor* after = nullptr,
+                    int limit = -1) {
+    const QString page = QStringLiteral("%1ORDER BY t.id DESC LIMIT ?")
+                             .arg(after ? QStringLiteral("AND t.id < ? ") : QString());
+    db::Query q;
     if (lq.kind == ListQuery::Kind::Due) {
         const reminder::DueKeys k = reminder::dueKeys(lq.day);
-        return d.select(kListed + QStringLiteral("WHERE (t.fangshi = 0 AND t.shijian = ?) "
-                                                 "OR (t.fangshi = 1 AND instr(t.shijian, ?) > 0) "
-                                                 "OR (t.fangshi = 2 AND t.shijian = ?) "
-                                                 "OR (t.fangshi = 3 AND t.shijian = ?) "
-                                                 "ORDER BY t.id DESC"),
-                        k.date, k.weekday, k.day, k.monthDay);
+        q = d.select(kListed +
+                         QStringLiteral("WHERE ((t.fangshi = 0 AND t.shijian = ?) "
+                                        "OR (t.fangshi = 1 AND instr(t.shijian, ?) > 0) "
+                                        "OR (t.fangshi = 2 AND t.shijian = ?) "
+                                        "OR (t.fangshi = 3 AND t.shijian = ?)) ") +
+                         page,
+                     k.date, k.weekday, k.day, k.monthDay);
+    } else {
+        QString where = QStringLiteral("WHERE t.mberid LIKE ? ESCAPE '\\' ");
+        if (lq.state != ListQuery::State::Any) where += QStringLiteral("AND t.zhuangtai = ? ");
+        q = d.prepare(kListed + where + page);
+        q.bind(db::containsPattern(lq.text));
+        if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
     }
-    QString where = QStringLiteral("WHERE t.mberid LIKE ? ESCAPE '\\' ");
-    if (lq.state != ListQuery::State::Any) where += QStringLiteral("AND t.zhuangtai = ? ");
-    db::Query q = d.prepare(kListed + where + QStringLiteral("ORDER BY t.id DESC"));
-    q.bind(db::containsPattern(lq.text));
-    if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
+    if (after) q.bind(after->id);
+    q.bind(limit);
     return q;
 }
 
@@ -63,10 +73,14 @@ bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
     return q.ok();
 }
 
-bool listInto(db::Database& d, const ListQuery& lq, QueryRows& rows) {
-    db::Query q = listQuery(d, lq);
-    while (q.next()) rows.add(q);
-    return q.ok();
+int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
+    db::Query q = listQuery(d, c.query, &c, limit);
+    int n = 0;
+    for (; q.next(); ++n) {
+        rows.add(q);
+        c.id = q.int64At(0);
+    }
+    return q.ok() ? n : -1;
 }
 
 db::Read<Reminder> load(db::Database& d, qint64 id) {

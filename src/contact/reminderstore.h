@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "platform/db.h"
@@ -44,9 +45,16 @@ struct ListQuery {
 };
 // One statement, whatever the number of reminders; false on a failed read.
 bool list(db::Database& d, const ListQuery& q, std::vector<Listed>* out);
-// The same rows kept packed for a list that may hold thousands of them (read back with
-// listedAt()); false on a failed read.
-bool listInto(db::Database& d, const ListQuery& q, QueryRows& rows);
+// Where a list of the same rows stands between two of its pages: each page is a statement of its
+// own that goes on after the last reminder read.
+struct ListCursor {
+    explicit ListCursor(ListQuery q) : query(std::move(q)) {}
+    ListQuery query;
+    qint64 id = std::numeric_limits<qint64>::max();  // of the last reminder read
+};
+// Reads up to `limit` further rows, kept packed for a list that may hold thousands of them (read
+// back with listedAt()): how many, or -1 on a failed read. Fewer than `limit`: the list is whole.
+int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows);
 
 // A listed row by position, from its query or kept packed: the reminder's columns, then its
 // member's card number (null when no card has the number) and columns.

@@ -17,8 +17,10 @@ std::unique_ptr<QueryRows> newRecipientRows() {
     return rows;
 }
 
-bool findInto(db::Database& d, const sms::RecipientFilter& f, const QDate& today, QueryRows& rows) {
-    QStringList where{QStringLiteral("tel IS NOT NULL AND tel <> ''")};
+int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows) {
+    const sms::RecipientFilter& f = c.filter;
+    // Table order: a page starts after the last member read and reads its own rows only.
+    QStringList where{QStringLiteral("tel IS NOT NULL AND tel <> '' AND rowid > ?")};
     if (f.minAllcon) where << QStringLiteral("allcon >= ?");
     if (f.joinedBefore) where << QStringLiteral("createtime < ?");
     if (f.joinedFrom) where << QStringLiteral("createtime >= ?");
@@ -30,9 +32,10 @@ bool findInto(db::Database& d, const sms::RecipientFilter& f, const QDate& today
     // The birthday is compared by month and day below, which SQL cannot do across the new year.
     if (f.birthdayDays) where << QStringLiteral("bday <> ''");
 
-    db::Query q = d.prepare(QStringLiteral("SELECT id, name, tel, tp, scr, addr, bday FROM mber "
-                                           "WHERE %1 ORDER BY rowid")
+    db::Query q = d.prepare(QStringLiteral("SELECT id, name, tel, tp, scr, addr, bday, rowid FROM "
+                                           "mber WHERE %1 ORDER BY rowid LIMIT ?")
                                 .arg(where.join(QStringLiteral(" AND "))));
+    q.bind(c.rowid);
     if (f.minAllcon) q.bind(*f.minAllcon);
     if (f.joinedBefore) q.bind(*f.joinedBefore);
     if (f.joinedFrom) q.bind(*f.joinedFrom);
@@ -40,13 +43,17 @@ bool findInto(db::Database& d, const sms::RecipientFilter& f, const QDate& today
     if (f.tp) q.bind(*f.tp);
     if (f.lastconBefore) q.bind(*f.lastconBefore);
     if (f.scrAbove) q.bind(*f.scrAbove).bind(*f.scrBelow);
+    q.bind(limit);
 
-    while (q.next()) {
-        if (f.birthdayDays && !sms::birthdayWithin(stampDate(q.textAt(6)), today, *f.birthdayDays))
+    int n = 0;
+    for (; q.next(); ++n) {
+        c.rowid = q.int64At(7);
+        if (f.birthdayDays &&
+            !sms::birthdayWithin(stampDate(q.textAt(6)), c.today, *f.birthdayDays))
             continue;
         rows.add(q);
     }
-    return q.ok();
+    return q.ok() ? n : -1;
 }
 
 }  // namespace smsstore

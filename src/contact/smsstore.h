@@ -1,6 +1,8 @@
 #pragma once
 // The members the SMS window may write to: only those with a mobile number.
 
+#include <QDate>
+#include <limits>
 #include <memory>
 
 #include "contact/recipients.h"
@@ -15,8 +17,17 @@ namespace smsstore {
 // The rows of the recipient list, kept packed as the query reads them and formatted by
 // recipientRow() when the list shows them.
 std::unique_ptr<QueryRows> newRecipientRows();
-// Reads the members with a mobile number that pass every filter that is on into `rows`, in the
-// order they were added; false when the read failed.
-bool findInto(db::Database& d, const sms::RecipientFilter& f, const QDate& today, QueryRows& rows);
+// Where the list of the members with a mobile number that pass every filter that is on, in the
+// order they were added, stands between two of its pages: each page is a statement of its own
+// that goes on after the last member read.
+struct RecipientCursor {
+    RecipientCursor(sms::RecipientFilter f, QDate d) : filter(std::move(f)), today(d) {}
+    sms::RecipientFilter filter;
+    QDate today;                                        // of the birthday filter
+    qint64 rowid = std::numeric_limits<qint64>::min();  // of the last member read
+};
+// Reads up to `limit` further members and keeps in `rows` those that pass the birthday filter
+// too: how many were read, or -1 when the read failed. Fewer than `limit`: the list is whole.
+int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows);
 
 }  // namespace smsstore

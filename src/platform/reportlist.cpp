@@ -80,7 +80,7 @@ void ReportModel::fetchMore(const QModelIndex& parent) {
     if (show) {
         beginInsertRows(QModelIndex(), first, first + n - 1);
         rows_->publish();
-        checked_.resize(std::size_t(rows_->size()), 0);
+        checked_.resize(std::size_t(rows_->size()), arriving_);
         endInsertRows();
         sinceShown_.restart();
     }
@@ -89,6 +89,18 @@ void ReportModel::fetchMore(const QModelIndex& parent) {
 
 bool ReportModel::reading() const {
     return rows_->canFetchMore();
+}
+
+void ReportModel::readToEnd() {
+    readOn_->stop();
+    const int first = rows_->size();
+    while (rows_->canFetchMore()) rows_->fetch();
+    const int n = rows_->fetch();  // what was read and not shown yet
+    if (n <= 0) return;
+    beginInsertRows(QModelIndex(), first, first + n - 1);
+    rows_->publish();
+    checked_.resize(std::size_t(rows_->size()), arriving_);
+    endInsertRows();
 }
 
 void ReportModel::readOnLater() {
@@ -113,7 +125,7 @@ void ReportModel::setRows(std::vector<QStringList> rows) {
     readOn_->stop();
     beginResetModel();
     rows_ = std::make_unique<TextRows>(std::move(rows));
-    checked_.assign(std::size_t(rows_->size()), 0);
+    checked_.assign(std::size_t(rows_->size()), arriving_);
     endResetModel();
 }
 
@@ -124,7 +136,7 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
     fill();
     rows_ = std::move(rows);
     rows_->publish();
-    checked_.assign(std::size_t(rows_->size()), 0);
+    checked_.assign(std::size_t(rows_->size()), arriving_);
     endResetModel();
     sinceShown_.start();
     readOnLater();
@@ -140,7 +152,7 @@ void ReportModel::insertRowAt(int row, const QStringList& cells) {
     row = std::clamp(row, 0, rows_->size());
     beginInsertRows(QModelIndex(), row, row);
     rows_->insert(row, cells);
-    checked_.insert(checked_.begin() + row, 0);
+    checked_.insert(checked_.begin() + row, arriving_);
     endInsertRows();
 }
 
@@ -171,9 +183,10 @@ int ReportModel::findRow(const QString& key, int col) const {
     return rows_->find(key, col);
 }
 
-void ReportModel::setCheckable(bool on) {
+void ReportModel::setCheckable(bool on, bool arrivingChecked) {
     beginResetModel();
     checkable_ = on;
+    arriving_ = arrivingChecked ? 1 : 0;
     endResetModel();
 }
 
@@ -297,6 +310,10 @@ bool ReportList::reading() const {
     return model_->reading();
 }
 
+void ReportList::readToEnd() {
+    model_->readToEnd();
+}
+
 int ReportList::addRow(const QStringList& cells) {
     return model_->addRow(cells);
 }
@@ -342,8 +359,8 @@ int ReportList::findRow(const QString& key, int col) const {
     return model_->findRow(key, col);
 }
 
-void ReportList::setCheckable(bool on) {
-    model_->setCheckable(on);
+void ReportList::setCheckable(bool on, bool arrivingChecked) {
+    model_->setCheckable(on, arrivingChecked);
 }
 bool ReportList::isChecked(int row) const {
     return model_->isChecked(row);

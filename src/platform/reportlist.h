@@ -45,8 +45,8 @@ public:
     void setCell(int row, int col, const QString& text);
     int findRow(const QString& key, int col) const;
 
-    // A check box in the first column of every row; rows start unchecked.
-    void setCheckable(bool on);
+    // A check box in the first column of every row; rows come unchecked, or checked.
+    void setCheckable(bool on, bool arrivingChecked = false);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
     void setAllChecked(bool on);
@@ -54,6 +54,8 @@ public:
 
     // Whether rows are still to come: a list that reads ahead is whole once this is false.
     bool reading() const;
+    // Reads and shows the rows still to come now.
+    void readToEnd();
 
 private:
     // A list that reads ahead asks for its next page on the next turn of the event loop.
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<ReportRows> rows_;
     bool checkable_ = false;
     std::vector<char> checked_;  // one per row, kept beside the rows
+    char arriving_ = 0;          // the state of the rows that come
     QTimer* readOn_;
     static constexpr int kShowEveryMs = 250;
     QElapsedTimer sinceShown_;
@@ -100,8 +103,9 @@ public:
     // one.
     using Page = std::function<int(QueryRows& rows, int limit)>;
     bool refillInSteps(std::unique_ptr<QueryRows> rows, Page page);
-    // Whether rows are still to come.
+    // Whether rows are still to come; readToEnd() reads and shows them now.
     bool reading() const;
+    void readToEnd();
 
     int addRow(const QStringList& cells);
     void insertRow(int row, const QStringList& cells);
@@ -122,8 +126,9 @@ public:
     int selectedRow() const;  // -1 when none
     void selectRow(int row);
 
-    // Lists whose rows carry a check box (the operator ticks them with the mouse or Space).
-    void setCheckable(bool on);
+    // Lists whose rows carry a check box (the operator ticks them with the mouse or Space); rows
+    // come unchecked, or checked.
+    void setCheckable(bool on, bool arrivingChecked = false);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
     void setAllChecked(bool on);

@@ -6,6 +6,7 @@
 #include "../../bench/seeding.h"
 #include "contact/recipients.h"
 #include "contact/smsstore.h"
+#include "members/member.h"
 #include "platform/reportrows.h"
 #include "smsfixture.h"
 
@@ -119,7 +120,11 @@ protected:
         set(in);
         const QDate today(2025, 12, 30);
         const auto rows = smsstore::newRecipientRows();
-        EXPECT_TRUE(smsstore::findInto(appdb::conn(), sms::readFilter(in, today), today, *rows));
+        smsstore::RecipientCursor c(sms::readFilter(in, today), today);
+        for (int n = 2; n == 2;) {  // two members a page
+            n = smsstore::nextRecipients(appdb::conn(), c, 2, *rows);
+            EXPECT_GE(n, 0);
+        }
         rows->publish();
         QStringList ids;
         for (int r = 0; r < rows->size(); ++r) ids << rows->text(r, 0);
@@ -179,8 +184,9 @@ TEST_F(RecipientFilters, EachFilterKeepsItsMembers) {
     for (const auto& c : cases) EXPECT_EQ(find(c.set), c.ids) << c.what;
 }
 
-// On a generated shop, the packed list holds every member with a mobile number, and only the
-// stored-value cards under that filter, each row as its query gives it, in table order.
+// On a generated shop, the list read page by page holds every member with a mobile number, only
+// the stored-value cards under that filter, and only the birthdays within 30 days under that one,
+// each row as its query gives it, in table order, whatever the page size.
 TEST_F(SmsTest, TheRecipientListIsItsWholeQuery) {
     db::Database& d = appdb::conn();
     QString error;
@@ -189,31 +195,44 @@ TEST_F(SmsTest, TheRecipientListIsItsWholeQuery) {
         d.execScript("UPDATE mber SET tel = '' WHERE rowid % 5 = 0;"
                      "UPDATE mber SET tel = NULL, name = NULL WHERE rowid % 7 = 0;"));
     const QDate today(2025, 12, 30);
-    for (int tpIndex : {0, 2}) {
-        SCOPED_TRACE(tpIndex);
+    struct Case {
+        const char* what;
+        int tpIndex;
+        bool birthdays;
+    } cases[] = {{"everyone", 0, false}, {"stored-value cards", 2, false}, {"birthdays", 0, true}};
+    for (const Case& c : cases) {
         QStringList want;
-        for (db::Query q = d.select(
-                 "SELECT id, name, tel, tp, scr, addr FROM mber WHERE tel <> '' AND (? = 0 OR tp = "
-                 "?) ORDER BY rowid",
-                 tpIndex, tpIndex - 1);
+        for (db::Query q =
+                 d.select("SELECT id, name, tel, tp, scr, addr, bday FROM mber WHERE tel <> '' AND "
+                          "(? = 0 OR tp = ?) ORDER BY rowid",
+                          c.tpIndex, c.tpIndex - 1);
              q.next();)
-            want << sms::recipientRow({q.textAt(0), q.textAt(1), q.textAt(2),
-                                       static_cast<int>(q.int64At(3)), q.int64At(4), q.textAt(5)})
-                        .join('|');
-        ASSERT_GT(want.size(), 100);
+            if (!c.birthdays || sms::birthdayWithin(stampDate(q.textAt(6)), today, 30))
+                want << sms::recipientRow({q.textAt(0), q.textAt(1), q.textAt(2),
+                                           static_cast<int>(q.int64At(3)), q.int64At(4),
+                                           q.textAt(5)})
+                            .join('|');
+        ASSERT_GT(want.size(), 100) << c.what;
         FilterInputs in;
-        in.tpIndex = tpIndex;
-        const auto rows = smsstore::newRecipientRows();
-        ASSERT_TRUE(smsstore::findInto(d, sms::readFilter(in, today), today, *rows));
-        rows->publish();
-        QStringList got;
-        for (int r = 0; r < rows->size(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c) cells << rows->text(r, c);
-            got << cells.join('|');
-        }
-        EXPECT_EQ(got, want);
-        if (tpIndex == 0) {
+        in.tpIndex = c.tpIndex;
+        in.shengri = c.birthdays;
+        in.haiyou = "30";
+        for (int limit : {1, 7, 500, 100000}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 a page").arg(c.what).arg(limit).toStdString());
+            const auto rows = smsstore::newRecipientRows();
+            smsstore::RecipientCursor cursor(sms::readFilter(in, today), today);
+            for (int n = limit, pages = 0; n == limit && pages <= 2000; ++pages) {
+                n = smsstore::nextRecipients(d, cursor, limit, *rows);
+                ASSERT_GE(n, 0);
+            }
+            rows->publish();
+            QStringList got;
+            for (int r = 0; r < rows->size(); ++r) {
+                QStringList cells;
+                for (int col = 0; col < 6; ++col) cells << rows->text(r, col);
+                got << cells.join('|');
+            }
+            EXPECT_EQ(got, want);
             EXPECT_EQ(rows->find(want.last().section('|', 0, 0), 0), want.size() - 1);
         }
     }

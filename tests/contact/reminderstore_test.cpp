@@ -2,6 +2,7 @@
 
 #include "contact/reminder.h"
 #include "contact/reminderstore.h"
+#include "platform/reportrows.h"
 #include "txfixture.h"
 
 namespace {
@@ -39,6 +40,43 @@ TEST_F(ReminderStore, DueListIsTheRuleOverEveryRow) {
             if (reminder::isDue(it->second.fangshi, it->second.shijian, d))
                 expected.push_back(it->first);
         EXPECT_EQ(ids(ListQuery::dueOn(d)), expected) << d.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// Read page by page, a list holds the rows of its whole query in its order, whatever the page
+// size.
+TEST_F(ReminderStore, ListsReadInPagesAreTheirWholeQuery) {
+    member("A01", "李四");
+    for (int i = 0; i < 300; ++i)
+        reminder(i % 3 == 0 ? "A01" : QStringLiteral("B%1").arg(i), i % 4,
+                 i % 4 == 1   ? "2"
+                 : i % 4 == 2 ? "31"
+                 : i % 4 == 3 ? "01-31"
+                              : "2024-01-31",
+                 "回访", i % 2 == 0);
+    for (const ListQuery& q :
+         {ListQuery::dueOn(kToday), ListQuery::search("1", State::NotContacted),
+          ListQuery::search("", State::Any)}) {
+        std::vector<reminderstore::Listed> whole;
+        ASSERT_TRUE(reminderstore::list(appdb::conn(), q, &whole));
+        ASSERT_GT(whole.size(), 50u);
+        for (int limit : {1, 7, 500}) {
+            QueryRows rows([](const PackedRow& r) {
+                const reminderstore::Listed l = reminderstore::listedAt(r);
+                return QStringList{QString::number(l.r.id), l.name};
+            });
+            reminderstore::ListCursor c(q);
+            for (int n = limit, pages = 0; n == limit && pages <= 300; ++pages) {
+                n = reminderstore::nextListed(appdb::conn(), c, limit, rows);
+                ASSERT_GE(n, 0);
+            }
+            rows.publish();
+            ASSERT_EQ(rows.size(), static_cast<int>(whole.size())) << limit;
+            for (int r = 0; r < rows.size(); ++r) {
+                EXPECT_EQ(rows.text(r, 0), QString::number(whole[std::size_t(r)].r.id));
+                EXPECT_EQ(rows.text(r, 1), whole[std::size_t(r)].name);
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 #include "../../bench/seeding.h"
@@ -216,7 +217,9 @@ TEST_F(TxWindows, LongReminderListsAreTheirWholeQuery) {
         "WHEN 2 THEN CASE WHEN i % 3 = 0 THEN '30' ELSE '31' END "
         "ELSE CASE WHEN i % 3 = 0 THEN '02-29' ELSE '01-31' END END, "
         "i % 2, CASE WHEN i % 2 = 1 THEN '已约' ELSE '' END, 'admin' FROM n"));
-    auto rows = [](const ReportList* l) {
+    // A list read in steps, once whole.
+    auto rows = [](ReportList* l) {
+        for (int i = 0; i < 10000 && l->reading(); ++i) QApplication::processEvents();
         QStringList out;
         for (int r = 0; r < l->rowCount(); ++r) out << l->rowCells(r).join('|');
         return out;
@@ -245,6 +248,8 @@ TEST_F(TxWindows, LongReminderListsAreTheirWholeQuery) {
 
     frmShowTx s;
     ASSERT_TRUE(s.ShowTx());
+    EXPECT_LT(s.lvTx->rowCount(), 1000);  // the first page shows at once
+    EXPECT_EQ(s.lvTx->selectedRow(), -1);
     auto today = whole(Q::dueOn(kToday), showTxRow);
     EXPECT_EQ(rows(s.lvTx), today);
     ASSERT_TRUE(s.ShowTx());

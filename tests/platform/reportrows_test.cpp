@@ -168,7 +168,8 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
     fill(30000);
     ReportList list;
     showList(list);
-    int failAfter = -1;  // the id after which a page fails
+    list.setCheckable(true, true);  // the rows that come are checked
+    int failAfter = -1;             // the id after which a page fails
     int failures = 0;
     QObject::connect(&list, &ReportList::readFailed, [&failures] { ++failures; });
     auto read = [&] {
@@ -208,13 +209,26 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
     }
     readOn();
     ASSERT_EQ(list.rowCount(), 30000);
-    for (int r : {0, 199, 200, 12345, 29999}) EXPECT_EQ(list.text(r), QString::number(r + 1));
+    for (int r : {0, 199, 200, 12345, 29999}) {
+        EXPECT_EQ(list.text(r), QString::number(r + 1));
+        EXPECT_TRUE(list.isChecked(r));
+    }
     EXPECT_EQ(failures, 0);
+    list.invertChecks();
+    EXPECT_FALSE(list.isChecked(0) || list.isChecked(29999));
 
-    failAfter = 1000;
+    // What is still to come can be read at once.
+    ASSERT_TRUE(read());
+    ASSERT_TRUE(list.reading());
+    list.readToEnd();
+    EXPECT_FALSE(list.reading());
+    EXPECT_EQ(list.rowCount(), 30000);
+    EXPECT_EQ(list.text(29999), QString("30000"));
+
+    failAfter = 100;  // the second page fails
     ASSERT_TRUE(read());
     readOn();
-    EXPECT_GE(list.rowCount(), 1000);
+    EXPECT_EQ(list.rowCount(), QueryRows::kFirstPage);
     EXPECT_LT(list.rowCount(), 30000);
     QApplication::processEvents();
     EXPECT_EQ(failures, 1);
