@@ -291,6 +291,7 @@ bool ReportList::refillInSteps(std::unique_ptr<QueryRows> rows, Page page) {
     rows->more = [page = std::move(page), reading, self](QueryRows& into) {
         const int limit = into.pageRows();
         const int n = page(into, limit);
+        into.noteRead(n);
         if (reading->first) {
             reading->first = false;
             reading->firstFailed = n < 0;

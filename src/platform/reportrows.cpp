@@ -62,11 +62,12 @@ void QueryRows::sortDescending(const std::function<double(const PackedRow&)>& ke
 bool QueryRows::readMore() {
     if (!canFetchMore()) return false;
     const std::size_t before = slots_.size();
+    read_ = -1;
     QElapsedTimer t;
     t.start();
     done_ = !more(*this);
     // The next page is sized on this one's pace, within bounds that keep a page worth its turn.
-    const qint64 rows = qint64(slots_.size() - before);
+    const qint64 rows = read_ >= 0 ? read_ : qint64(slots_.size() - before);
     const qint64 us = std::max<qint64>(1, t.nsecsElapsed() / 1000);
     if (rows > 0)
         pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, 50000));

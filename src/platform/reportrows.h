@@ -74,6 +74,8 @@ public:
     static constexpr int kFirstPage = 200;
     static constexpr int kPageMs = 20;
     int pageRows() const { return pageRows_; }
+    // The rows a page read, when it kept fewer of them (the others failed a filter of its own).
+    void noteRead(int rows) { read_ = rows; }
 
     int size() const override { return shown_; }
     QString text(int row, int col) const override;
@@ -100,6 +102,7 @@ private:
     std::vector<QStringList> edited_;
     bool done_ = false;
     int pageRows_ = kFirstPage;
+    int read_ = -1;
     int verbatimCol_ = -1, verbatimValue_ = -1;
     // The view asks for a row's cells one by one: format a row once for all of them.
     mutable int cachedRow_ = -1;
