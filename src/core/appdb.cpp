@@ -201,6 +201,8 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
             *message = shape.message;
             return Replaced::Refused;
         }
+        // Its pages are read once, in order: a large cache would only take long to give back.
+        src.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
         db::Copy copy(src, fresh, gKey);
         if (!copy.run(progress.copying)) return copyFailure(copy, message);
     }

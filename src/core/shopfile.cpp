@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/appdb.h"
+#include "platform/background.h"
 
 namespace shopfile {
 
@@ -121,9 +122,17 @@ Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump) {
 }
 
 Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
-    db::Database d;
-    if (!d.openReadOnly(file, appdb::key())) return damaged(d.lastError());
-    return checkIntegrity(d, quick, pump);
+    // All of it runs beside the caller's events: the open (the key takes a while to derive), the
+    // check, and the close, which gives back a cache the size of the file.
+    const QByteArray key = appdb::key();
+    Check c;
+    background::run(
+        [&] {
+            db::Database d;
+            c = d.openReadOnly(file, key) ? checkIntegrity(d, quick, {}) : damaged(d.lastError());
+        },
+        pump);
+    return c;
 }
 
 }  // namespace shopfile
