@@ -178,7 +178,7 @@ bool ChaConPanel::deleteRecord(qint64 conid) {
 }
 
 void ChaConPanel::cmdDelCon_Click() {
-    if (!HasPer(8)) {
+    if (!HasPer(Right::Admins)) {
         NoPer(w_.window());
         return;
     }
@@ -203,7 +203,7 @@ void ChaConPanel::mnuDelInfo_Click() {
 }
 
 void ChaConPanel::cmdEditCon_Click() {
-    if (!HasPer(8)) {
+    if (!HasPer(Right::Admins)) {
         NoPer(w_.window());
         return;
     }

@@ -192,7 +192,7 @@ void ConPanel::build() {
 // ---- showing a member ----
 
 void ConPanel::ShowMber(const QString& id) {
-    if (!HasPer(5)) {
+    if (!HasPer(Right::Records)) {
         NoPer(window());
         return;
     }

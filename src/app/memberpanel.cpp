@@ -137,7 +137,7 @@ void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString
 void MemberPanel::cmdCz_Click() {
     const int row = lvMber->selectedRow();
     if (row < 0) return;
-    if (!HasPer(3)) {
+    if (!HasPer(Right::Recharge)) {
         NoPer(&w_);
         return;
     }

@@ -41,12 +41,13 @@ double GetJhdj(const QString& id) {
     return q.next() ? q.toDouble("jhdj") : 0;
 }
 
-bool HasPer(const QString& per, int n) {
-    return !(n >= 1 && n <= per.size() && per[n - 1] == u'0');
+bool HasPer(const QString& per, Right r) {
+    const int at = static_cast<int>(r) - 1;
+    return !(at < per.size() && per[at] == u'0');
 }
 
-bool HasPer(int n) {
-    return HasPer(session().AdminPer, n);
+bool HasPer(Right r) {
+    return HasPer(session().AdminPer, r);
 }
 
 void NoPer(QWidget* parent) {

@@ -360,7 +360,7 @@ void frmAECon::cmdDelSp_Click() {
 }
 
 void frmAECon::cmdNewSp_Click() {
-    if (!HasPer(6)) {
+    if (!HasPer(Right::Goods)) {
         NoPer(this);
         return;
     }

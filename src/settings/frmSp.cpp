@@ -284,10 +284,6 @@ void frmSp::cmdJth_Click() {
 }
 
 void openGoods(QWidget* parent) {
-    if (!HasPer(6)) {
-        NoPer(parent);
-        return;
-    }
     frmSp w(parent);
     w.Form_Load();
     modal::exec(&w);

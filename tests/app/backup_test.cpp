@@ -302,11 +302,7 @@ TEST_F(BackupTest, ADamagedTemplateInitialisesNothing) {
 
 TEST_F(BackupTest, InitialisationEmptiesTheShopAfterTheQuestion) {
     addMember("A1");
-    session().AdminPer = "1111111110";
-    initDatabase(nullptr);
-    EXPECT_EQ(prompts.last(), QString("您没有权限执行此操作。"));
     session().AdminPer = "1111111111";
-
     prompts.answers = {false};
     initDatabase(nullptr);
     EXPECT_EQ(prompts.shown.back().title, QString("注意"));

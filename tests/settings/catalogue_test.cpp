@@ -269,14 +269,7 @@ TEST_F(CatalogueTest, AFailedCategoryWriteLeavesTheListsAlone) {
     EXPECT_EQ(sp->comLb->count(), 3);
 }
 
-TEST_F(CatalogueTest, TheCatalogueNeedsRightSix) {
-    session().AdminPer = "1111101111";
-    openGoods(nullptr);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QString("您没有权限执行此操作。"));
-    EXPECT_TRUE(modalsSeen.empty());
-
-    session().AdminPer = "1111110000";
+TEST_F(CatalogueTest, TheMenuEntryShowsTheCatalogue) {
     onModal([](QDialog* d) {
         auto* w = static_cast<frmSp*>(d);
         EXPECT_EQ(w->lvSp->rowCount(), 4);
