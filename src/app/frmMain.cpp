@@ -310,7 +310,7 @@ QString frmMain::NowMber() const {
     return con->NowMber();
 }
 
-int frmMain::NowMberTp() const {
+CardKind frmMain::NowMberTp() const {
     return con->NowMberTp();
 }
 

@@ -66,7 +66,7 @@ void frmJfkToCzk::cmdOK_Click() {
     }
     prompt::info(this, QStringLiteral("转换成功！"));
     if (MainLink* link = mainLink())
-        link->SetMberCells(MberID,
-                           {{ColKind, kindName(Czk)}, {ColScheme, schemeText(Czk, fangshi)}});
+        link->SetMberCells(MberID, {{ColKind, kindName(CardKind::Czk)},
+                                    {ColScheme, schemeText(CardKind::Czk, fangshi)}});
     accept();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/cardkind.h"
+
 struct Settings;
 
 namespace memberform {
@@ -23,7 +25,7 @@ std::optional<QDate> birthDate(const QString& year, const QString& month, const 
 // The boxes of the dialog as the save button reads them.
 struct Input {
     QString id;
-    int kind = 0;         // 0 points card, 1 stored-value card, 2 count card
+    CardKind kind = CardKind::Jfk;
     QString schemeEntry;  // "" when none is chosen
     QString year, month, day;
     QString pwd, pwd2;  // an untouched placeholder counts as the stored password

@@ -219,7 +219,7 @@ bool frmAECon::Form_Load() {
     std::optional<sale::MemberFacts> facts;
     if (m) facts = sale::MemberFacts{m->tp, m->scr};
     const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
-    if (link && tp_ == 0) {
+    if (link && tp_ == CardKind::Jfk) {
         lblJfye->setText(link->PanelCaption(PanelLabel::Jf));
         lblZkCs->setText(sale::discountCaption(f));
     } else if (link) {
@@ -380,7 +380,7 @@ std::vector<sale::Line> frmAECon::lines() const {
 
 void frmAECon::printReceipt(qint64 P, const sale::MemberMoney& after) {
     sale::ReceiptFacts f;
-    f.pointsCard = tp_ == 0;
+    f.pointsCard = tp_ == CardKind::Jfk;
     f.P = P;
     f.scr = after.scr;
     f.bal = after.bal;

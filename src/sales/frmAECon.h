@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/cardkind.h"
 #include "sales/salerules.h"
 
 class QCheckBox;
@@ -75,5 +76,5 @@ private:
     float zk_ = 1;
     bool printChoice_ = false;
     QString id_;
-    int tp_ = 0;
+    CardKind tp_ = CardKind::Jfk;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/cardkind.h"
 #include "core/levels.h"
 #include "core/settings.h"
 
@@ -24,7 +25,7 @@ constexpr float kNoLevel = -1;   // no level holds the member's points
 constexpr float kNoMember = -3;  // the card is not in the member table
 
 struct MemberFacts {
-    int tp = 0;
+    CardKind tp = CardKind::Jfk;
     qint64 scr = 0;
 };
 // 1 for the walk-in card and for a stored-value card while such cards earn no points; else the
@@ -88,7 +89,7 @@ QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods);
 
 // Whether a card of kind `tp` earns points at a sale: a points card always, a stored-value card
 // while such cards earn at consumption.
-bool cardEarns(int tp, CzkJf czkjf);
+bool cardEarns(CardKind tp, CzkJf czkjf);
 
 // Whether the card earns points at all (cardEarns) and the member's own flag.
 struct PointsInput {

@@ -68,7 +68,7 @@ TEST_F(ConPanelTest, ShowsEachCardKindAndKeepsItsTotal) {
 
     find("C1");
     EXPECT_EQ(w->NowMber(), QString("C1"));
-    EXPECT_EQ(w->NowMberTp(), 2);
+    EXPECT_EQ(w->NowMberTp(), CardKind::Jck);
     EXPECT_EQ(con()->lblTp->text(), QString("会员卡类型：计次卡"));
     EXPECT_EQ(con()->lblYe->text(), QString("剩余次数：7次"));
     EXPECT_EQ(con()->lblLv->text(), QString("会员等级：银卡"));  // above every level: the top one

@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum CardKind;
+
 const QDate kToday(2024, 2, 29);
 
 TEST(MemberRow, KindStateAndSchemeColumnsFollowTheCard) {
@@ -47,7 +49,7 @@ TEST(MemberRow, KindStateAndSchemeColumnsFollowTheCard) {
          {{ColBal, ""}, {ColCishu, "7"}, {ColKind, "计次卡"}, {ColScheme, ""}}},
         {"an unknown kind counts as a count card",
          [](Member& m) {
-             m.tp = 5;
+             m.tp = kindOf(5);
              m.cishu = 2;
              m.fangshi = "洗车卡";
          },
@@ -188,13 +190,13 @@ TEST(MemberForm, ChecksComeInOrderWithTheirMessages) {
         {"a kind not in use cannot be added",
          [](auto& in, auto& s, bool&) {
              in.kind = Czk;
-             s.chMode[Czk] = false;
+             s.chMode[storedKind(Czk)] = false;
          },
          modeOff},
         {"but its members can still be edited",
          [](auto& in, auto& s, bool& adding) {
              in.kind = Czk;
-             s.chMode[Czk] = false;
+             s.chMode[storedKind(Czk)] = false;
              adding = false;
          },
          ""},

@@ -25,7 +25,7 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
         m.tp = 1;
         m.scr = 5000;  // stored-value cards earn nothing here, so no discount either
     });
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
     EXPECT_EQ(dlg->windowTitle(), QString("新增消费"));
     EXPECT_TRUE(dlg->chPrint->isChecked());
@@ -48,7 +48,7 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
     EXPECT_EQ(dlg->comYuanJf->currentText(), QString("1"));
 
     sysinfo::write(appdb::conn(), "conprint", "Yes");
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     EXPECT_FALSE(dlg->chPrint->isChecked());
     EXPECT_EQ(dlg->lblJfye->text(), QString("卡内余额：100元"));
@@ -62,7 +62,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
     addGoods("A01", "可乐", 3.3, 10);
     addGoods("A02", "雪碧", 10, 10, 98);
     addGoods("B01", "薯片", 0.5, 10);
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
 
     dlg->txtYuan->setText("99");
@@ -140,7 +140,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
 TEST_F(SaleDialogTest, NewGoodsNeedsRightSixAndIsSearchedAgain) {
     ASSERT_TRUE(appdb::conn().execScript("INSERT INTO splb (id, name) VALUES ('01', '饮料')"));
     addMember("P1");
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     session().AdminPer = "1111101111";
     open();
     dlg->cmdNewSp->click();
