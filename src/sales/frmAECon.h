@@ -65,6 +65,16 @@ public:
     float Factor() const { return zk_; }
 
 private:
+    // A goods line of this sale, as priced when it was added; lvSp shows these, row for row.
+    struct GoodsLine {
+        sale::Line line;  // goods id, unit price after discount, quantity, line total
+        QString name;
+        double xsdj = 0;  // list price
+        float z = 1;      // the factor applied
+        QString qty;      // the quantity as the operator typed it
+    };
+    static QStringList cells(const GoodsLine& g);
+
     void build();
     bool Form_Load();
     void AddSpToList(const QString& id, double qty);
@@ -73,6 +83,7 @@ private:
     void printReceipt(qint64 P, const sale::MemberMoney& after);
     sale::Order order(bool storedValue, double A) const;
 
+    std::vector<GoodsLine> goods_;
     float zk_ = 1;
     bool printChoice_ = false;
     QString id_;

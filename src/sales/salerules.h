@@ -61,7 +61,7 @@ double goodsTotal(const std::vector<double>& lineTotals);
 
 // ---- checkout ----
 
-// A goods line as the checkout reads it back from the list.
+// A goods line of a sale, as the dialog priced it and the checkout writes it.
 struct Line {
     QString id;
     double unit = 0;  // after discount

@@ -290,6 +290,27 @@ TEST_F(CheckoutTest, SpendingBeforeThisSaleCountsTowardThePointsThreshold) {
     EXPECT_EQ(member("scr", "P1"), QString("9"));
 }
 
+// The list shows a picked quantity to 15 digits; the sale writes the quantity picked, and the
+// stock falls by it.
+TEST_F(CheckoutTest, TheSaleWritesItsLinesAsPricedNotAsTheListShowsThem) {
+    addMember("P1");
+    addGoods("A01", "可乐", 10, 100);
+    addGoods("A02", "雪碧", 10, 100);
+    show("P1", CardKind::Jfk);
+    open();
+    search("A0");
+    dlg->lvSel->selectRow(0);
+    dlg->txtSelNum->setText("3.333333333333333333");
+    dlg->cmdSelOK->click();
+    const double qty = 3.333333333333333333;
+    ASSERT_EQ(dlg->lvSp->text(0, 4), QString("3.33333333333333"));
+    ASSERT_NE(dlg->lvSp->text(0, 4).toDouble(), qty);
+    dlg->cmdOK->click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dbValue("SELECT shuliang = ? AND heji = 33.33 FROM xiangxi", qty), QString("1"));
+    EXPECT_EQ(dbValue("SELECT kc = 100 - ? FROM sptb WHERE id = 'A01'", qty), QString("1"));
+}
+
 TEST_F(CheckoutTest, WalkInSaleResetsItsRowAndEarnsNothing) {
     ASSERT_TRUE(appdb::conn().execScript(
         "UPDATE mber SET scr = 5, bal = 12, yushu = 3, autoup = 1 WHERE id = '0000'"));
