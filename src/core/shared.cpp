@@ -26,16 +26,6 @@ QString GetLvName(qint64 points) {
     return GetLvName(settings().lvMberlv, points);
 }
 
-QString GetFaName(const QString& item) {
-    if (item.size() < 6) return QString();
-    return item.mid(5, item.size() - 6);
-}
-
-QString GetLbID(const QString& item) {
-    const QStringList parts = item.split(QLatin1Char('|'));
-    return parts.size() >= 2 ? parts.first() : QString();
-}
-
 double GetJhdj(const QString& id) {
     db::Query q = appdb::conn().select(QStringLiteral("SELECT jhdj FROM sptb WHERE id = ?"), id);
     return q.next() ? q.toDouble("jhdj") : 0;

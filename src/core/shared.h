@@ -18,13 +18,6 @@ double Round2(double amount);
 QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points);
 QString GetLvName(qint64 points);  // over the levels in force
 
-// The scheme name inside a tagged item "|储值卡|name|" or "|计次卡|name|"; "" for an item shorter
-// than six characters.
-QString GetFaName(const QString& item);
-
-// The id part of a combo item "id|name"; "" when the item holds no "|".
-QString GetLbID(const QString& item);
-
 // The purchase price of a goods id; 0 when there is no such goods.
 double GetJhdj(const QString& id);
 

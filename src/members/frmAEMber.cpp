@@ -92,15 +92,10 @@ void frmAEMber::comTp_Click() {
             .value_or(QString());
     int marked = -1;
     comFangshi->clear();
-    auto add = [&](const QString& name, const QString& entry) {
-        if (theMode && name == remembered) marked = comFangshi->count();
-        comFangshi->addItem(entry);
-    };
-    if (czk) {
-        if (s.ChQjfx) comFangshi->addItem(memberform::kIntervalEntry);
-        for (const SchemeRow& row : s.lvCzfa()) add(row.name, memberform::czkEntry(row.name));
-    } else {
-        for (const JckScheme& j : s.lvJck) add(j.name, memberform::jckEntry(j.name));
+    for (const memberform::SchemeEntry& e :
+         czk ? memberform::czkEntries(s) : memberform::jckEntries(s)) {
+        if (theMode && e.fangshi == remembered) marked = comFangshi->count();
+        comFangshi->addItem(e.text, e.fangshi);
     }
     // Long scheme names show whole in the open list, however narrow the box.
     comFangshi->view()->setMinimumWidth(comFangshi->view()->sizeHintForColumn(0) + 24);
@@ -115,13 +110,16 @@ QString frmAEMber::schemeEntry() const {
     return comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
 }
 
+QString frmAEMber::schemeFangshi() const {
+    return comFangshi->currentData().toString();
+}
+
 void frmAEMber::comFangshi_Click() {
-    const QString entry = schemeEntry();
-    if (entry == memberform::kIntervalEntry) {
+    const QString name = schemeFangshi();
+    if (name == kQujian) {
         lblSm->setText(QStringLiteral("优惠说明：充值时按照区间进行比例返现"));
         return;
     }
-    const QString name = GetFaName(entry);
     const Settings& s = settings();
     if (kindIn(comTp) == CardKind::Czk) {
         for (const SchemeRow& row : s.lvCzfa()) {
@@ -195,7 +193,7 @@ bool frmAEMber::ReadInfo() {
             // Entry after entry; with no match the last one stays selected.
             for (int i = 0; i < comFangshi->count(); ++i) {
                 comFangshi->setCurrentIndex(i);
-                if (GetFaName(comFangshi->itemText(i)) == fangshi) break;
+                if (comFangshi->itemData(i).toString() == fangshi) break;
             }
         }
         if (comFangshi->currentIndex() >= 0) comFangshi_Click();
@@ -276,8 +274,7 @@ Member frmAEMber::fromBoxes() const {
     Member m;
     m.id = theMode ? txtID->text().trimmed() : storedId_;
     m.tp = kindIn(comTp);
-    const QString entry = schemeEntry();
-    if (!entry.isEmpty()) m.fangshi = memberform::fangshiOf(entry);
+    if (!schemeEntry().isEmpty()) m.fangshi = schemeFangshi();
     m.scr = num::leadingWhole(txtJf->text());
     if (m.tp == CardKind::Czk)
         m.bal = Round2(num::leading(txtYuan->text()));  // a balance is kept in cents
@@ -382,9 +379,8 @@ void frmAEMber::cmdAddEdit_Click() {
             reward = memberstore::Reward{referrer->id, add};
         }
     }
-    const QString entry = schemeEntry();
     if (!placeShot(m.photo)) return;
-    if (!memberstore::addMember(d, m, reward, GetFaName(entry))) {
+    if (!memberstore::addMember(d, m, reward, schemeFangshi())) {
         ShowDbError(this);
         return;
     }

@@ -1,22 +1,24 @@
 #include "members/memberform.h"
 
 #include "core/settings.h"
-#include "core/shared.h"
 #include "members/member.h"
 #include "platform/numbers.h"
 
 namespace memberform {
 
-QString czkEntry(const QString& name) {
-    return QStringLiteral("|储值卡|") + name + QLatin1Char('|');
+std::vector<SchemeEntry> czkEntries(const Settings& s) {
+    std::vector<SchemeEntry> out;
+    if (s.ChQjfx) out.push_back({kIntervalEntry, kQujian});
+    for (const SchemeRow& row : s.lvCzfa())
+        out.push_back({QStringLiteral("|储值卡|") + row.name + QLatin1Char('|'), row.name});
+    return out;
 }
 
-QString jckEntry(const QString& name) {
-    return QStringLiteral("|计次卡|") + name + QLatin1Char('|');
-}
-
-QString fangshiOf(const QString& entry) {
-    return entry == kIntervalEntry ? kQujian : GetFaName(entry);
+std::vector<SchemeEntry> jckEntries(const Settings& s) {
+    std::vector<SchemeEntry> out;
+    for (const JckScheme& j : s.lvJck)
+        out.push_back({QStringLiteral("|计次卡|") + j.name + QLatin1Char('|'), j.name});
+    return out;
 }
 
 std::optional<QDate> birthDate(const QString& year, const QString& month, const QString& day) {

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -103,7 +102,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     fromSp_ = bFromSp && sp_;
     Q_ASSERT(bAdd || fromSp_);
     for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
@@ -116,12 +115,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     txtID->setEnabled(false);
     const auto g = goodsstore::goods(appdb::conn(), txtID->text());
     if (!g) return;
-    for (int i = 0; i < comLb->count(); ++i) {
-        if (GetLbID(comLb->itemText(i)) == g->lb) {
-            comLb->setCurrentIndex(i);
-            break;
-        }
-    }
+    comLb->setCurrentIndex(comLb->findData(g->lb));
     txtName->setText(g->name);
     txtKc->setText(num::fmt(g->kc));
     txtDanwei->setText(g->danwei);
@@ -146,7 +140,7 @@ void frmAESp::cmdAddEdit_Click() {
     g.jhdj = num::leading(txtJhdj->text());
     g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
-    g.lb = GetLbID(comLb->currentText());
+    g.lb = comLb->currentData().toString();
     if (add_) {
         // Codes differ only when they differ in more than letter case.
         if (goodsstore::goodsExists(d, g.id)) {

@@ -50,18 +50,6 @@ TEST(GetLvNameTest, FirstMatchingRowInListOrder) {
     EXPECT_EQ(GetLvName(levels, -1), QString());
 }
 
-TEST(ItemTextTest, SchemeNameAndCategoryId) {
-    EXPECT_EQ(GetFaName("|储值卡|金卡|"), QString("金卡"));
-    EXPECT_EQ(GetFaName("|计次卡|洗车10次|"), QString("洗车10次"));
-    EXPECT_EQ(GetFaName("|储值卡"), QString());
-    EXPECT_EQ(GetFaName(""), QString());
-    EXPECT_EQ(GetLbID("A01|饮料"), QString("A01"));
-    EXPECT_EQ(GetLbID("A01|饮料|x"), QString("A01"));
-    EXPECT_EQ(GetLbID("A01"), QString());
-    EXPECT_EQ(GetLbID("|饮料"), QString());
-    EXPECT_EQ(GetLbID(""), QString());
-}
-
 class SharedDbTest : public ShopTest {};
 
 TEST_F(SharedDbTest, GetLvNameReadsTheShopLevels) {
