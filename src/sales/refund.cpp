@@ -14,8 +14,7 @@ RefundPlan planRefund(const RecordTaken& r, const Holding& m) {
     after.scr = m.scr;
     if (!isCountCard(r.contp)) {
         after.scr = m.scr - r.conscr;
-        if (r.contp == CardKind::Czk)
-            after.bal = Round2(m.bal.value_or(0) + (r.czkzf ? *r.czkzf : r.xiaofei));
+        if (r.contp == CardKind::Czk) after.bal = Round2(m.bal.value_or(0) + r.czkzf);
     } else {
         // A count is stored as a real: it goes back as the whole number it stands for.
         if (!(std::fabs(r.xiaofei) <= static_cast<double>(num::kMax32))) {

@@ -20,14 +20,9 @@ TEST(Refund, GivesBackWhatTheRecordTookByItsOwnKind) {
         std::optional<double> bal;
         std::optional<qint64> cishu;
     } cases[] = {
-        {"points record",
-         {CardKind::Jfk, 25, 12, kNull},
-         {100, kNull, kNull},
-         88,
-         kNull,
-         std::nullopt},
+        {"points record", {CardKind::Jfk, 25, 12, 0}, {100, kNull, kNull}, 88, kNull, std::nullopt},
         {"points already spent",
-         {CardKind::Jfk, 25, 12, kNull},
+         {CardKind::Jfk, 25, 12, 0},
          {5, kNull, kNull},
          -7,
          kNull,
@@ -51,12 +46,6 @@ TEST(Refund, GivesBackWhatTheRecordTookByItsOwnKind) {
          15,
          10.0,
          std::nullopt},
-        {"stored value written before the paid part was kept",
-         {CardKind::Czk, 12.5, 12, kNull},
-         {20, 10.0, kNull},
-         8,
-         22.5,
-         std::nullopt},
         {"stored value, no balance yet",
          {CardKind::Czk, 30, 0, 30.0},
          {0, kNull, kNull},
@@ -70,20 +59,20 @@ TEST(Refund, GivesBackWhatTheRecordTookByItsOwnKind) {
          0.3,
          std::nullopt},
         // Count-card records give back their uses, whole, and never touch the points.
-        {"count card", {CardKind::Jck, 3, 4, kNull}, {50, kNull, 5}, 50, kNull, 8},
+        {"count card", {CardKind::Jck, 3, 4, 0}, {50, kNull, 5}, 50, kNull, 8},
         {"count card, uses read back whole",
-         {CardKind::Jck, 2.9999999, 0, kNull},
+         {CardKind::Jck, 2.9999999, 0, 0},
          {0, kNull, 1},
          0,
          kNull,
          4},
         {"count card, no uses yet",
-         {CardKind::Jck, 3, 0, kNull},
+         {CardKind::Jck, 3, 0, 0},
          {0, kNull, std::nullopt},
          0,
          kNull,
          3},
-        {"unknown kind counts as a count card", {kindOf(7), 2, 0, kNull}, {9, 5.0, 1}, 9, kNull, 3},
+        {"unknown kind counts as a count card", {kindOf(7), 2, 0, 0}, {9, 5.0, 1}, 9, kNull, 3},
     };
     for (const Case& c : cases) {
         const sale::RefundPlan p = sale::planRefund(c.r, c.m);
@@ -101,12 +90,12 @@ TEST(Refund, RefusesWhatItsColumnsCannotHold) {
         Holding m;
         bool refused;
     } cases[] = {
-        {{CardKind::Jfk, 1, 1, kNull}, {num::kMin32 + 1, kNull, kNull}, false},
-        {{CardKind::Jfk, 1, 2, kNull}, {num::kMin32 + 1, kNull, kNull}, true},
+        {{CardKind::Jfk, 1, 1, 0}, {num::kMin32 + 1, kNull, kNull}, false},
+        {{CardKind::Jfk, 1, 2, 0}, {num::kMin32 + 1, kNull, kNull}, true},
         {{CardKind::Czk, 1, 2, 1.0}, {num::kMin32 + 1, 0.0, kNull}, true},
-        {{CardKind::Jck, 3, 0, kNull}, {0, kNull, num::kMax32 - 3}, false},
-        {{CardKind::Jck, 4, 0, kNull}, {0, kNull, num::kMax32 - 3}, true},
-        {{CardKind::Jck, 1e300, 0, kNull}, {0, kNull, 0}, true},
+        {{CardKind::Jck, 3, 0, 0}, {0, kNull, num::kMax32 - 3}, false},
+        {{CardKind::Jck, 4, 0, 0}, {0, kNull, num::kMax32 - 3}, true},
+        {{CardKind::Jck, 1e300, 0, 0}, {0, kNull, 0}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sale::planRefund(c.r, c.m).refusal, c.refused ? refusal : QString())
