@@ -38,15 +38,6 @@ QString containsPattern(QString text) {
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
-QDateTime fromText(const QString& text) {
-    QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, "yyyy-MM-dd");
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {}
@@ -399,14 +390,6 @@ bool Database::inTransaction() const {
 
 int Database::openTransactions() {
     return gOpenTransactions.load();
-}
-
-bool Database::backupTo(const QString& destPath, const QByteArray& key) {
-    Copy copy(*this, destPath, key, -1);
-    if (copy.run()) return true;
-    lastError_ = copy.error();
-    lastCode_ = copy.code();
-    return false;
 }
 
 bool Database::integrityCheck(bool quick, const Pump& pump) {

@@ -61,9 +61,6 @@ public:
     // The checkout.
     void cmdOK_Click();
 
-    // The factor goods lines are priced with (1 when the member has no discount).
-    float Factor() const { return zk_; }
-
 private:
     // A goods line of this sale, as priced when it was added; lvSp shows these, row for row.
     struct GoodsLine {

@@ -117,10 +117,6 @@ std::optional<Payment> directPayment(bool storedValue, double bal, double R) {
     return std::nullopt;
 }
 
-Payment wholeBalance(double bal) {
-    return {0, bal};
-}
-
 QString shortBalanceQuestion(double bal, double R) {
     return QStringLiteral(
                "储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"

@@ -113,8 +113,7 @@ struct Payment {
 // Direct payment of a stored-value card: the balance pays when it covers R, nothing when it does
 // not (the operator is asked). A points card pays nothing from a balance.
 std::optional<Payment> directPayment(bool storedValue, double bal, double R);
-// The answer Yes to the short-balance question: the whole balance pays, cash pays the rest.
-Payment wholeBalance(double bal);
+// Whether the whole balance pays and cash the rest; Yes makes the whole balance the card part.
 QString shortBalanceQuestion(double bal, double R);
 // Payment through the payment and change dialog: `c` is its card part.
 Payment cardPart(double bal, double c);

@@ -253,20 +253,6 @@ TEST_F(MainTest, SkinAndAeroChoicesApplyAndSurviveARestart) {
     expectLook(open(), 12, true);
 }
 
-TEST_F(MainTest, DetachedWindowIsDrawnPlainUnderAnySkin) {
-    qApp->setStyleSheet("QWidget { background: rgb(200, 0, 0); color: yellow; }");
-    QWidget canvas;
-    auto* label = new QLabel("收银小票", &canvas);
-    label->setGeometry(0, 0, 80, 20);
-    canvas.resize(100, 40);
-    QWidget skinned;
-    skinned.resize(100, 40);
-    skin::detach(&canvas);
-    EXPECT_EQ(canvas.grab().toImage().pixelColor(90, 35), QColor(Qt::white));
-    EXPECT_EQ(label->grab().toImage().pixelColor(78, 1), QColor(Qt::white));
-    EXPECT_EQ(skinned.grab().toImage().pixelColor(90, 35), QColor(200, 0, 0));
-}
-
 TEST_F(MainTest, PanelsFillTheWindowAtAnySize) {
     frmMain* w = open();
     auto fills = [w](const char* when) {

@@ -165,9 +165,6 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
     EXPECT_DOUBLE_EQ(direct->bal, 0);
     EXPECT_DOUBLE_EQ(direct->fromCard, 100);
     EXPECT_FALSE(sale::directPayment(true, 50, 80.5));
-    const sale::Payment whole = sale::wholeBalance(50);
-    EXPECT_DOUBLE_EQ(whole.bal, 0);
-    EXPECT_DOUBLE_EQ(whole.fromCard, 50);
     direct = sale::directPayment(false, 12, 80);  // a points card pays nothing from a balance
     EXPECT_DOUBLE_EQ(direct->bal, 12);
     EXPECT_DOUBLE_EQ(direct->fromCard, 0);
