@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "app/chaconpanel.h"
@@ -17,7 +18,6 @@
 #include "app/frmMain.h"
 #include "app/mainmenus.h"
 #include "app/memberpanel.h"
-#include "core/session.h"
 #include "core/shared.h"
 #include "mainfixture.h"
 #include "platform/clock.h"

@@ -49,7 +49,7 @@ protected:
 // rights are tested when an entry runs (the door test), never by greying it out. The two actions
 // on the shown member wait for the consumption panel to show one. The toolbars' buttons follow
 // their entries.
-TEST_F(MainTest, EveryEntryIsEnabledAsItsRoleSaysWhateverTheRights) {
+TEST_F(MainTest, EveryEntryIsEnabledAtOpeningWhateverTheRights) {
     const std::set<QString> waiting = {"mnuAddMXF", "mnuEnow"};
     const QStringList entries = {
         "mnuSysSetShow", "mnuMr",      "mnuCzk",        "mnuJck",         "mnuSpset",
