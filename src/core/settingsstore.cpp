@@ -126,6 +126,10 @@ QString outOfRange(const Settings& s) {
 
 }  // namespace
 
+QString backupFolder(const QString& stored) {
+    return stored == kDefPath ? paths::programFolder() + QStringLiteral("/dbbak/") : stored;
+}
+
 Settings load(db::Database& d, bool* readError, QString* failure) {
     Settings s;
     Reader r(d);
@@ -138,7 +142,7 @@ Settings load(db::Database& d, bool* readError, QString* failure) {
     if (auto v = r.key("bakpath")) {
         if (*v == kDefPath) {
             // From the first load on, the row holds the absolute folder.
-            s.BakPath = paths::programFolder() + QStringLiteral("/dbbak/");
+            s.BakPath = backupFolder(*v);
             if (!sysinfo::write(d, QStringLiteral("bakpath"), s.BakPath)) r.error = true;
         } else {
             s.BakPath = *v;

@@ -16,6 +16,9 @@ namespace settingsstore {
 inline const QString kNoName = QStringLiteral("noname");    // shopname: no shop name set
 inline const QString kDefPath = QStringLiteral("defpath");  // bakpath: the default folder
 
+// The backup folder a stored bakpath names: "defpath" is the program folder's "dbbak/".
+QString backupFolder(const QString& stored);
+
 // Reads every key and rule table (rule rows in list order). A missing key row, an option value
 // out of range or a failed read sets `readError` and leaves that field as the default. A failed
 // read stops the reading and leaves the database's words in `failure`. A bakpath of "defpath"
