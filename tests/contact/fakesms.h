@@ -31,8 +31,16 @@ public:
         QByteArray body;
         bool silent = false;  // never answers: the client must give up by itself
     };
-    void force(const Reply& r) { forced_.push_back(r); }
+    void force(const Reply& r) { forced_.push_back({r, {}, Stream::None}); }
     void forceBody(const QByteArray& body) { force({200, body, false}); }
+    // A redirect (302) to `location`.
+    void forceRedirect(const QByteArray& location) {
+        forced_.push_back({{302, {}, false}, location, Stream::None});
+    }
+    // A body that never ends: digits in chunks as fast as the client takes them, or one digit every
+    // 100 ms of a body announced as long.
+    enum class Stream { None, Endless, Drip };
+    void forceStream(Stream how) { forced_.push_back({{200, {}, false}, {}, how}); }
 
     // A message the service took: the mobile number and the text, decoded from GBK.
     struct Sent {
@@ -47,6 +55,11 @@ public:
     std::function<void(int)> onRequest;
 
 private:
+    struct Forced {
+        Reply reply;
+        QByteArray location;  // the Location header
+        Stream stream;
+    };
     void read(QTcpSocket* socket);
     Reply serve(const QByteArray& target);
 
@@ -56,5 +69,5 @@ private:
     };
     QTcpServer* server_;
     QMap<QString, Account> accounts_;
-    std::deque<Reply> forced_;
+    std::deque<Forced> forced_;
 };
