@@ -168,6 +168,33 @@ TEST(RechargeRules, StoredValuePlan) {
     EXPECT_EQ(recharge::planCzk({0.1, {}, 0, ""}, 0.2, on).bal, 0.1 + 0.2);
 }
 
+// Only "points at recharge" earns at a top-up: a shop whose stored-value cards earn at
+// consumption, or not at all, credits no points and gives the referrer none.
+TEST(RechargeRules, StoredValueRechargeEarnsUnderPointsAtRechargeOnly) {
+    struct Case {
+        const char* what;
+        CzkJf option;
+        qint64 points;
+    } cases[] = {
+        {"no points", CzkJf::None, 0},
+        {"points at recharge", CzkJf::AtRecharge, 9},
+        {"points at consumption", CzkJf::AtConsumption, 0},
+        {"no option chosen", CzkJf::Unset, 0},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.OpCzk = c.option;
+        s.txtYuan = "10";
+        s.chMberjf = true;
+        s.txtMberjf = "3";
+        const recharge::Plan p =
+            recharge::planCzk({50, {}, 7, "R"}, 95, recharge::czkPointRules(s));
+        EXPECT_EQ(p.points, c.points) << c.what;
+        EXPECT_EQ(p.scr, 7 + c.points) << c.what;
+        EXPECT_EQ(p.referrerGain, c.points / 3) << c.what;
+    }
+}
+
 TEST(RechargeRules, CountCardPlanEarnsByTheAmountPaid) {
     const recharge::PointRules on{true, 10, true, 5};
     struct Case {
