@@ -21,6 +21,9 @@ std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInp
     // Uncompressed, so that the bytes counted are the bytes kept.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = nam.get(request);
+    // Qt's network thread otherwise reads a fast peer's body for as long as it keeps coming, and
+    // the wait here starves: it holds no more than the cap for us to take.
+    reply->setReadBufferSize(kMaxBody + 1);
 
     QEventLoop loop;
     QTimer timer;

@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 QString fromGbk(const QByteArray& bytes) {
@@ -127,4 +132,40 @@ FakeSms::Reply FakeSms::serve(const QByteArray& target) {
     --it->count;
     sent.push_back({q.value(QStringLiteral("num")), q.value(QStringLiteral("con"))});
     return {200, QByteArray::number(it->count), false};
+}
+
+FloodPeer::FloodPeer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), len) != 0 ||
+        ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &len) != 0)
+        return;
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this] {
+        const int c = ::accept(listener_, nullptr, nullptr);
+        if (c < 0) return;
+        char request[4096];
+        (void)::recv(c, request, sizeof request, 0);
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk = "4000\r\n" + QByteArray(0x4000, '7') + "\r\n";
+        bool open = ::send(c, head.constData(), head.size(), MSG_NOSIGNAL) > 0;
+        while (open && !stop_) open = ::send(c, chunk.constData(), chunk.size(), MSG_NOSIGNAL) > 0;
+        ::close(c);
+    });
+}
+
+FloodPeer::~FloodPeer() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);  // an accept still waiting ends
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+}
+
+QByteArray FloodPeer::url() const {
+    return "http://127.0.0.1:" + QByteArray::number(port_) + "/login/?id=a";
 }

@@ -7,8 +7,10 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class QTcpServer;
@@ -70,4 +72,19 @@ private:
     QTcpServer* server_;
     QMap<QString, Account> accounts_;
     std::deque<Forced> forced_;
+};
+
+// A peer that answers the first request with a chunked body that never ends, sent as fast as the
+// connection takes it from a thread of its own: nothing the client does slows it down.
+class FloodPeer {
+public:
+    FloodPeer();
+    ~FloodPeer();
+    QByteArray url() const;  // "http://127.0.0.1:<port>/login/?id=a"
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };

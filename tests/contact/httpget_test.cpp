@@ -76,7 +76,9 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
     FakeSms service;
     FakeSms elsewhere;  // another port of this machine
     elsewhere.forceBody("99");
+    FloodPeer flood;
     const QByteArray url = service.base().toLatin1() + "/login/?id=a&pwd=b";
+    QByteArray target;
     const int timeoutMs = 1000;
     const struct {
         const char* what;
@@ -100,9 +102,11 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
         {"an endless chunked body", [&] { service.forceStream(FakeSms::Stream::Endless); },
          std::nullopt},
         {"a slow drip", [&] { service.forceStream(FakeSms::Stream::Drip); }, std::nullopt},
+        {"a flood from a peer of its own", [&] { target = flood.url(); }, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        target = url;
         c.force();
         int turns = 0;
         QTimer beat;
@@ -110,7 +114,7 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
         beat.start(50);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(http::get(url, timeoutMs, true), c.answer);
+        EXPECT_EQ(http::get(target, timeoutMs, true), c.answer);
         const qint64 took = clock.elapsed();
         EXPECT_LT(took, timeoutMs + 1500);
         EXPECT_GE(turns, took / 50 / 2);  // the event loop kept turning
