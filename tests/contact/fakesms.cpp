@@ -99,6 +99,11 @@ void FakeSms::read(QTcpSocket* socket) {
             answer += "Content-Length: 100000\r\n\r\n";
             break;
     }
+    if (f.stream == Stream::None && r.body.size() <= 65536) {
+        socket->write(answer + r.body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(answer);
     // A piece at a time as the client takes them, so that a long answer never holds the event loop
     // the client waits in.
