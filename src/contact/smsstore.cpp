@@ -10,8 +10,8 @@ namespace smsstore {
 
 std::unique_ptr<QueryRows> newRecipientRows() {
     auto rows = std::make_unique<QueryRows>([](const PackedRow& r) {
-        return sms::recipientRow({r.textAt(0), r.textAt(1), r.textAt(2),
-                                  static_cast<int>(r.int64At(3)), r.int64At(4), r.textAt(5)});
+        return sms::recipientRow({r.textAt(0), r.textAt(1), r.textAt(2), kindOf(r.int64At(3)),
+                                  r.int64At(4), r.textAt(5)});
     });
     rows->setVerbatim(0, 0);  // the card number, which adding one member looks for
     return rows;
@@ -40,7 +40,7 @@ int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& ro
     if (f.joinedBefore) q.bind(*f.joinedBefore);
     if (f.joinedFrom) q.bind(*f.joinedFrom);
     if (f.sex) q.bind(*f.sex);
-    if (f.tp) q.bind(*f.tp);
+    if (f.tp) q.bind(storedKind(*f.tp));
     if (f.lastconBefore) q.bind(*f.lastconBefore);
     if (f.scrAbove) q.bind(*f.scrAbove).bind(*f.scrBelow);
     q.bind(limit);

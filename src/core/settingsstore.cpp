@@ -126,6 +126,10 @@ QString outOfRange(const Settings& s) {
 
 }  // namespace
 
+QString backupFolder(const QString& stored) {
+    return stored == kDefPath ? paths::programFolder() + QStringLiteral("/dbbak/") : stored;
+}
+
 Settings load(db::Database& d, bool* readError, QString* failure) {
     Settings s;
     Reader r(d);
@@ -138,7 +142,7 @@ Settings load(db::Database& d, bool* readError, QString* failure) {
     if (auto v = r.key("bakpath")) {
         if (*v == kDefPath) {
             // From the first load on, the row holds the absolute folder.
-            s.BakPath = paths::programFolder() + QStringLiteral("/dbbak/");
+            s.BakPath = backupFolder(*v);
             if (!sysinfo::write(d, QStringLiteral("bakpath"), s.BakPath)) r.error = true;
         } else {
             s.BakPath = *v;
@@ -198,7 +202,7 @@ bool loadGifts(db::Database& d, std::vector<Gift>* gifts) {
     return r.failure.isEmpty();
 }
 
-SaveResult save(db::Database& d, const Settings& s) {
+SaveResult save(db::Database& d, const Settings& s, const std::vector<Gift>* giftsRead) {
     SaveResult result;
     result.error = outOfRange(s);
     if (!result.error.isEmpty()) return result;
@@ -207,6 +211,16 @@ SaveResult save(db::Database& d, const Settings& s) {
     if (!t.ok()) {
         result.error = d.lastError();
         return result;
+    }
+    // The gift stock as it stands now, read inside the transaction that rewrites it.
+    GiftSave gifts{s.lvSp, {}};
+    if (giftsRead) {
+        std::vector<Gift> now;
+        if (!loadGifts(d, &now)) {
+            result.error = d.lastError();
+            return result;
+        }
+        gifts = MergeGiftStock(s.lvSp, *giftsRead, now);
     }
     Writer w(d);
     w.key("shopname", s.txtShopName.isEmpty() ? kNoName : s.txtShopName);
@@ -251,7 +265,7 @@ SaveResult save(db::Database& d, const Settings& s) {
     w.flag("jckpwd", s.chJckPwd);
     w.key("jckjf", s.OpJck == JckJf::None ? QStringLiteral("0") : QStringLiteral("1"));
     w.exec("DELETE FROM exgd");
-    for (const Gift& g : s.lvSp)
+    for (const Gift& g : gifts.rows)
         w.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)", g.id, g.gdname,
                g.ndscr, g.kc);
 
@@ -261,6 +275,7 @@ SaveResult save(db::Database& d, const Settings& s) {
     }
     result.ok = true;
     result.missingKeys = w.missingKeys;
+    result.giftStockKept = gifts.stockKept;
     return result;
 }
 

@@ -58,7 +58,7 @@ struct Found {
     QString id;
     QString name;
     qint64 scr = 0;
-    int tp = Jfk;
+    CardKind tp = CardKind::Jfk;
 };
 std::vector<Found> findMembers(db::Database& d, const QString& text, int limit = -1,
                                bool* ok = nullptr);

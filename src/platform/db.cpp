@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -37,15 +38,6 @@ QString containsPattern(QString text) {
     text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-QDateTime fromText(const QString& text) {
-    QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, "yyyy-MM-dd");
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +232,14 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
+namespace {
+bool regularOrAbsent(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+}  // namespace
+
 bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
     lastError_.clear();
@@ -251,10 +251,17 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
         sqlite3_close(h);
         return false;
     };
-    // Opening never creates a file that is not there.
-    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path))
-        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
-                    nullptr);
+    if (!(flags & SQLITE_OPEN_CREATE)) {
+        // Opening never creates a file that is not there.
+        if (!QFileInfo::exists(path))
+            return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
+                        nullptr);
+        // SQLite waits for ever on a FIFO, as the file or as its journal; a folder is no database.
+        for (const QString& f : {path, path + QStringLiteral("-journal")})
+            if (!regularOrAbsent(f))
+                return fail(OpenFailure::CannotOpen, QStringLiteral("不是普通文件：%1").arg(f),
+                            nullptr);
+    }
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK)
@@ -400,14 +407,6 @@ bool Database::inTransaction() const {
 
 int Database::openTransactions() {
     return gOpenTransactions.load();
-}
-
-bool Database::backupTo(const QString& destPath, const QByteArray& key) {
-    Copy copy(*this, destPath, key, -1);
-    if (copy.run()) return true;
-    lastError_ = copy.error();
-    lastCode_ = copy.code();
-    return false;
 }
 
 bool Database::integrityCheck(bool quick, const Pump& pump) {

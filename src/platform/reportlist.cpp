@@ -144,16 +144,11 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
 
 int ReportModel::addRow(const QStringList& cells) {
     const int n = rows_->size();
-    insertRowAt(n, cells);
-    return n;
-}
-
-void ReportModel::insertRowAt(int row, const QStringList& cells) {
-    row = std::clamp(row, 0, rows_->size());
-    beginInsertRows(QModelIndex(), row, row);
-    rows_->insert(row, cells);
-    checked_.insert(checked_.begin() + row, arriving_);
+    beginInsertRows(QModelIndex(), n, n);
+    rows_->insert(n, cells);
+    checked_.push_back(arriving_);
     endInsertRows();
+    return n;
 }
 
 void ReportModel::removeRowAt(int row) {
@@ -317,9 +312,6 @@ void ReportList::readToEnd() {
 
 int ReportList::addRow(const QStringList& cells) {
     return model_->addRow(cells);
-}
-void ReportList::insertRow(int row, const QStringList& cells) {
-    model_->insertRowAt(row, cells);
 }
 void ReportList::removeRow(int row) {
     model_->removeRowAt(row);

@@ -38,7 +38,6 @@ public:
     // Replaces the rows: the old ones are released before `fill` reads the new ones.
     void refill(std::unique_ptr<ReportRows> rows, const std::function<void()>& fill);
     int addRow(const QStringList& cells);
-    void insertRowAt(int row, const QStringList& cells);
     void removeRowAt(int row);
     void clearRows();
     QString cell(int row, int col) const;
@@ -108,7 +107,6 @@ public:
     void readToEnd();
 
     int addRow(const QStringList& cells);
-    void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
     // Removes a row and selects the one now in its place, or the new last row.
     void removeRowSelectingNext(int row);
@@ -133,8 +131,6 @@ public:
     void setChecked(int row, bool on);
     void setAllChecked(bool on);
     void invertChecks();
-
-    ReportModel* reportModel() const { return model_; }
 
 signals:
     void rowDoubleClicked(int row);

@@ -17,7 +17,7 @@ db::Query select(db::Database& d, const Filter& f, const Cursor* after = nullptr
     QString sql = QStringLiteral(
         "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
         "WHERE createtime >= ? AND createtime <= ?");
-    if (f.contp >= 0) sql += QStringLiteral(" AND contp = ?");
+    if (f.contp) sql += QStringLiteral(" AND contp = ?");
     if (!f.userid.isEmpty()) sql += QStringLiteral(" AND userid = ?");
     if (after) sql += QStringLiteral(" AND (createtime < ? OR conid < ?)");
     sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC LIMIT ?");
@@ -28,7 +28,7 @@ db::Query select(db::Database& d, const Filter& f, const Cursor* after = nullptr
         q.bind(after->createtime);
     else
         q.bind(f.end.addDays(1));
-    if (f.contp >= 0) q.bind(f.contp);
+    if (f.contp) q.bind(storedKind(*f.contp));
     if (!f.userid.isEmpty()) q.bind(f.userid);
     if (after) q.bind(after->createtime).bind(after->conid);
     q.bind(limit);
@@ -72,7 +72,7 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     if (!q.next()) return q.ok() ? db::Read<Stored>() : db::Read<Stored>::failure(d.lastError());
     Stored s;
     s.userid = q.textAt(0);
-    s.taken.contp = static_cast<int>(q.int64At(1));
+    s.taken.contp = kindOf(q.int64At(1));
     s.taken.xiaofei = q.doubleAt(2);
     s.taken.conscr = q.int64At(3);
     s.taken.czkzf = q.doubleAt(4);

@@ -115,8 +115,8 @@ Outcome write(db::Database& d, const Sale& s, Sold* sold, QString* refusal) {
         return Outcome::Failed;
     if (!d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                                "theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                s.userid, s.contp, s.order.R, p.settled.P, s.ps, db::toText(s.createtime), s.admin,
-                p.pay.fromCard))
+                s.userid, storedKind(s.contp), s.order.R, p.settled.P, s.ps,
+                db::toText(s.createtime), s.admin, p.pay.fromCard))
         return Outcome::Failed;
     sold->conid = d.lastInsertId();
     const QString now = db::toText(s.now);

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -103,7 +102,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     fromSp_ = bFromSp && sp_;
     Q_ASSERT(bAdd || fromSp_);
     for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
@@ -116,14 +115,11 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     txtID->setEnabled(false);
     const auto g = goodsstore::goods(appdb::conn(), txtID->text());
     if (!g) return;
-    for (int i = 0; i < comLb->count(); ++i) {
-        if (GetLbID(comLb->itemText(i)) == g->lb) {
-            comLb->setCurrentIndex(i);
-            break;
-        }
-    }
+    comLb->setCurrentIndex(comLb->findData(g->lb));
     txtName->setText(g->name);
-    txtKc->setText(num::fmt(g->kc));
+    heldKc_ = g->kc;
+    shownKc_ = num::fmt(g->kc);
+    txtKc->setText(shownKc_);
     txtDanwei->setText(g->danwei);
     txtZdzk->setText(num::fmt(g->zdzk));
     txtJhdj->setText(num::fmt(g->jhdj));
@@ -146,7 +142,9 @@ void frmAESp::cmdAddEdit_Click() {
     g.jhdj = num::leading(txtJhdj->text());
     g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
-    g.lb = GetLbID(comLb->currentText());
+    g.lb = comLb->currentData().toString();
+    // An untouched stock box leaves the stock to what sells and arrives meanwhile.
+    const bool kcTyped = add_ || txtKc->text() != shownKc_;
     if (add_) {
         // Codes differ only when they differ in more than letter case.
         if (goodsstore::goodsExists(d, g.id)) {
@@ -160,19 +158,28 @@ void frmAESp::cmdAddEdit_Click() {
             return;
         }
     } else {
-        if (!goodsstore::goodsExists(d, g.id)) {  // deleted meanwhile
-            reject();
-            return;
-        }
-        if (!goodsstore::updateGoods(d, g)) {
-            ShowDbError(this);
-            return;
+        const auto held = kcTyped ? std::optional(heldKc_) : std::nullopt;
+        double kcNow = 0;
+        switch (goodsstore::updateGoods(d, g, held, &kcNow)) {
+            case goodsstore::Updated::Done:
+                g.kc = kcNow;
+                break;
+            case goodsstore::Updated::NoGoods:  // deleted meanwhile
+                reject();
+                return;
+            case goodsstore::Updated::Changed:
+                prompt::warn(this, goods::kStockChangedMeanwhile);
+                return;
+            case goodsstore::Updated::Failed:
+                ShowDbError(this);
+                return;
         }
     }
     if (fromSp_) {
-        // As typed, unless the box held a sign that a new item's stock does not take.
+        // As typed, unless the box held a sign that a new item's stock does not take, or the stock
+        // was left to what the row holds.
         const QString kcCell =
-            g.kc == num::leading(txtKc->text(), true) ? txtKc->text() : num::fmt(g.kc);
+            kcTyped && g.kc == num::leading(txtKc->text(), true) ? txtKc->text() : num::fmt(g.kc);
         const QStringList cells{g.id,
                                 txtName->text(),
                                 txtDanwei->text(),

@@ -78,6 +78,7 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     // The gift stock as it stands now: an exchange may have lowered it since the cache was read.
     std::vector<Gift> gifts;
     if (settingsstore::loadGifts(appdb::conn(), &gifts)) work.lvSp = std::move(gifts);
+    giftsRead_ = work.lvSp;
     ShowSettings();
 }
 
@@ -225,7 +226,8 @@ bool frmSetsys::Validate() {
 void frmSetsys::cmdOK_Click() {
     ReadControls();
     if (!Validate()) return;
-    const settingsstore::SaveResult r = settingsstore::save(appdb::conn(), work);
+    // A gift's stock lowered by an exchange while the window was open is not overwritten.
+    const settingsstore::SaveResult r = settingsstore::save(appdb::conn(), work, &giftsRead_);
     if (!r.ok) {
         // Nothing was written; the edits stay for another try.
         prompt::error(this, QStringLiteral("保存设置时出现错误。\n") + r.error,
@@ -233,6 +235,7 @@ void frmSetsys::cmdOK_Click() {
         return;
     }
     if (r.missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
+    if (!r.giftStockKept.isEmpty()) prompt::warn(this, GiftStockKeptMessage(r.giftStockKept));
     accept();
 }
 

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
@@ -77,7 +76,7 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
 
     comLb->addItem(QStringLiteral("全部商品"));
     for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
 
     connect(comLb, &QComboBox::activated, this, &frmSpjf::comLb_Click);
@@ -108,7 +107,7 @@ void frmSpjf::comLb_Click() {
     if (i == 0)
         ShowSpList(goodsstore::GoodsQuery::all());
     else if (i > 0)
-        ShowSpList(goodsstore::GoodsQuery::category(GetLbID(comLb->itemText(i))));
+        ShowSpList(goodsstore::GoodsQuery::category(comLb->itemData(i).toString()));
 }
 
 void frmSpjf::cmdSearch_Click() {

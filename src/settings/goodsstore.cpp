@@ -128,11 +128,31 @@ bool insertGoods(db::Database& d, const Goods& g) {
         g.id, g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb);
 }
 
-bool updateGoods(db::Database& d, const Goods& g) {
-    return d.exec(
-        QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
-                       "zdzk = ?, lb = ? WHERE id = ?"),
-        g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
+Updated updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc, double* kcNow) {
+    db::Transaction t(d);
+    if (!t.ok()) return Updated::Failed;
+    double kc = 0;
+    {
+        db::Query q = d.select(QStringLiteral("SELECT kc FROM sptb WHERE id = ?"), g.id);
+        if (!q.next()) return q.ok() ? Updated::NoGoods : Updated::Failed;
+        kc = q.toDouble("kc");
+    }
+    if (heldKc && kc != *heldKc) return Updated::Changed;
+    bool written;
+    if (heldKc) {
+        written = d.exec(
+            QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
+                           "zdzk = ?, lb = ? WHERE id = ?"),
+            g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
+        kc = g.kc;
+    } else {
+        written = d.exec(QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, "
+                                        "zdzk = ?, lb = ? WHERE id = ?"),
+                         g.name, g.danwei, g.xsdj, g.jhdj, g.zdzk, g.lb, g.id);
+    }
+    if (!written || !t.commit()) return Updated::Failed;
+    *kcNow = kc;
+    return Updated::Done;
 }
 
 bool deleteGoods(db::Database& d, const QString& id) {

@@ -68,8 +68,13 @@ db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids);
 bool goodsExists(db::Database& d, const QString& id);
 // A new goods row starts without special points, whatever `g.tsjf` says.
 bool insertGoods(db::Database& d, const Goods& g);
-// Rewrites every column of the row but its code and its special points.
-bool updateGoods(db::Database& d, const Goods& g);
+// Rewrites every column of the row but its code and its special points, in one transaction that
+// reads the row first. The stock is written only with `heldKc` (the operator changed it), and then
+// only while the row still holds that stock, so a sale, return or purchase made meanwhile is never
+// overwritten (Changed); without it the stock stays as the row holds it. `kcNow` receives the
+// stock the row holds after a write.
+enum class Updated { Done, NoGoods, Changed, Failed };
+Updated updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc, double* kcNow);
 bool deleteGoods(db::Database& d, const QString& id);
 bool setSpecialPoints(db::Database& d, const QString& id, int tsjf);
 

@@ -205,12 +205,11 @@ TEST_F(SmsTest, TheRecipientListIsItsWholeQuery) {
         for (db::Query q =
                  d.select("SELECT id, name, tel, tp, scr, addr, bday FROM mber WHERE tel <> '' AND "
                           "(? = 0 OR tp = ?) ORDER BY rowid",
-                          c.tpIndex, c.tpIndex - 1);
+                          c.tpIndex, c.tpIndex - 1);  // the box lists 不限, then the kinds 0, 1, 2
              q.next();)
             if (!c.birthdays || sms::birthdayWithin(stampDate(q.textAt(6)), today, 30))
                 want << sms::recipientRow({q.textAt(0), q.textAt(1), q.textAt(2),
-                                           static_cast<int>(q.int64At(3)), q.int64At(4),
-                                           q.textAt(5)})
+                                           kindOf(q.int64At(3)), q.int64At(4), q.textAt(5)})
                             .join('|');
         ASSERT_GT(want.size(), 100) << c.what;
         FilterInputs in;

@@ -20,6 +20,15 @@ QByteArray digest(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// A whole copy as a backup makes it; its error, when it fails, in `error`.
+bool copyTo(db::Database& source, const QString& dest, const QByteArray& key,
+            QString* error = nullptr) {
+    db::Copy copy(source, dest, key);
+    const bool ok = copy.run();
+    if (error) *error = copy.error();
+    return ok;
+}
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,9 +129,6 @@ TEST(DbDates, TextFormCutToTheSecond) {
     const QDateTime t(QDate(2024, 2, 29), QTime(23, 59, 59, 700));
     EXPECT_EQ(db::toText(t), QString("2024-02-29 23:59:59"));
     EXPECT_EQ(db::toText(QDate(2024, 1, 31)), QString("2024-01-31 00:00:00"));
-    EXPECT_EQ(db::fromText("2024-02-29 23:59:59"),
-              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
-    EXPECT_FALSE(db::fromText("yesterday").isValid());
     // Fixed width: text order is time order, and a day's midnight lies inside a range that ends
     // at that midnight.
     EXPECT_LT(db::toText(QDate(2024, 5, 2)), QString("2024-05-02 00:00:01"));
@@ -131,9 +137,10 @@ TEST(DbDates, TextFormCutToTheSecond) {
 TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     const QString copy = dir.filePath("copy.zdb");
-    ASSERT_TRUE(d.backupTo(copy, "key-a")) << d.lastError().toStdString();
+    QString error;
+    ASSERT_TRUE(copyTo(d, copy, "key-a", &error)) << error.toStdString();
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('b')"));
-    ASSERT_TRUE(d.backupTo(copy, "key-a"));
+    ASSERT_TRUE(copyTo(d, copy, "key-a"));
     EXPECT_FALSE(QFile::exists(copy + ".part"));
 
     db::Database c;
@@ -150,7 +157,7 @@ TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
 TEST_F(DbTest, ACopyThatIsNotKeyedIsRefusedAndLeavesNothing) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     const QString older = dir.filePath("older.zdb");
-    ASSERT_TRUE(d.backupTo(older, "key-a"));
+    ASSERT_TRUE(copyTo(d, older, "key-a"));
     const QByteArray olderBytes = digest(older);
     db::Database plain;  // a database without a key, as another tool writes it
     ASSERT_TRUE(plain.create(dir.filePath("plain.db"), QByteArray()));
@@ -168,9 +175,9 @@ TEST_F(DbTest, ACopyThatIsNotKeyedIsRefusedAndLeavesNothing) {
     for (const Case& c : cases) {
         for (const QString& dest : {dir.filePath("copy.zdb"), older}) {
             SCOPED_TRACE(std::string(c.what) + " -> " + dest.toStdString());
-            EXPECT_FALSE(c.source->backupTo(dest, c.key));
-            EXPECT_TRUE(c.source->lastError().startsWith(c.error))
-                << c.source->lastError().toStdString();
+            QString error;
+            EXPECT_FALSE(copyTo(*c.source, dest, c.key, &error));
+            EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
             db::Copy stepped(*c.source, dest, c.key, 1);
             EXPECT_FALSE(stepped.run());
             EXPECT_TRUE(stepped.error().startsWith(c.error)) << stepped.error().toStdString();
@@ -228,7 +235,7 @@ TEST_F(DbTest, OnlyOneStatementIsPrepared) {
 
 TEST_F(DbTest, FilesAreTheOwnersOnly) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
-    ASSERT_TRUE(d.backupTo(dir.filePath("copy.zdb"), "key-a"));
+    ASSERT_TRUE(copyTo(d, dir.filePath("copy.zdb"), "key-a"));
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
     for (const QString& f : {path, dir.filePath("copy.zdb")})

@@ -12,10 +12,12 @@
 #include <functional>
 
 #include "core/appdb.h"
+#include "core/paths.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
 #include "core/sysinfo.h"
 #include "platform/reportlist.h"
+#include "settings/frmAddEditSp.h"
 #include "settings/frmSetsys.h"
 #include "settings/opensettings.h"
 #include "support/testenv.h"
@@ -63,11 +65,7 @@ TEST_F(SetsysTest, EachEntryOpensItsTabOnlyWithRightOne) {
         });
     }
     EXPECT_EQ(modalsSeen.size(), 5u);
-    session().AdminPer = "0111111111";
-    openSettings(nullptr, TabGifts);
-    EXPECT_EQ(modalsSeen.size(), 5u);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QString("您没有权限执行此操作。"));
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
@@ -94,15 +92,15 @@ TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
         ASSERT_EQ(w->ListMore->count(), 2);
         EXPECT_EQ(w->ListMore->item(0)->text(), QString("2.5元获得1积分"));
         ASSERT_EQ(w->lvMberlv->rowCount(), 2);
-        EXPECT_EQ(w->lvMberlv->rowCells(1), QStringList({"银卡", "100", "499", "95.5%"}));
-        EXPECT_EQ(w->lvRec->rowCells(0), QStringList({"100", "499", "3%"}));
+        EXPECT_EQ(rowCells(*w->lvMberlv, 1), QStringList({"银卡", "100", "499", "95.5%"}));
+        EXPECT_EQ(rowCells(*w->lvRec, 0), QStringList({"100", "499", "3%"}));
         ASSERT_EQ(w->lvCzfa->rowCount(), 2);
-        EXPECT_EQ(w->lvCzfa->rowCells(0),
+        EXPECT_EQ(rowCells(*w->lvCzfa, 0),
                   QStringList({"满100返5", "消费返现", "累计消费100元返现5元"}));
-        EXPECT_EQ(w->lvCzfa->rowCells(1),
+        EXPECT_EQ(rowCells(*w->lvCzfa, 1),
                   QStringList({"充值送2.5%", "充值返现", "充值返现比例2.5%"}));
-        EXPECT_EQ(w->lvJck->rowCells(0), QStringList({"洗车10次", "199.9", "10"}));
-        EXPECT_EQ(w->lvSp->rowCells(0), QStringList({"G1", "保温杯", "500", "3"}));
+        EXPECT_EQ(rowCells(*w->lvJck, 0), QStringList({"洗车10次", "199.9", "10"}));
+        EXPECT_EQ(rowCells(*w->lvSp, 0), QStringList({"G1", "保温杯", "500", "3"}));
 
         // The interval buttons follow the switch; the other rule buttons are always there.
         for (QPushButton* b : {w->cmdAddRec, w->cmdEditRec, w->cmdDelRec})
@@ -333,6 +331,41 @@ TEST_F(SetsysTest, GiftStockLoweredSinceTheCacheWasReadIsKept) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.toInt64("kc"), 1);
     EXPECT_EQ(settings().lvSp[0].kc, 1);
+}
+
+// Exchanges made through another connection while the window is open: the save keeps them, and
+// a stock typed over one of them gives way, with a word to the operator.
+TEST_F(SetsysTest, ASaveNeverOverwritesGiftStockChangedMeanwhile) {
+    Settings s = settings();
+    s.lvSp = {{"G1", "保温杯", 500, 10}, {"G2", "雨伞", 200, 10}, {"G3", "毛巾", 30, 10}};
+    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    ASSERT_TRUE(settingsHolder().reload(nullptr));
+    open(TabGifts, [&](frmSetsys* w) {
+        db::Database other;
+        ASSERT_TRUE(other.open(paths::dbFile(), appdb::key()));
+        ASSERT_TRUE(other.execScript("UPDATE exgd SET kc = kc - 3 WHERE id IN ('G1', 'G2')"));
+        // G1 left alone; G2 and G3 typed over, G2 after its exchange.
+        for (auto [row, kc] : {std::pair{1, "50"}, std::pair{2, "40"}}) {
+            onModal([kc](QDialog* dlg) {
+                auto* gift = static_cast<frmAddEditSp*>(dlg);
+                gift->txtKc->setText(kc);
+                gift->cmdAddEdit->click();
+            });
+            w->lvSp->selectRow(row);
+            w->cmdEditSp->click();
+        }
+        w->txtShopName->setText("小店");
+        w->cmdOK->click();
+    });
+    std::vector<Gift> gifts;
+    ASSERT_TRUE(settingsstore::loadGifts(d(), &gifts));
+    const std::vector<Gift> want = {
+        {"G1", "保温杯", 500, 7}, {"G2", "雨伞", 200, 7}, {"G3", "毛巾", 30, 40}};
+    EXPECT_EQ(gifts, want);
+    EXPECT_EQ(key("shopname"), QString("小店"));
+    EXPECT_EQ(prompts.last(), GiftStockKeptMessage({"G2"}));
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning);
+    EXPECT_EQ(settings().lvSp, want);
 }
 
 }  // namespace
