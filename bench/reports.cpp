@@ -60,8 +60,8 @@ qint64 raw(const char* sql, const QByteArray& a = {}, const QByteArray& b = {}) 
 }
 
 void exec(const char* sql) {
-    if (!appdb::conn().execScript(QString::fromUtf8(sql))) {
-        std::fprintf(stderr, "%s\n", qPrintable(appdb::conn().lastError()));
+    if (const db::Done done = appdb::conn().execScript(QString::fromUtf8(sql)); !done) {
+        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
         std::abort();
     }
 }
@@ -139,16 +139,17 @@ int main(int argc, char** argv) {
     };
     int written = 0;
     const double firstMs = once([&] {
-        if (!reportstore::rankByConsumption(appdb::conn(), &written)) std::abort();
+        if (reportstore::rankByConsumption(appdb::conn(), &written).failed()) std::abort();
     });
     const double plainFirst = once([&] {
         exec(plainWay);
         raw(list);
     });
-    if (!reportstore::rankByConsumption(appdb::conn())) return 1;  // the totals in cents again
+    if (reportstore::rankByConsumption(appdb::conn()).failed())
+        return 1;  // the totals in cents again
     const double later = medianMs(5, [] {
         int n = -1;
-        if (!reportstore::rankByConsumption(appdb::conn(), &n) || n != 0) std::abort();
+        if (reportstore::rankByConsumption(appdb::conn(), &n).failed() || n != 0) std::abort();
     });
     const double window = medianMs(5, [] {
         frmXfTop w;

@@ -227,12 +227,18 @@ bool ensureShop(const QString& dir, int members, int sales) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    appdb::conn().execScript(QStringLiteral("PRAGMA cache_size = -1000000;"));
+    // A smaller cache only makes the seeding slower.
+    (void)appdb::conn().execScript(QStringLiteral("PRAGMA cache_size = -1000000;"));
     if (!seeding::fill(appdb::conn(), members, sales, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    appdb::conn().execScript(QStringLiteral("ANALYZE; PRAGMA cache_size = -131072;"));
+    if (const db::Done done =
+            appdb::conn().execScript(QStringLiteral("ANALYZE; PRAGMA cache_size = -131072;"));
+        !done) {
+        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
+        return false;
+    }
     appdb::conn().close();
     if (!seeded.open(QIODevice::WriteOnly)) return false;
     seeded.write(mark.toUtf8());

@@ -24,7 +24,7 @@
 #include "platform/reportrows.h"
 #include "sales/frmEditCon.h"
 #include "sales/recordstore.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 namespace {
 
@@ -150,28 +150,29 @@ void ChaConPanel::cmdSearchCon_Click() {
     f.contp = comCy->currentIndex() - 1;  // the first item sets no kind
     f.userid = txtChaConID->text();
     // A year of records keeps them packed and formats the rows shown.
-    bool read = true;
+    db::Done read;
     lvXF->refill(std::make_unique<QueryRows>(
                      [](const PackedRow& r) { return queryRow(recordstore::rowAt(r)); }),
                  [&](QueryRows& rows) { read = recordstore::findInto(appdb::conn(), f, rows); });
     if (!read) {
         lvXF->clear();
-        ShowDbError(w_.window());
+        ShowDbError(w_.window(), read);
     }
     cmdSearchCon->setEnabled(true);
 }
 
 bool ChaConPanel::deleteRecord(qint64 conid) {
-    const recordstore::Deletion d = recordstore::remove(appdb::conn(), conid);
-    switch (d.outcome) {
+    const auto d = recordstore::remove(appdb::conn(), conid);
+    if (d.failed()) {
+        ShowDbError(w_.window(), d);
+        return false;
+    }
+    switch (d->outcome) {
         case recordstore::Deleted::Done:
         case recordstore::Deleted::NoRecord:
             return true;
         case recordstore::Deleted::Refused:
-            prompt::warn(w_.window(), d.refusal);
-            return false;
-        case recordstore::Deleted::Failed:
-            ShowDbError(w_.window());
+            prompt::warn(w_.window(), d->refusal);
             return false;
     }
     return false;

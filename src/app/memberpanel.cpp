@@ -21,7 +21,7 @@
 #include "platform/reportlist.h"
 #include "reports/frmXfTop.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
     build(body);
@@ -88,11 +88,11 @@ void MemberPanel::build(QWidget* body) {
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
-    bool read = true;
+    db::Done read;
     lvMber->refill(memberstore::newListRows(clk::today()),
                    [&](QueryRows& rows) { read = memberstore::listInto(appdb::conn(), q, rows); });
     filling_ = false;
-    if (!read) ShowDbError(w_.window());
+    if (!read) ShowDbError(w_.window(), read);
 }
 
 void MemberPanel::cmdChaIDName_Click() {
@@ -115,8 +115,8 @@ void MemberPanel::lvMber_ItemClick(int row) {
 
 void MemberPanel::mnuXfphb_Click() {
     const auto any = reportstore::anyMember(appdb::conn());
-    if (!any) {
-        ShowDbError(&w_);
+    if (any.failed()) {
+        ShowDbError(&w_, any);
         return;
     }
     if (!*any) {
@@ -160,7 +160,7 @@ void MemberPanel::cmdCz_Click() {
         conv.SetID(id);
         modal::exec(&conv);
         const auto m = memberstore::load(appdb::conn(), id);
-        if (m.failed()) return ShowDbError(&w_);
+        if (m.failed()) return ShowDbError(&w_, m);
         if (m && m->tp == Czk) openRecNow(id);
     } else if (kind == kindName(Jck)) {
         frmJckCz dlg(&w_);

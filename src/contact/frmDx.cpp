@@ -24,7 +24,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 namespace {
 // The search offers at most this many members, the walk-in card counted.
@@ -154,8 +154,8 @@ void frmDx::cmdFind_Click() {
     const QDate today = clk::today();
     const auto found =
         smsstore::findRecipients(appdb::conn(), sms::readFilter(filterInputs(), today), today);
-    if (!found) {
-        ShowDbError(this);
+    if (found.failed()) {
+        ShowDbError(this, found);
         return;
     }
     std::vector<QStringList> rows;
@@ -175,16 +175,14 @@ void frmDx::cmdShowAll_Click() {
 
 void frmDx::cmdSearch_Click() {
     lvSel->clear();
-    bool ok = true;
-    const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit, &ok);
-    if (!ok) {
+    const auto found = memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit);
+    if (found.failed()) {
         picSel->hide();
-        ShowDbError(this);
+        ShowDbError(this, found);
         return;
     }
     std::vector<QStringList> rows;
-    for (const memberstore::Found& f : found)
+    for (const memberstore::Found& f : *found)
         if (f.id != kWalkInId) rows.push_back({f.id, f.name, kindName(f.tp)});
     if (rows.size() == 1) {
         picSel->hide();
@@ -214,7 +212,7 @@ void frmDx::AddMberToList(const QString& id) {
     if (lvMber->findRow(id) >= 0) return;
     const db::Read<Member> m = memberstore::load(appdb::conn(), id);
     if (m.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, m);
         return;
     }
     if (!m || m->tel.isEmpty()) return;

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 QStringList showTxRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;
@@ -63,29 +63,43 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
     connect(cmdSjgl, &QPushButton::clicked, this, &frmShowTx::cmdSjgl_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
-    chShowTx->setChecked(reminderstore::showAtLogin(appdb::conn()));
+    // A failed read is told by ShowTx, which every opening of the window runs.
+    const auto on = reminderstore::showAtLogin(appdb::conn());
+    if (on.failed())
+        presetFailure_ = on.failure();
+    else
+        chShowTx->setChecked(*on);
     isC = true;
 }
 
 bool frmShowTx::ShowTx() {
-    std::vector<reminderstore::Listed> due;
-    readFailed_ =
-        !reminderstore::list(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()), &due);
-    for (const reminderstore::Listed& l : due) lvTx->addRow(showTxRow(l));
-    if (readFailed_) ShowDbError(this);
+    if (presetFailure_) {
+        readFailed_ = true;
+        ShowDbError(this, db::Done(*presetFailure_));
+        return false;
+    }
+    const auto due =
+        reminderstore::list(appdb::conn(), reminderstore::ListQuery::dueOn(clk::today()));
+    readFailed_ = due.failed();
+    if (readFailed_) {
+        ShowDbError(this, due);
+        return false;
+    }
+    for (const reminderstore::Listed& l : *due) lvTx->addRow(showTxRow(l));
     return lvTx->rowCount() > 0;
 }
 
 void frmShowTx::cmdSjgl_Click() {
     {
         frmTx w(this);
-        modal::exec(&w);
+        if (w.loaded()) modal::exec(&w);
     }
     lvTx->clear();
     ShowTx();
 }
 
 void frmShowTx::chShowTx_Click() {
-    if (isC && !reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()))
-        ShowDbError(this);
+    if (!isC) return;
+    if (const db::Done w = reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()); !w)
+        ShowDbError(this, w);
 }

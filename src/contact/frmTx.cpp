@@ -18,7 +18,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 QStringList txListRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;
@@ -102,20 +102,26 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // Presetting the box writes nothing: only later clicks do.
-    chShowTx->setChecked(reminderstore::showAtLogin(appdb::conn()));
+    const auto on = reminderstore::showAtLogin(appdb::conn());
+    if (on.failed()) {
+        ShowDbError(parent, on);
+        return;
+    }
+    chShowTx->setChecked(*on);
     ShowTxList(reminderstore::ListQuery::dueOn(clk::today()));
     FormLoaded = true;
 }
 
 void frmTx::ShowTxList(const reminderstore::ListQuery& q) {
     TxSql = q;
-    std::vector<reminderstore::Listed> found;
-    const bool ok = reminderstore::list(appdb::conn(), q, &found);
+    const auto found = reminderstore::list(appdb::conn(), q);
     std::vector<QStringList> rows;
-    rows.reserve(found.size());
-    for (const reminderstore::Listed& l : found) rows.push_back(txListRow(l));
+    if (!found.failed()) {
+        rows.reserve(found->size());
+        for (const reminderstore::Listed& l : *found) rows.push_back(txListRow(l));
+    }
     lvTx->setRows(std::move(rows));
-    if (!ok) ShowDbError(this);
+    if (found.failed()) ShowDbError(this, found);
 }
 
 void frmTx::cmdFind_Click() {
@@ -150,14 +156,16 @@ void frmTx::cmdDelTx_Click() {
     if (!prompt::ask(this, QStringLiteral("您确实要删除选中提醒事件吗？"),
                      QStringLiteral("删除确认"), true))
         return;
-    if (!reminderstore::remove(appdb::conn(), lvTx->text(row, 0).toLongLong())) {
-        ShowDbError(this);
+    if (const db::Done w = reminderstore::remove(appdb::conn(), lvTx->text(row, 0).toLongLong());
+        !w) {
+        ShowDbError(this, w);
         return;
     }
     ShowTxList(TxSql);
 }
 
 void frmTx::chShowTx_Click() {
-    if (FormLoaded && !reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()))
-        ShowDbError(this);
+    if (!FormLoaded) return;
+    if (const db::Done w = reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()); !w)
+        ShowDbError(this, w);
 }

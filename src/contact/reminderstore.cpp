@@ -33,8 +33,8 @@ Reminder readReminder(const db::Query& q) {
 
 }  // namespace
 
-bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
-    out->clear();
+db::Read<std::vector<Listed>> list(db::Database& d, const ListQuery& lq) {
+    std::vector<Listed> out;
     db::Query q;
     if (lq.kind == ListQuery::Kind::Due) {
         const reminder::DueKeys k = reminder::dueKeys(lq.day);
@@ -61,40 +61,44 @@ bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
         l.email = q.text("email");
         l.addr = q.text("addr");
         l.ps = q.text("ps");
-        out->push_back(std::move(l));
+        out.push_back(std::move(l));
     }
-    return q.ok();
+    if (!q.ok()) return q.failure();
+    return out;
 }
 
 db::Read<Reminder> load(db::Database& d, qint64 id) {
     db::Query q = d.select(QStringLiteral("SELECT * FROM txtb WHERE id = ?"), id);
-    if (!q.next())
-        return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>::failure(d.lastError());
+    if (!q.next()) return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>(q.failure());
     return readReminder(q);
 }
 
-bool add(db::Database& d, const Reminder& r) {
+db::Done add(db::Database& d, const Reminder& r) {
     return d.exec(QStringLiteral("INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, "
                                  "jieguo, theadmin) VALUES (?, ?, ?, ?, 0, '', ?)"),
                   r.mberid, r.con, r.fangshi, r.shijian, r.theadmin);
 }
 
-bool update(db::Database& d, const Reminder& r) {
+db::Done update(db::Database& d, const Reminder& r) {
     return d.exec(QStringLiteral("UPDATE txtb SET con = ?, fangshi = ?, shijian = ?, "
                                  "zhuangtai = ?, jieguo = ? WHERE id = ?"),
                   r.con, r.fangshi, r.shijian, r.zhuangtai, r.jieguo, r.id);
 }
 
-bool remove(db::Database& d, qint64 id) {
+db::Done remove(db::Database& d, qint64 id) {
     return d.exec(QStringLiteral("DELETE FROM txtb WHERE id = ?"), id);
 }
 
-bool showAtLogin(db::Database& d) {
-    return sysinfo::read(d, kTxKey) == QStringLiteral("yes");
+db::Read<bool> showAtLogin(db::Database& d) {
+    const auto v = sysinfo::read(d, kTxKey);
+    if (v.failed()) return v.failure();
+    return v == QStringLiteral("yes");
 }
 
-bool setShowAtLogin(db::Database& d, bool on) {
-    return sysinfo::update(d, kTxKey, sysinfo::flag(on)) != sysinfo::Written::Failed;
+db::Done setShowAtLogin(db::Database& d, bool on) {
+    const auto w = sysinfo::update(d, kTxKey, sysinfo::flag(on));
+    if (w.failed()) return w.failure();
+    return {};
 }
 
 }  // namespace reminderstore

@@ -40,20 +40,21 @@ struct ListQuery {
     static ListQuery dueOn(const QDate& d) { return {Kind::Due, d, {}, State::Any}; }
     static ListQuery search(const QString& text, State s) { return {Kind::Search, {}, text, s}; }
 };
-// One statement, whatever the number of reminders; false on a failed read.
-bool list(db::Database& d, const ListQuery& q, std::vector<Listed>* out);
+// One statement, whatever the number of reminders; or a failed read.
+db::Read<std::vector<Listed>> list(db::Database& d, const ListQuery& q);
 
 db::Read<Reminder> load(db::Database& d, qint64 id);
 
 // A new reminder, not contacted and without a result, by this administrator.
-bool add(db::Database& d, const Reminder& r);
+db::Done add(db::Database& d, const Reminder& r);
 // Content, due time, contact state and result; the member and the administrator stay.
-bool update(db::Database& d, const Reminder& r);
-bool remove(db::Database& d, qint64 id);
+db::Done update(db::Database& d, const Reminder& r);
+db::Done remove(db::Database& d, qint64 id);
 
-// Settings key tx: whether today's reminders open at login ("yes" exactly; a missing row is off).
-bool showAtLogin(db::Database& d);
-// Writes "yes"/"no" when the row exists; a missing row stays missing. False only on a failed write.
-bool setShowAtLogin(db::Database& d, bool on);
+// Settings key tx: whether today's reminders open at login ("yes" exactly; a missing row is off);
+// or a failed read.
+db::Read<bool> showAtLogin(db::Database& d);
+// Writes "yes"/"no" when the row exists; a missing row stays missing.
+db::Done setShowAtLogin(db::Database& d, bool on);
 
 }  // namespace reminderstore

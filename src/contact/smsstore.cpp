@@ -7,9 +7,8 @@
 
 namespace smsstore {
 
-std::optional<std::vector<sms::Recipient>> findRecipients(db::Database& d,
-                                                          const sms::RecipientFilter& f,
-                                                          const QDate& today) {
+db::Read<std::vector<sms::Recipient>> findRecipients(db::Database& d, const sms::RecipientFilter& f,
+                                                     const QDate& today) {
     QStringList where{QStringLiteral("tel IS NOT NULL AND tel <> ''")};
     if (f.minAllcon) where << QStringLiteral("allcon >= ?");
     if (f.joinedBefore) where << QStringLiteral("createtime < ?");
@@ -40,7 +39,7 @@ std::optional<std::vector<sms::Recipient>> findRecipients(db::Database& d,
         out.push_back({q.textAt(0), q.textAt(1), q.textAt(2), static_cast<int>(q.int64At(3)),
                        q.int64At(4), q.textAt(5)});
     }
-    if (!q.ok()) return std::nullopt;
+    if (!q.ok()) return q.failure();
     return out;
 }
 

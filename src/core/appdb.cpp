@@ -88,21 +88,23 @@ bool loadKey(bool createIfMissing, QByteArray* key, QString* error) {
 
 bool createFromSchema(const QString& path, const QByteArray& key, QString* error) {
     db::Database d;
-    if (!d.create(path, key)) {
-        *error = d.lastError();
+    if (const db::Done created = d.create(path, key); !created) {
+        *error = created.error();
         return false;
     }
-    bool ok;
+    db::Done made;
     {
         db::Transaction t(d);
-        ok = t.ok() && d.execScript(QString::fromUtf8(schema::kSql)) && t.commit();
+        made = t.begun();
+        if (made) made = d.execScript(QString::fromUtf8(schema::kSql));
+        if (made) made = t.commit();
     }
-    if (!ok) {
-        *error = d.lastError();
+    if (!made) {
+        *error = made.error();
         d.close();
         QFile::remove(path);
     }
-    return ok;
+    return !made.failed();
 }
 
 bool open(QString* error) {
@@ -123,8 +125,8 @@ bool open(QString* error) {
             return false;
         }
     }
-    if (!gConn.open(dbPath, k)) {
-        *error = gConn.lastError();
+    if (const db::Done opened = gConn.open(dbPath, k); !opened) {
+        *error = opened.error();
         return false;
     }
     // A shop written by an earlier version may still be readable by others.
@@ -207,8 +209,8 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
     {
         db::Database candidate;
         shopfile::Check whole;
-        if (!candidate.openReadOnly(fresh, gKey))
-            whole = shopfile::damaged(candidate.lastError());
+        if (const db::Done opened = candidate.openReadOnly(fresh, gKey); !opened)
+            whole = shopfile::damaged(opened.error());
         else
             whole = shopfile::checkIntegrity(candidate, false, progress.checking);
         if (!whole.good() || !syncFile(fresh, message)) {
@@ -224,27 +226,26 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
         *message = why.isEmpty() ? QStringLiteral("无法保留原来的数据库文件 %1。").arg(live) : why;
         QFile::remove(fresh);
         QFile::remove(kept);
-        gConn.open(live, gKey);  // still the old file
+        (void)gConn.open(live, gKey);  // still the old file; a failure shows at the next read
         return Replaced::Failed;
     }
     // The new live file opens, is whole and is ours; otherwise the kept one goes back.
     if (progress.swapped) progress.swapped();
     shopfile::Check after;
-    if (!gConn.open(live, gKey)) {
-        after = shopfile::damaged(gConn.lastError());
+    if (const db::Done opened = gConn.open(live, gKey); !opened) {
+        after = shopfile::damaged(opened.error());
     } else {
         after = shopfile::checkIntegrity(gConn, true, progress.checking);
         if (after.good()) {
-            bool failed = false;
-            const QString missing = shopfile::missingParts(gConn, &failed);
-            if (failed || !missing.isEmpty())
-                after = shopfile::damaged(failed ? gConn.lastError() : missing);
+            const auto missing = shopfile::missingParts(gConn);
+            if (missing.failed() || !missing->isEmpty())
+                after = shopfile::damaged(missing.failed() ? missing.error() : *missing);
         }
     }
     if (!after.good()) {
         gConn.close();
         QString back;
-        const bool restored = renameOver(kept, live, &back) && gConn.open(live, gKey);
+        const bool restored = renameOver(kept, live, &back) && !gConn.open(live, gKey).failed();
         *message = restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
                                   .arg(after.message)
                             : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")

@@ -36,11 +36,6 @@ QString GetLbID(const QString& item) {
     return parts.size() >= 2 ? parts.first() : QString();
 }
 
-double GetJhdj(const QString& id) {
-    db::Query q = appdb::conn().select(QStringLiteral("SELECT jhdj FROM sptb WHERE id = ?"), id);
-    return q.next() ? q.toDouble("jhdj") : 0;
-}
-
 bool HasPer(const QString& per, int n) {
     return !(n >= 1 && n <= per.size() && per[n - 1] == u'0');
 }

@@ -25,9 +25,6 @@ QString GetFaName(const QString& item);
 // The id part of a combo item "id|name"; "" when the item holds no "|".
 QString GetLbID(const QString& item);
 
-// The purchase price of a goods id; 0 when there is no such goods.
-double GetJhdj(const QString& id);
-
 // Whether the logged-in administrator holds right n (1..10): false only when character n of
 // AdminPer is "0".
 bool HasPer(int n);

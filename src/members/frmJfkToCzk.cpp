@@ -14,7 +14,7 @@
 #include "members/rechargerules.h"
 #include "members/rechargestore.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmJfkToCzk"));
@@ -57,10 +57,10 @@ void frmJfkToCzk::SetID(const QString& id) {
 
 void frmJfkToCzk::cmdOK_Click() {
     const QString fangshi = memberform::fangshiOf(comFangshi->currentText());
-    const rechargestore::Result res = rechargestore::convertToCzk(appdb::conn(), MberID, fangshi);
-    if (res.outcome == rechargestore::Outcome::Failed) return ShowDbError(this);
-    if (res.outcome == rechargestore::Outcome::Refused) {
-        prompt::warn(this, recharge::stopText(res.plan.stop));
+    const auto res = rechargestore::convertToCzk(appdb::conn(), MberID, fangshi);
+    if (res.failed()) return ShowDbError(this, res);
+    if (res->outcome == rechargestore::Outcome::Refused) {
+        prompt::warn(this, recharge::stopText(res->plan.stop));
         reject();
         return;
     }

@@ -80,12 +80,13 @@ bool Copy::start() {
     }
     QFile::remove(tmp_);
     out_ = std::make_unique<Database>();
-    if (!out_->create(tmp_, key_)) {
-        fail(out_->lastError(), SQLITE_CANTOPEN);
+    if (const Done created = out_->create(tmp_, key_); !created) {
+        fail(created.error(), SQLITE_CANTOPEN);
         return false;
     }
-    // The copy's pages go to the file as they come: no need for the reader's large cache.
-    out_->execScript(QStringLiteral("PRAGMA cache_size = -8192;"));
+    // The copy's pages go to the file as they come: no need for the reader's large cache (a
+    // refusal only costs memory).
+    (void)out_->execScript(QStringLiteral("PRAGMA cache_size = -8192;"));
     backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
     if (!backup_) {
         fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),

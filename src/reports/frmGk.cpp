@@ -8,8 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
+#include "platform/modal.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
 
 frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
     setObjectName(QStringLiteral("frmGk"));
@@ -17,7 +18,12 @@ frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
     comAdmin = new QComboBox(this);
     comAdmin->setObjectName(QStringLiteral("comAdmin"));
     comAdmin->addItem(QStringLiteral("不限"));
-    comAdmin->addItems(reportstore::adminNames(appdb::conn()));
+    const auto names = reportstore::adminNames(appdb::conn());
+    if (names.failed())
+        ShowDbError(parent, names);
+    else
+        comAdmin->addItems(*names);
+    Loaded = !names.failed();
     comAdmin->setCurrentIndex(0);
     comAdmin->setMinimumWidth(120);
     auto* lblAdmin = new QLabel(QStringLiteral("管理员："), this);
@@ -48,8 +54,8 @@ void frmGk::cmdSearch_Click() {
     std::optional<QString> admin;
     if (comAdmin->currentIndex() > 0) admin = comAdmin->currentText();
     const auto figures = reportstore::overview(appdb::conn(), start, end, admin);
-    if (!figures) {
-        ShowDbError(this);
+    if (figures.failed()) {
+        ShowDbError(this, figures);
         return;
     }
     txtTj->setPlainText(overviewText(*figures, start, end, comAdmin->currentText()));
@@ -62,4 +68,9 @@ void frmGk::SelectAdmin(const QString& name) {
         i = comAdmin->count() - 1;
     }
     comAdmin->setCurrentIndex(i);
+}
+
+void openOverview(QWidget* parent) {
+    frmGk w(parent);
+    if (w.Loaded) modal::exec(&w);
 }

@@ -11,7 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 
 frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmXfTop"));
@@ -48,8 +48,8 @@ frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
 
 bool frmXfTop::Form_Load() {
     const auto ranked = reportstore::rankByConsumption(appdb::conn());
-    if (!ranked) {
-        ShowDbError(this);
+    if (ranked.failed()) {
+        ShowDbError(this, ranked);
         return false;
     }
     std::vector<QStringList> rows;

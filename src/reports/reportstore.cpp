@@ -28,12 +28,12 @@ db::Query journalQuery(db::Database& d, Journal j, const QDateTime& start, const
 
 }  // namespace
 
-std::optional<std::vector<QStringList>> journalRows(db::Database& d, Journal j,
-                                                    const QDateTime& start, const QDateTime& end) {
+db::Read<std::vector<QStringList>> journalRows(db::Database& d, Journal j, const QDateTime& start,
+                                               const QDateTime& end) {
     db::Query q = journalQuery(d, j, start, end);
     std::vector<QStringList> rows;
     while (q.next()) rows.push_back(journals::cells(j, q));
-    if (!q.ok()) return std::nullopt;
+    if (!q.ok()) return q.failure();
     return rows;
 }
 
@@ -41,25 +41,26 @@ std::unique_ptr<QueryRows> newJournalRows(Journal j) {
     return std::make_unique<QueryRows>([j](const PackedRow& r) { return journals::cells(j, r); });
 }
 
-bool journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
-                 QueryRows& rows) {
+db::Done journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
+                     QueryRows& rows) {
     db::Query q = journalQuery(d, j, start, end);
     while (q.next()) rows.add(q);
-    return q.ok();
+    if (!q.ok()) return q.failure();
+    return {};
 }
 
-bool deleteRecord(db::Database& d, Journal j, qint64 key) {
+db::Done deleteRecord(db::Database& d, Journal j, qint64 key) {
     const Spec& s = journals::spec(j);
     return d.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(QLatin1String(s.table), QLatin1String(s.key)),
                   key);
 }
 
-std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
+db::Result<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
     std::vector<Ranked> rows;
     std::vector<size_t> changed;
     db::Transaction t(d);
-    if (!t.ok()) return std::nullopt;
+    if (!t.begun()) return t.begun().failure();
     {
         // The covering index con(userid, createtime, xiaofei) serves each member's sum.
         db::Query q =
@@ -72,16 +73,17 @@ std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* writt
             if (q.isNullAt(2) || q.doubleAt(2) != r.allcon) changed.push_back(rows.size());
             rows.push_back(std::move(r));
         }
-        if (!q.ok()) return std::nullopt;
+        if (!q.ok()) return q.failure();
     }
     {
         db::Query up = d.prepare(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"));
         for (size_t i : changed) {
             up.reset();
-            if (!up.bind(rows[i].allcon).bind(rows[i].id).exec()) return std::nullopt;
+            if (const db::Done w = up.bind(rows[i].allcon).bind(rows[i].id).exec(); !w)
+                return w.failure();
         }
     }
-    if (!t.commit()) return std::nullopt;
+    if (const db::Done c = t.commit(); !c) return c.failure();
     if (written) *written = static_cast<int>(changed.size());
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Ranked& a, const Ranked& b) { return a.allcon > b.allcon; });
@@ -90,7 +92,8 @@ std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* writt
 
 namespace {
 
-// One aggregate row of a table over the period (and the administrator); false on a failed read.
+// One aggregate row of a table over the period (and the administrator), positioned on its row;
+// false on a failed read.
 bool sums(db::Database& d, const char* select, const char* table, const QDateTime& start,
           const QDateTime& end, const std::optional<QString>& admin, db::Query* out) {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE createtime BETWEEN ? AND ?")
@@ -103,41 +106,40 @@ bool sums(db::Database& d, const char* select, const char* table, const QDateTim
 
 }  // namespace
 
-std::optional<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
-                                 const std::optional<QString>& admin) {
+db::Read<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
+                            const std::optional<QString>& admin) {
     Overview o;
     db::Query q;
     if (!sums(d, "total(danjia * shuliang), total(jhj * shuliang)", "xiangxi", start, end, admin,
               &q))
-        return std::nullopt;
+        return q.failure();
     o.turnover = q.doubleAt(0);
     o.cost = q.doubleAt(1);
     if (!sums(d,
               "count(CASE tp WHEN 0 THEN 1 END), count(CASE tp WHEN 1 THEN 1 END), "
               "count(CASE tp WHEN 2 THEN 1 END)",
               "mber", start, end, admin, &q))
-        return std::nullopt;
+        return q.failure();
     o.newJfk = q.int64At(0);
     o.newCzk = q.int64At(1);
     o.newJck = q.int64At(2);
-    if (!sums(d, "total(qian)", "rectb", start, end, admin, &q)) return std::nullopt;
+    if (!sums(d, "total(qian)", "rectb", start, end, admin, &q)) return q.failure();
     o.czkPaid = q.doubleAt(0);
-    if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return std::nullopt;
+    if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return q.failure();
     o.jckPaid = q.doubleAt(0);
     return o;
 }
 
-QStringList adminNames(db::Database& d) {
+db::Read<QStringList> adminNames(db::Database& d) {
     QStringList names;
     db::Query q = d.select(QStringLiteral("SELECT adminname FROM admintb ORDER BY rowid"));
     while (q.next()) names << q.textAt(0);
+    if (!q.ok()) return q.failure();
     return names;
 }
 
-std::optional<bool> anyMember(db::Database& d) {
-    db::Query q = d.select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM mber)"));
-    if (!q.next()) return std::nullopt;
-    return q.int64At(0) != 0;
+db::Read<bool> anyMember(db::Database& d) {
+    return db::anyRow(d.select(QStringLiteral("SELECT 1 FROM mber LIMIT 1")));
 }
 
 }  // namespace reportstore

@@ -4,12 +4,10 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 #include <vector>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
+
 class QueryRows;
 
 namespace recordstore {
@@ -41,27 +39,26 @@ Row rowAt(const Q& q) {
 }
 
 // The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,
-// both ends included, newest first; nothing when the read failed (lastError() tells why).
-std::optional<std::vector<Row>> find(db::Database& d, const Filter& f);
-// The same records kept packed for a list that may hold a year of them (read back with rowAt());
-// false when the read failed.
-bool findInto(db::Database& d, const Filter& f, QueryRows& rows);
+// both ends included, newest first; or a failed read.
+db::Read<std::vector<Row>> find(db::Database& d, const Filter& f);
+// The same records kept packed for a list that may hold a year of them (read back with rowAt()).
+db::Done findInto(db::Database& d, const Filter& f, QueryRows& rows);
 
+// What a deletion that did not fail came to (a failure writes nothing).
 enum class Deleted {
     Done,      // given back and deleted
     NoRecord,  // the record was already gone: nothing written
-    Refused,   // what it gives back does not fit the member's columns: nothing written
-    Failed     // the database failed: nothing written (lastError() tells why)
+    Refused    // what it gives back does not fit the member's columns: nothing written
 };
 struct Deletion {
-    Deleted outcome = Deleted::Failed;
+    Deleted outcome = Deleted::Done;
     QString refusal;  // why, when Refused
 };
 // One transaction: reads the record and its member, gives back to the member what the record took
 // (a member who is gone gets nothing), then deletes the record and its goods lines.
-Deletion remove(db::Database& d, qint64 conid);
+db::Result<Deletion> remove(db::Database& d, qint64 conid);
 
 // Stores the amounts before and after discount on a record; nothing else changes.
-bool correct(db::Database& d, qint64 conid, double conamt, double discamt);
+db::Done correct(db::Database& d, qint64 conid, double conamt, double discamt);
 
 }  // namespace recordstore

@@ -14,7 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
@@ -98,24 +98,33 @@ void frmAESp::build() {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmAESp::SetMode(bool bAdd, bool bFromSp) {
+bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
     add_ = bAdd;
     fromSp_ = bFromSp && sp_;
     Q_ASSERT(bAdd || fromSp_);
-    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
+    const auto categories = goodsstore::categories(appdb::conn());
+    if (categories.failed()) {
+        ShowDbError(this, categories);
+        return false;
+    }
+    for (const goodsstore::Category& c : *categories)
         comLb->addItem(c.id + QLatin1Char('|') + c.name);
     comLb->setCurrentIndex(-1);
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
         cmdAddEdit->setText(QStringLiteral("添加(&A)"));
-        return;
+        return true;
     }
     setWindowTitle(QStringLiteral("修改商品"));
     cmdAddEdit->setText(QStringLiteral("修改(&E)"));
     txtID->setText(sp_->lvSp->text(sp_->lvSp->selectedRow(), 0));
     txtID->setEnabled(false);
     const auto g = goodsstore::goods(appdb::conn(), txtID->text());
-    if (!g) return;
+    if (g.failed()) {
+        ShowDbError(this, g);
+        return false;
+    }
+    if (!g) return true;
     for (int i = 0; i < comLb->count(); ++i) {
         if (GetLbID(comLb->itemText(i)) == g->lb) {
             comLb->setCurrentIndex(i);
@@ -128,6 +137,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     txtZdzk->setText(num::fmt(g->zdzk));
     txtJhdj->setText(num::fmt(g->jhdj));
     txtXsdj->setText(num::fmt(g->xsdj));
+    return true;
 }
 
 void frmAESp::cmdAddEdit_Click() {
@@ -147,25 +157,39 @@ void frmAESp::cmdAddEdit_Click() {
     g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = GetLbID(comLb->currentText());
+    // The catalogue's row names the category: read before anything is written.
+    db::Read<QString> lbName;
+    if (fromSp_) {
+        lbName = sp_->GetLbName(g.lb);
+        if (lbName.failed()) {
+            ShowDbError(this, lbName);
+            return;
+        }
+    }
+    const auto exists = goodsstore::goodsExists(d, g.id);
+    if (exists.failed()) {
+        ShowDbError(this, exists);
+        return;
+    }
     if (add_) {
         // Codes differ only when they differ in more than letter case.
-        if (goodsstore::goodsExists(d, g.id)) {
+        if (*exists) {
             prompt::warn(this, goods::kDuplicateGoods);
             txtID->selectAll();
             txtID->setFocus();
             return;
         }
-        if (!goodsstore::insertGoods(d, g)) {
-            ShowDbError(this);
+        if (const db::Done w = goodsstore::insertGoods(d, g); !w) {
+            ShowDbError(this, w);
             return;
         }
     } else {
-        if (!goodsstore::goodsExists(d, g.id)) {  // deleted meanwhile
+        if (!*exists) {  // deleted meanwhile
             reject();
             return;
         }
-        if (!goodsstore::updateGoods(d, g)) {
-            ShowDbError(this);
+        if (const db::Done w = goodsstore::updateGoods(d, g); !w) {
+            ShowDbError(this, w);
             return;
         }
     }
@@ -180,7 +204,7 @@ void frmAESp::cmdAddEdit_Click() {
                                 txtJhdj->text(),
                                 kcCell,
                                 goods::zdzkCell(txtZdzk->text()),
-                                sp_->GetLbName(g.lb)};
+                                lbName.value_or(QString())};
         if (add_)
             sp_->ShowNewSp(cells, g.lb);
         else

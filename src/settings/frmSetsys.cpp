@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/settingsstore.h"
 #include "core/shared.h"
 #include "platform/numbers.h"
@@ -75,9 +76,15 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     connect(cmdTssp, &QPushButton::clicked, this, &frmSetsys::cmdTssp_Click);
     ConnectRuleButtons();
 
-    // The gift stock as it stands now: an exchange may have lowered it since the cache was read.
-    std::vector<Gift> gifts;
-    if (settingsstore::loadGifts(appdb::conn(), &gifts)) work.lvSp = std::move(gifts);
+    // The gift stock as it stands now: an exchange may have lowered it since the cache was read,
+    // and saving the cached stock would undo it.
+    auto gifts = settingsstore::loadGifts(appdb::conn());
+    if (gifts.failed()) {
+        ShowDbError(parent, gifts);
+        return;
+    }
+    work.lvSp = std::move(*gifts);
+    Loaded = true;
     ShowSettings();
 }
 
@@ -225,14 +232,15 @@ bool frmSetsys::Validate() {
 void frmSetsys::cmdOK_Click() {
     ReadControls();
     if (!Validate()) return;
-    const settingsstore::SaveResult r = settingsstore::save(appdb::conn(), work);
-    if (!r.ok) {
+    const auto r = settingsstore::save(appdb::conn(), work);
+    if (r.failed() || !r->refusal.isEmpty()) {
         // Nothing was written; the edits stay for another try.
-        prompt::error(this, QStringLiteral("保存设置时出现错误。\n") + r.error,
-                      QStringLiteral("错误提示"));
+        prompt::error(
+            this, QStringLiteral("保存设置时出现错误。\n") + (r.failed() ? r.error() : r->refusal),
+            QStringLiteral("错误提示"));
         return;
     }
-    if (r.missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
+    if (r->missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
     accept();
 }
 

@@ -12,7 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 #include "settings/frmAECzfa.h"
 #include "settings/frmAEJck.h"
 #include "settings/frmAddEditLv.h"
@@ -240,9 +240,9 @@ void frmSetsys::cmdDelallsp_Click() {
 // Stored-value and count-card schemes.
 
 bool frmSetsys::SchemeFree(const QString& name) {
-    const std::optional<bool> used = schemestore::inUse(appdb::conn(), name);
-    if (!used) {
-        ShowDbError(this);
+    const auto used = schemestore::inUse(appdb::conn(), name);
+    if (used.failed()) {
+        ShowDbError(this, used);
         return false;
     }
     if (*used) {

@@ -14,7 +14,7 @@
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
+#include "core/dberror.h"
 #include "settings/frmS.h"
 #include "settings/frmZdjf.h"
 #include "settings/goodsrules.h"
@@ -76,8 +76,6 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     resize(560, 420);
 
     comLb->addItem(QStringLiteral("全部商品"));
-    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
     comLb->setCurrentIndex(-1);
 
     connect(comLb, &QComboBox::activated, this, &frmSpjf::comLb_Click);
@@ -94,13 +92,28 @@ void frmSpjf::ShowSpList(const goodsstore::GoodsQuery& query) {
     comLb->setEnabled(false);
     picLoad->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto listed = goodsstore::goodsList(appdb::conn(), query);
     std::vector<QStringList> rows;
-    for (const goodsstore::ListedGoods& l : goodsstore::goodsList(appdb::conn(), query))
-        rows.push_back({l.goods.id, l.goods.name, goods::tsjfCell(l.goods.tsjf)});
+    if (!listed.failed())
+        for (const goodsstore::ListedGoods& l : *listed)
+            rows.push_back({l.goods.id, l.goods.name, goods::tsjfCell(l.goods.tsjf)});
     lvSp->setRows(std::move(rows));
     picLoad->hide();
     cmdSearch->setEnabled(true);
     comLb->setEnabled(true);
+    if (listed.failed()) ShowDbError(this, listed);
+}
+
+bool frmSpjf::Form_Load() {
+    const auto categories = goodsstore::categories(appdb::conn());
+    if (categories.failed()) {
+        ShowDbError(this, categories);
+        return false;
+    }
+    for (const goodsstore::Category& c : *categories)
+        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+    comLb->setCurrentIndex(-1);
+    return true;
 }
 
 void frmSpjf::comLb_Click() {
@@ -135,8 +148,9 @@ void frmSpjf::cmdZdjf_Click() {
     }
     // The dialog refused anything beyond the 32-bit column.
     const int points = *num::fit32(num::leadingWhole(typed));
-    if (!goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), points)) {
-        ShowDbError(this);
+    const db::Done w = goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), points);
+    if (!w) {
+        ShowDbError(this, w);
         return;
     }
     lvSp->setText(row, 2, typed);
@@ -145,8 +159,9 @@ void frmSpjf::cmdZdjf_Click() {
 void frmSpjf::cmdQcjf_Click() {
     const int row = lvSp->selectedRow();
     if (row < 0) return;
-    if (!goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), -1)) {
-        ShowDbError(this);
+    if (const db::Done w = goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), -1);
+        !w) {
+        ShowDbError(this, w);
         return;
     }
     lvSp->setText(row, 2, goods::kNoSpecial);
@@ -154,5 +169,5 @@ void frmSpjf::cmdQcjf_Click() {
 
 void openSpecialPoints(QWidget* parent) {
     frmSpjf w(parent);
-    modal::exec(&w);
+    if (w.Form_Load()) modal::exec(&w);
 }

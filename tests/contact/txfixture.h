@@ -32,11 +32,10 @@ protected:
     static qint64 reminder(const QString& mberid, int fangshi, const QString& shijian,
                            const QString& con = QStringLiteral("回访"), bool contacted = false,
                            const QString& jieguo = {}) {
-        EXPECT_TRUE(appdb::conn().exec(
+        EXPECT_TRUE(succeeded(appdb::conn().exec(
             "INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, jieguo, theadmin) "
             "VALUES (?, ?, ?, ?, ?, ?, 'admin')",
-            mberid, con, fangshi, shijian, contacted, jieguo))
-            << appdb::conn().lastError().toStdString();
+            mberid, con, fangshi, shijian, contacted, jieguo)));
         return appdb::conn().lastInsertId();
     }
 

@@ -218,4 +218,24 @@ TEST_F(TxWindows, AFailedReadIsShownAsAnError) {
     }
 }
 
+// The login box's setting that cannot be read is never taken for "off": the management window
+// does not open, today's window says so once, and nothing is written.
+TEST_F(TxWindows, AnUnreadableLoginSettingOpensNothingAndWritesNothing) {
+    reminder("A01", 2, "31");
+    const QString before = shopDump();
+    OutsideLock lock;
+    {
+        frmTx m;
+        EXPECT_FALSE(m.loaded());
+        m.chShowTx->click();
+    }
+    expectOneDbError(prompts, "the management window");
+    frmShowTx s;
+    EXPECT_FALSE(s.ShowTx());
+    EXPECT_TRUE(s.readFailed());
+    expectOneDbError(prompts, "today's window");
+    lock.release();
+    EXPECT_EQ(shopDump(), before);
+}
+
 }  // namespace

@@ -12,10 +12,10 @@ TEST(Round2Test, HalvesUpwardInPlainDoubles) {
     struct Case {
         double in, want;
     } cases[] = {
-        {1.234, 1.23},   {1.236, 1.24}, {-1.234, -1.23}, {-1.236, -1.24}, {0.125, 0.13},
-        {-0.125, -0.12},  // halves go up, also below zero
-        {1.005, 1.0},     // its double lies just below the half
-        {2.675, 2.68},   {0, 0},        {100, 100},      {1.13, 1.13},  // whole cents divided by
+        {1.234, 1.23}, {1.236, 1.24},   {-1.234, -1.23}, {-1.236, -1.24},
+        {0.125, 0.13}, {-0.125, -0.12},  // halves go up, also below zero
+        {1.005, 1.0},                    // its double lies just below the half
+        {2.675, 2.68}, {0, 0},          {100, 100},      {1.13, 1.13},  // whole cents divided by
                                                                         // 100, not multiplied by
                                                                         // 0.01 (1.1300000000000001)
     };
@@ -66,14 +66,6 @@ class SharedDbTest : public ShopTest {};
 TEST_F(SharedDbTest, GetLvNameReadsTheShopLevels) {
     EXPECT_EQ(GetLvName(0), QString("无卡用户"));
     EXPECT_EQ(GetLvName(1), QString());
-}
-
-TEST_F(SharedDbTest, GetJhdjByIdIgnoringCase) {
-    ASSERT_TRUE(
-        appdb::conn().exec("INSERT INTO sptb (id, name, xsdj, jhdj, kc, zdzk, lb) VALUES ('Ab1', "
-                           "'可乐', 3, 1.75, 0, 0, 'A')"));
-    EXPECT_DOUBLE_EQ(GetJhdj("ab1"), 1.75);
-    EXPECT_DOUBLE_EQ(GetJhdj("none"), 0);
 }
 
 TEST_F(SharedDbTest, NoPerShowsTheRefusal) {

@@ -169,7 +169,7 @@ TEST_F(RankingTest, SumsEveryRecordOfEachCardButCountCardsAndWritesOnlyWhatChang
 
     int n = -1;
     const auto ranked = reportstore::rankByConsumption(appdb::conn(), &n);
-    ASSERT_TRUE(ranked);
+    ASSERT_FALSE(ranked.failed());
     QStringList listed;
     for (const reportstore::Ranked& r : *ranked)
         listed << QString("%1 %2 %3").arg(r.id, r.name, num::fmt(r.allcon));
@@ -183,7 +183,7 @@ TEST_F(RankingTest, SumsEveryRecordOfEachCardButCountCardsAndWritesOnlyWhatChang
     // Nothing changed: nothing written, the same list.
     ASSERT_TRUE(appdb::conn().execScript("DELETE FROM written"));
     const auto again = reportstore::rankByConsumption(appdb::conn(), &n);
-    ASSERT_TRUE(again);
+    ASSERT_FALSE(again.failed());
     EXPECT_EQ(again->size(), ranked->size());
     EXPECT_TRUE(written().isEmpty());
     EXPECT_EQ(n, 0);
@@ -194,12 +194,12 @@ TEST_F(RankingTest, OnlyCountCardsMeanAnEmptyRankingAndNoWrite) {
     addMember("C03", [](MemberRow& m) { m.tp = 2; });
     con("C03", 2, 5);
     const auto ranked = reportstore::rankByConsumption(appdb::conn());
-    ASSERT_TRUE(ranked);
+    ASSERT_FALSE(ranked.failed());
     EXPECT_TRUE(ranked->empty());
     EXPECT_TRUE(written().isEmpty());
-    EXPECT_EQ(reportstore::anyMember(appdb::conn()), std::optional<bool>(true));
+    EXPECT_EQ(reportstore::anyMember(appdb::conn()), true);
     ASSERT_TRUE(appdb::conn().execScript("DELETE FROM mber"));
-    EXPECT_EQ(reportstore::anyMember(appdb::conn()), std::optional<bool>(false));
+    EXPECT_EQ(reportstore::anyMember(appdb::conn()), false);
 }
 
 // On a generated shop, the ranking and the statistics agree with sums taken row by row from the
@@ -216,7 +216,7 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         while (q.next()) sums[q.textAt(0)] += q.doubleAt(1);
     }
     const auto ranked = reportstore::rankByConsumption(d);
-    ASSERT_TRUE(ranked);
+    ASSERT_FALSE(ranked.failed());
     EXPECT_EQ(static_cast<qint64>(ranked->size()),
               dbValue("SELECT count(*) FROM mber WHERE tp <> 2").toLongLong());
     for (size_t i = 0; i < ranked->size(); ++i) {

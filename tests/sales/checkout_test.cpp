@@ -402,7 +402,7 @@ TEST_F(CheckoutTest, TheSaleAppliesToTheCardAsTheCommitFindsIt) {
         open();
         sell("A", "3");
         onModal([&](QDialog* d) {
-            ASSERT_TRUE(other.execScript(c.meanwhile)) << other.lastError().toStdString();
+            ASSERT_TRUE(succeeded(other.execScript(c.meanwhile)));
             auto* zl = static_cast<frmZl*>(d);
             zl->txtCzkfk->setText(c.card);
             zl->txtXjfk->setText("0");

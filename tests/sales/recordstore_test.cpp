@@ -13,15 +13,15 @@ protected:
     static qint64 addRecord(const QString& id, int tp, double xiaofei, qint64 conscr,
                             const QString& at, const QString& czkzf = "0") {
         db::Database& d = appdb::conn();
-        EXPECT_TRUE(d.execScript(
+        const db::Done added = d.execScript(
             QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                            "theadmin, czkzf) VALUES ('%1', %2, %3, %4, '', '%5', 'admin', %6)")
                 .arg(id)
                 .arg(tp)
                 .arg(xiaofei)
                 .arg(conscr)
-                .arg(at, czkzf)))
-            << d.lastError().toStdString();
+                .arg(at, czkzf));
+        EXPECT_TRUE(added) << added.error().toStdString();
         return d.lastInsertId();
     }
     static void addLine(qint64 conid, const QString& spid) {
@@ -32,7 +32,7 @@ protected:
     }
     static QList<qint64> found(const recordstore::Filter& f) {
         const auto rows = recordstore::find(appdb::conn(), f);
-        EXPECT_TRUE(rows.has_value());
+        EXPECT_FALSE(rows.failed());
         QList<qint64> ids;
         for (const recordstore::Row& r : rows.value_or(std::vector<recordstore::Row>{}))
             ids << r.conid;
@@ -106,28 +106,29 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
     addLine(other, "A");
     db::Database& d = appdb::conn();
 
-    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, sale)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"), QString("15:60.0"));
     EXPECT_EQ(dbValue("SELECT group_concat(conid || spid) FROM xiangxi"),
               QString::number(other) + "A");
-    EXPECT_EQ(recordstore::remove(d, uses).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, uses)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT cishu FROM mber WHERE id = 'C1'"), QString("8"));
     // A record whose member is gone is deleted without any member change.
     const QString members = dbValue("SELECT group_concat(id || scr) FROM mber");
-    EXPECT_EQ(recordstore::remove(d, orphan).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, orphan)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT group_concat(id || scr) FROM mber"), members);
     EXPECT_EQ(dbValue("SELECT group_concat(conid) FROM con"), QString::number(other));
 
     // Deleted twice (a stale list row): nothing is given back again.
     const QString once = snapshot();
-    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::NoRecord);
+    EXPECT_EQ(recordstore::remove(d, sale)->outcome, recordstore::Deleted::NoRecord);
     EXPECT_EQ(snapshot(), once);
 
     // A write that fails midway leaves the member, the record and its lines as they were.
     ASSERT_TRUE(d.execScript(
         "CREATE TRIGGER boom BEFORE DELETE ON xiangxi BEGIN SELECT RAISE(ABORT, 'boom'); END;"));
-    EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Failed);
-    EXPECT_TRUE(d.lastError().contains("boom"));
+    const auto failed = recordstore::remove(d, other);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_TRUE(failed.error().contains("boom")) << failed.error().toStdString();
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());
 }
@@ -138,15 +139,17 @@ TEST_F(RecordStoreTest, DeletionWritesNothingWhenRefusedOrTheMemberCannotBeRead)
     addLine(rec, "A");
     db::Database& d = appdb::conn();
     const QString before = snapshot();
-    const recordstore::Deletion refused = recordstore::remove(d, rec);
-    EXPECT_EQ(refused.outcome, recordstore::Deleted::Refused);
-    EXPECT_EQ(refused.refusal, QString("积分或次数超出允许的数值，无法删除此消费记录。"));
+    const auto refused = recordstore::remove(d, rec);
+    ASSERT_FALSE(refused.failed());
+    EXPECT_EQ(refused->outcome, recordstore::Deleted::Refused);
+    EXPECT_EQ(refused->refusal, QString("积分或次数超出允许的数值，无法删除此消费记录。"));
     EXPECT_EQ(snapshot(), before);
 
     // A failed read of the member is an error, never "no such member".
     ASSERT_TRUE(d.execScript("ALTER TABLE mber RENAME TO mber_away"));
-    EXPECT_EQ(recordstore::remove(d, rec).outcome, recordstore::Deleted::Failed);
-    EXPECT_TRUE(d.lastError().contains("mber")) << d.lastError().toStdString();
+    const auto failed = recordstore::remove(d, rec);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_TRUE(failed.error().contains("mber")) << failed.error().toStdString();
     EXPECT_EQ(dbValue("SELECT count(*) FROM con") + dbValue("SELECT count(*) FROM xiangxi"),
               QString("11"));
     EXPECT_FALSE(d.inTransaction());

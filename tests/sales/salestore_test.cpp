@@ -31,9 +31,12 @@ protected:
             "(SELECT group_concat(id || ':' || kc, ';') FROM sptb) || '|' || "
             "(SELECT count(*) FROM con) || '|' || (SELECT count(*) FROM xiangxi)");
     }
-    salestore::Outcome commit(const salestore::Sale& s) {
-        salestore::Sold sold;
-        return salestore::commitSale(appdb::conn(), s, &sold, &error);
+    // The outcome, or nothing when the commit failed (its words kept in `error`).
+    std::optional<salestore::Outcome> commit(const salestore::Sale& s) {
+        const auto sold = salestore::commitSale(appdb::conn(), s);
+        error = sold.error();
+        if (sold.failed()) return std::nullopt;
+        return sold->outcome;
     }
     QString error;
 };
@@ -65,8 +68,8 @@ TEST_F(SaleStoreTest, ACommitThatFailsIsAFailureAndLeavesNothing) {
     ASSERT_TRUE(reader.open(appdb::conn().path(), appdb::key()));
     ASSERT_TRUE(reader.execScript("BEGIN; SELECT count(*) FROM mber;"));
     ASSERT_TRUE(appdb::conn().execScript("PRAGMA busy_timeout = 50;"));
-    EXPECT_EQ(commit(sale("P1")), salestore::Outcome::Failed);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(commit(sale("P1")), std::nullopt);
+    EXPECT_TRUE(error.contains("locked")) << error.toStdString();
     ASSERT_TRUE(reader.execScript("COMMIT;"));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(db::Database::openTransactions(), 0);

@@ -18,6 +18,7 @@
 #include "platform/reportlist.h"
 #include "settings/frmSetsys.h"
 #include "settings/opensettings.h"
+#include "support/shopdata.h"
 #include "support/testenv.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
         s.CzfxList = {{"充值送2.5%", 2.5}};
         s.lvJck = {{"洗车10次", 199.9, 10}};
         s.lvSp = {{"G1", "保温杯", 500, 3}};
-        ASSERT_TRUE(settingsstore::save(d(), s).ok);
+        ASSERT_TRUE(saved(settingsstore::save(d(), s)));
         ASSERT_TRUE(settingsHolder().reload(nullptr));
     }
 };

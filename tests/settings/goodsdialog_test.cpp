@@ -230,6 +230,40 @@ TEST_F(GoodsDialogTest, EditingGoodsDeletedMeanwhileWritesNothing) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(GoodsDialogTest, AFailedReadBeforeTheWriteShowsItsErrorOnceAndWritesNothing) {
+    openCatalogue();
+    const QString before = shopDump();
+    onModal([&](QDialog* d) {
+        auto* dlg = static_cast<frmAESp*>(d);
+        fill(dlg, {});
+        {
+            OutsideLock lock;  // the category's name for the list cannot be read
+            dlg->cmdAddEdit->click();
+        }
+        EXPECT_TRUE(dlg->isVisible());
+        d->reject();
+    });
+    sp->cmdAddSp->click();
+    expectOneDbError(prompts, "adding");
+    EXPECT_EQ(shopDump(), before);
+    EXPECT_EQ(sp->lvSp->rowCount(), 2);
+}
+
+// The purchase price of goods is read by code, in any letter case; a failed read is no price.
+TEST_F(GoodsDialogTest, GoodsAreReadByCodeWithTheirPurchasePrice) {
+    const auto g = goodsstore::goods(appdb::conn(), "s1");
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->jhdj, 8);
+    const auto none = goodsstore::goods(appdb::conn(), "none");
+    EXPECT_FALSE(none.has_value());
+    EXPECT_FALSE(none.failed());
+    OutsideLock lock;
+    const auto failed = goodsstore::goods(appdb::conn(), "S1");
+    EXPECT_TRUE(failed.failed());
+    EXPECT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().contains("locked")) << failed.error().toStdString();
+}
+
 // The sale dialog adds goods in the middle of a sale; no catalogue is open.
 TEST_F(GoodsDialogTest, AddingFromTheSaleDialog) {
     frmAESp d;
