@@ -142,7 +142,8 @@ CREATE TABLE jckcztb (
 CREATE INDEX jckcztb_time ON jckcztb (createtime, theadmin, yuan);
 
 -- czkzf: the part of the amount paid from the stored-value balance, given back exactly when the
--- record is deleted.
+-- record is deleted. Every record holds it: 0 when the balance paid nothing (a stored-value sale
+-- paid in cash, a record of another card kind).
 CREATE TABLE con (
     conid      INTEGER PRIMARY KEY AUTOINCREMENT,
     userid     TEXT NOT NULL COLLATE NOCASE,

@@ -87,12 +87,12 @@ struct FileWork {
     FileWork& operator=(const FileWork&) = delete;
 };
 
-// What the running program holds of the old data is read again from the new one: the settings,
-// and, once the file was replaced, the member shown for a sale, which may not exist (or not be the
-// same card) any more.
+// What the running program holds of the old data is read again from the new one: the settings
+// (levels, discounts and rules the next sale uses), and, once the file was replaced, what the
+// main window shows of members.
 void reloadAfterSwap(bool replaced) {
     settingsHolder().reload(nullptr);
-    if (MainLink* main = mainLink(); main && replaced) main->memberGone(main->NowMber());
+    if (MainLink* main = mainLink(); main && replaced) main->dataReplaced();
 }
 }  // namespace
 

@@ -329,6 +329,11 @@ void frmMain::memberGone(const QString& id) {
     con->memberGone(id);
 }
 
+void frmMain::dataReplaced() {
+    con->memberGone(NowMber());
+    mberPanel->ListAgain();
+}
+
 // ---- look ----
 
 void frmMain::mnuUI_Click(int index) {

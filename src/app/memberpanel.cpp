@@ -86,6 +86,7 @@ void MemberPanel::build(QWidget* body) {
 }
 
 void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
+    listed_ = q;
     // The recharge caption follows the operator's clicks, not a refill.
     filling_ = true;
     db::Done read;
@@ -93,6 +94,10 @@ void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
                    [&](QueryRows& rows) { read = memberstore::listInto(appdb::conn(), q, rows); });
     filling_ = false;
     if (!read) ShowDbError(w_.window(), read);
+}
+
+void MemberPanel::ListAgain() {
+    if (listed_) ListMber(*listed_);
 }
 
 void MemberPanel::cmdChaIDName_Click() {

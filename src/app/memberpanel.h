@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include "members/memberstore.h"
 
@@ -36,6 +37,8 @@ public:
 
     // Clears the list and fills it with the members of the query, one statement.
     void ListMber(const memberstore::MemberQuery& q);
+    // Reads the list again with the query that filled it last; a list never filled stays empty.
+    void ListAgain();
 
     void cmdChaIDName_Click();
     void cmdJfTop_Click();
@@ -65,4 +68,5 @@ private:
 
     frmMain& w_;
     bool filling_ = false;
+    std::optional<memberstore::MemberQuery> listed_;  // the query the list shows
 };

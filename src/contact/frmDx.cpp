@@ -101,7 +101,7 @@ void frmDx::cmdLogin_Click() {
             PwdMd5 = digest;
             showLoggedIn(true);
             lblID->setText(QStringLiteral("账号：") + account);
-            lblNum->setText(QString::fromLatin1(*body) + QStringLiteral("条"));
+            lblNum->setText(*sms::messagesLeft(body) + QStringLiteral("条"));
             break;
         default:
             prompt::warn(this, QStringLiteral("登陆失败！网络错误！"));
@@ -296,7 +296,7 @@ void frmDx::cmdSend_Click() {
         QString stop;  // the message that ends the send
         switch (sms::classify(body)) {
             case sms::Answer::Count:
-                lblNum->setText(QString::fromLatin1(*body) + QStringLiteral("条"));
+                lblNum->setText(*sms::messagesLeft(body) + QStringLiteral("条"));
                 continue;
             case sms::Answer::Failed:
                 status(QStringLiteral("向") + mobile + QStringLiteral("发送失败！"));

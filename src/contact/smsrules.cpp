@@ -1,6 +1,7 @@
 #include "contact/smsrules.h"
 
 #include "contact/md5.h"
+#include "platform/numbers.h"
 
 namespace sms {
 
@@ -58,9 +59,14 @@ Answer classify(const std::optional<QByteArray>& body) {
     if (*body == "p") return Answer::WrongAccount;
     if (*body == "n") return Answer::NoneLeft;
     if (*body == "f") return Answer::Failed;
-    for (const char c : *body)
-        if (c < '0' || c > '9') return Answer::NetworkError;
-    return Answer::Count;
+    return messagesLeft(body) ? Answer::Count : Answer::NetworkError;
+}
+
+std::optional<QString> messagesLeft(const std::optional<QByteArray>& body) {
+    if (!body || body->size() > kMaxCountBody) return std::nullopt;
+    const QString text = QString::fromLatin1(body->trimmed());
+    if (!num::isNumber(text)) return std::nullopt;
+    return text;
 }
 
 QString personalText(const QString& text, const QString& name) {

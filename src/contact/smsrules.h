@@ -29,10 +29,16 @@ enum class Answer {
     WrongAccount,  // "p"
     NoneLeft,      // "n"
     Failed,        // "f": this message failed
-    Count,         // the whole body is digits: the messages left
+    Count,         // a number: the messages left
     NetworkError,  // no answer, an empty body or anything else
 };
 Answer classify(const std::optional<QByteArray>& body);
+
+// The messages left, as the window shows them, when the whole body, blanks and line breaks around
+// it trimmed, reads as a decimal number ("12", " 12 ", "12\n", "88.0"); nothing otherwise. A body
+// longer than any count ever is (kMaxCountBody bytes) is never one.
+constexpr int kMaxCountBody = 32;
+std::optional<QString> messagesLeft(const std::optional<QByteArray>& body);
 
 // The message to one member: every "#姓名#" becomes the member's name.
 QString personalText(const QString& text, const QString& name);

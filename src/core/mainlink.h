@@ -24,6 +24,9 @@ public:
     virtual void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) = 0;
     // The member `id` was deleted or took a new card number: nothing may go on acting on it.
     virtual void memberGone(const QString& id) = 0;
+    // The shop's data was replaced by a copy (a restore or an initialisation): nothing read from
+    // the old data may stay on show.
+    virtual void dataReplaced() = 0;
 };
 
 // The main window of the run, or nullptr while none is open.

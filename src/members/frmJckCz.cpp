@@ -69,7 +69,8 @@ void frmJckCz::cmdEdit_Click() {
 }
 
 void frmJckCz::cmdOK_Click() {
-    if (!CzCs) return refuse(recharge::jckMultipleHint(scheme_.yuan) + QStringLiteral("！"));
+    if (recharge::notMultiple(CzCs))
+        return refuse(recharge::jckMultipleHint(scheme_.yuan) + QStringLiteral("！"));
     const double paid = num::leading(txtJe->text());
     if (!num::usable(paid)) return refuse(recharge::stopText(recharge::Stop::Amount));
 

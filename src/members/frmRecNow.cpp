@@ -69,8 +69,9 @@ void frmRecNow::cmdOK_Click() {
         return;
     showReferrer(res.value());
     lblYe->setText(QStringLiteral("卡内余额：") + bal + QStringLiteral("元"));
+    // The receipt comes out first, then the message; a count-card recharge tells first.
+    printReceipt(r.print, recharge::czkReceiptBody(txtJe->text(), lblCzJe->text(), lblYe->text()));
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID + QStringLiteral("最新余额为") +
                            bal + QStringLiteral("元。"));
-    printReceipt(r.print, recharge::czkReceiptBody(txtJe->text(), lblCzJe->text(), lblYe->text()));
     accept();
 }

@@ -22,11 +22,11 @@ bool wholeCents(double v) {
     return num::usable(v) && Round2(v) == v;
 }
 
-// The answer of an override as a number of 0 or more; nothing for anything else.
-std::optional<double> nonNegative(const QString& answer) {
+// The answer of an override as a number, its sign included; nothing for anything else.
+std::optional<double> overrideNumber(const QString& answer) {
     if (!num::isNumber(answer, true)) return std::nullopt;
     const double v = num::leading(answer, true);
-    if (v < 0 || !num::usable(v)) return std::nullopt;
+    if (!num::usable(v)) return std::nullopt;
     return v;
 }
 
@@ -46,6 +46,10 @@ QString stopText(Stop stop) {
             return QStringLiteral("积分超出允许的数值，无法完成此次充值。");
         case Stop::Uses:
             return QStringLiteral("次数超出允许的数值，无法完成此次充值。");
+        case Stop::Balance:
+            return QStringLiteral("卡内余额不能小于0元，无法完成此次充值。");
+        case Stop::Remaining:
+            return QStringLiteral("剩余次数不能小于0次，无法完成此次充值。");
     }
     return QString();
 }
@@ -93,7 +97,7 @@ double czkCredit(const CzkScheme& scheme, const std::vector<RechargeInterval>& i
 }
 
 std::optional<double> czkOverride(const QString& answer) {
-    const auto v = nonNegative(answer);
+    const auto v = overrideNumber(answer);
     if (!v) return std::nullopt;
     return Round2(*v);
 }
@@ -134,9 +138,13 @@ QString jckMultipleHint(double yuan) {
 }
 
 std::optional<qint64> jckOverride(const QString& answer) {
-    const auto v = nonNegative(answer);
+    const auto v = overrideNumber(answer);
     if (!v) return std::nullopt;
     return num::whole(*v);
+}
+
+bool notMultiple(const std::optional<qint64>& uses) {
+    return !uses || *uses == kNotMultiple;
 }
 
 // ---- points and the write ----
@@ -154,6 +162,11 @@ Plan planCzk(const MemberAsRead& m, double credit, const PointRules& r) {
     p.bal = m.bal + credit;
     if (!num::usable(credit) || !num::usable(p.bal)) {
         p.stop = Stop::Amount;
+        return p;
+    }
+    // Compared in cents: a balance that shows 0.3 may take a correction of -0.3.
+    if (Round2(p.bal) < 0) {
+        p.stop = Stop::Balance;
         return p;
     }
     p.points = r.atRecharge && r.howm != 0 ? num::whole(credit / r.howm) : 0;
@@ -180,6 +193,10 @@ Plan planJck(const MemberAsRead& m, qint64 uses, double paid, const PointRules& 
     p.cishu = *m.cishu + uses;
     if (!num::fit32(uses) || !num::fit32(p.cishu)) {
         p.stop = Stop::Uses;
+        return p;
+    }
+    if (p.cishu < 0) {
+        p.stop = Stop::Remaining;
         return p;
     }
     p.points = r.atRecharge && r.howm > 0 ? num::whole(paid / r.howm) : 0;

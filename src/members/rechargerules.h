@@ -16,11 +16,13 @@ namespace recharge {
 // Why a recharge is not written.
 enum class Stop {
     None,
-    NoMember,  // the card is not in the member table
-    NoUses,    // a count card without a remaining-uses value
-    Amount,    // an amount or balance beyond any amount
-    Points,    // points that do not fit their column
-    Uses,      // uses that do not fit their column
+    NoMember,   // the card is not in the member table
+    NoUses,     // a count card without a remaining-uses value
+    Amount,     // an amount or balance beyond any amount
+    Points,     // points that do not fit their column
+    Uses,       // uses that do not fit their column
+    Balance,    // a correction would take the balance below zero
+    Remaining,  // a correction would take the remaining uses below zero
 };
 QString stopText(Stop stop);
 
@@ -44,10 +46,11 @@ CzkScheme czkScheme(const QString& fangshi, const Settings& s);
 double czkCredit(const CzkScheme& scheme, const std::vector<RechargeInterval>& intervals,
                  double paid);
 
-// An override of the credited amount (the trimmed, non-empty answer): rounded to cents; nothing
-// when it is not a number of 0 or more, since a recharge never lowers a balance.
+// An override of the credited amount (the trimmed, non-empty answer): rounded to cents. A negative
+// answer is a correction that lowers the balance (and the points granted at recharge); nothing
+// when the answer is not a number, or one beyond any amount.
 std::optional<double> czkOverride(const QString& answer);
-inline const QString kCzkOverrideRefusal = QStringLiteral("实际充值金额必须是大于等于0的数字！");
+inline const QString kCzkOverrideRefusal = QStringLiteral("实际充值金额必须是一个有效的数字！");
 
 // ---- count cards ----
 
@@ -70,10 +73,17 @@ std::optional<qint64> jckUses(double paid, double yuan, qint64 cishu);
 // "充值金额必须是100元的倍数"; OK's refusal adds "！".
 QString jckMultipleHint(double yuan);
 
-// An override of the uses (the trimmed, non-empty answer): its whole part; nothing when it is not
-// a number of 0 or more, since a recharge never takes uses away.
+// An override of the uses (the trimmed, non-empty answer): its whole part, truncated toward zero.
+// A negative answer is a correction that takes uses away; nothing when the answer is not a
+// number, or one beyond any count.
 std::optional<qint64> jckOverride(const QString& answer);
-inline const QString kJckOverrideRefusal = QStringLiteral("冲入次数必须是大于等于0的数字！");
+inline const QString kJckOverrideRefusal = QStringLiteral("冲入次数必须是一个有效的数字！");
+
+// The uses to add as the amount box or the override left them: nothing when the amount is not a
+// whole number of blocks, and -1, the same mark, when the override says -1 (or -1.5). OK refuses
+// both with the multiple hint.
+constexpr qint64 kNotMultiple = -1;
+bool notMultiple(const std::optional<qint64>& uses);
 
 // ---- points and the write ----
 
@@ -107,10 +117,13 @@ struct MemberAsRead {
 };
 
 // Stored value: the balance grows by the credited amount, which also earns the points; the
-// referrer is credited whenever the rule applies, even with 0.
+// referrer is credited whenever the rule applies, even with 0. A negative credit lowers the
+// balance, the points and the referrer's share alike (each truncated toward zero); it is refused
+// when the balance would fall below zero. Points may go below zero.
 Plan planCzk(const MemberAsRead& m, double credit, const PointRules& r);
 // Count card: the uses are added, the amount paid earns the points; the referrer is credited only
-// when the recharge earned points.
+// when the recharge earned points. Negative uses take uses away; refused when the remaining uses
+// would fall below zero.
 Plan planJck(const MemberAsRead& m, qint64 uses, double paid, const PointRules& r);
 
 // ---- receipts ----

@@ -104,9 +104,15 @@ bool Copy::finish() {
         return false;
     }
     out_.reset();
-    // A keyed copy must not have come out in the clear.
+    // A keyed copy must not have come out in the clear, and must open with its key again: pages
+    // copied from a database without a key leave no room for the cipher's checksums, and such a
+    // copy is written whole yet never opens.
     if (inTheClear(tmp_)) {
         fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
+        return false;
+    }
+    if (Database check; !check.openReadOnly(tmp_, key_)) {
+        fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
         return false;
     }
     if (std::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(dest_).constData()) !=

@@ -21,7 +21,7 @@ public:
     static constexpr int kPagesPerStep = 256;
 
     // Copies `source` into `destPath`, keyed with `key`. The copy is written beside it
-    // (owner-only) and takes that name only when complete and encrypted.
+    // (owner-only) and takes that name only when complete, encrypted and opening with `key`.
     Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep = kPagesPerStep);
     ~Copy();  // an unfinished copy leaves no file behind
     Copy(const Copy&) = delete;

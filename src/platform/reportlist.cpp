@@ -219,7 +219,7 @@ int ReportList::rowCount() const {
 
 void ReportList::setRows(std::vector<QStringList> rows) {
     model_->setRows(std::move(rows));
-    if (rowCount() > 0) selectRow(0);
+    if (selectsFirstRow_ && rowCount() > 0) selectRow(0);
 }
 
 int ReportList::addRow(const QStringList& cells) {
@@ -234,6 +234,12 @@ void ReportList::removeRow(int row) {
 void ReportList::removeRowSelectingNext(int row) {
     model_->removeRowAt(row);
     if (rowCount() > 0) selectRow(std::min(row, rowCount() - 1));
+}
+void ReportList::removeRowSelectingNone(int row) {
+    // Cleared first: a single-selection view would otherwise select the row after the removed
+    // current one by itself.
+    selectionModel()->clear();
+    model_->removeRowAt(row);
 }
 void ReportList::clear() {
     model_->clearRows();

@@ -66,7 +66,12 @@ public:
     int columnCount() const;
     int rowCount() const;
 
-    // Replaces every row at once and selects the first one.
+    // Whether filling the list selects its first row (the default). A list whose delete button
+    // acts on the selected row without a question leaves it off, so nothing is selected until the
+    // operator picks a row.
+    void setSelectsFirstRow(bool on) { selectsFirstRow_ = on; }
+
+    // Replaces every row at once and selects the first one (see setSelectsFirstRow).
     void setRows(std::vector<QStringList> rows);
     // The same for a list whose rows a store reads: the old rows are released first, then `fill`
     // reads the new ones into `rows` (for a list read as the view scrolls, its first page).
@@ -74,13 +79,15 @@ public:
     void refill(std::unique_ptr<Rows> rows, Fill fill) {
         Rows& r = *rows;
         model_->refill(std::move(rows), [&] { fill(r); });
-        if (rowCount() > 0) selectRow(0);
+        if (selectsFirstRow_ && rowCount() > 0) selectRow(0);
     }
     int addRow(const QStringList& cells);
     void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
     // Removes a row and selects the one now in its place, or the new last row.
     void removeRowSelectingNext(int row);
+    // Removes a row and leaves no row selected (nor current, so the keys start from the top).
+    void removeRowSelectingNone(int row);
     void clear();
 
     QString text(int row, int col = 0) const;
@@ -115,6 +122,7 @@ protected:
 
 private:
     ReportModel* model_;
+    bool selectsFirstRow_ = true;
 };
 
 // A pick panel: a framed, opaque panel, hidden at first, that lies over other controls while a

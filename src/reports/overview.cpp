@@ -2,7 +2,17 @@
 
 #include <QStringList>
 
+#include "core/shared.h"
 #include "platform/numbers.h"
+
+double Overview::profit() const {
+    return Round2(turnover - cost);
+}
+
+Overview inCents(Overview sums) {
+    for (double* v : {&sums.turnover, &sums.cost, &sums.czkPaid, &sums.jckPaid}) *v = Round2(*v);
+    return sums;
+}
 
 QString overviewText(const Overview& o, const QDateTime& start, const QDateTime& end,
                      const QString& admin) {

@@ -24,6 +24,8 @@ frmRecordView::frmRecordView(journals::Journal journal, const char* name, const 
                        ? 150
                        : std::max(80, 16 * static_cast<int>(QString::fromUtf8(c.header).size())));
     list_->setColumns(journals::headers(journal), widths);
+    // Deleting takes one key and asks nothing: no record is selected until the operator picks one.
+    list_->setSelectsFirstRow(false);
     cmdDel = new QPushButton(QStringLiteral("删除选中记录(&D)"), this);
     cmdDel->setObjectName(QStringLiteral("cmdDel"));
     cmdDel->setAutoDefault(false);
@@ -62,7 +64,7 @@ void frmRecordView::cmdDel_Click() {
         ShowDbError(this, w);
         return;
     }
-    list_->removeRowSelectingNext(row);
+    list_->removeRowSelectingNone(row);
 }
 
 frmRectb::frmRectb(QWidget* parent)

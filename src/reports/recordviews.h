@@ -14,8 +14,8 @@ public:
 
     // Lists the records of the range; a failed read is told and leaves the list empty.
     void cmdSearch_Click() override;
-    // Deletes the selected record and removes its row; with no row selected nothing happens. No
-    // question is asked and nothing the record once did is undone.
+    // Deletes the selected record and removes its row, leaving no row selected; with no row
+    // selected nothing happens. No question is asked and nothing the record once did is undone.
     void cmdDel_Click();
 
 protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shared.h"
+#include "members/member.h"
 #include "platform/db.h"
 #include "platform/reportrows.h"
 
@@ -92,15 +93,18 @@ db::Result<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written)
 
 namespace {
 
-// One aggregate row of a table over the period (and the administrator), positioned on its row;
-// false on a failed read.
+// One aggregate row of a table over the period (and the administrator), leaving out the row
+// keyed `leftOut` when one is given; false on a failed read.
 bool sums(db::Database& d, const char* select, const char* table, const QDateTime& start,
-          const QDateTime& end, const std::optional<QString>& admin, db::Query* out) {
+          const QDateTime& end, const std::optional<QString>& admin, db::Query* out,
+          const QString& leftOut = QString()) {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE createtime BETWEEN ? AND ?")
                       .arg(QLatin1String(select), QLatin1String(table));
     if (admin) sql += QStringLiteral(" AND theadmin = ?");
+    if (!leftOut.isEmpty()) sql += QStringLiteral(" AND id <> ?");
     *out = d.select(sql, start, end);
     if (admin) out->bind(*admin);
+    if (!leftOut.isEmpty()) out->bind(leftOut);
     return out->next();
 }
 
@@ -115,10 +119,12 @@ db::Read<Overview> overview(db::Database& d, const QDateTime& start, const QDate
         return q.failure();
     o.turnover = q.doubleAt(0);
     o.cost = q.doubleAt(1);
+    // The walk-in card comes with the shop (its row is dated the day the shop was made): it is
+    // never a new member.
     if (!sums(d,
               "count(CASE tp WHEN 0 THEN 1 END), count(CASE tp WHEN 1 THEN 1 END), "
               "count(CASE tp WHEN 2 THEN 1 END)",
-              "mber", start, end, admin, &q))
+              "mber", start, end, admin, &q, kWalkInId))
         return q.failure();
     o.newJfk = q.int64At(0);
     o.newCzk = q.int64At(1);
@@ -127,7 +133,7 @@ db::Read<Overview> overview(db::Database& d, const QDateTime& start, const QDate
     o.czkPaid = q.doubleAt(0);
     if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return q.failure();
     o.jckPaid = q.doubleAt(0);
-    return o;
+    return inCents(o);
 }
 
 db::Read<QStringList> adminNames(db::Database& d) {

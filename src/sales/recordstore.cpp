@@ -58,7 +58,7 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     s.taken.contp = static_cast<int>(q.int64At(1));
     s.taken.xiaofei = q.doubleAt(2);
     s.taken.conscr = q.int64At(3);
-    if (!q.isNullAt(4)) s.taken.czkzf = q.doubleAt(4);
+    s.taken.czkzf = q.doubleAt(4);
     return s;
 }
 

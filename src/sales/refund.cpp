@@ -14,7 +14,7 @@ RefundPlan planRefund(const RecordTaken& r, const Holding& m) {
     after.scr = m.scr;
     if (r.contp == 0 || r.contp == 1) {
         after.scr = m.scr - r.conscr;
-        if (r.contp == 1) after.bal = Round2(m.bal.value_or(0) + (r.czkzf ? *r.czkzf : r.xiaofei));
+        if (r.contp == 1) after.bal = Round2(m.bal.value_or(0) + r.czkzf);
     } else {
         // A count is stored as a real: it goes back as the whole number it stands for.
         if (!(std::fabs(r.xiaofei) <= static_cast<double>(num::kMax32))) {

@@ -13,9 +13,9 @@ struct RecordTaken {
     int contp = 0;       // 0 points card, 1 stored-value card, any other value a count card
     double xiaofei = 0;  // yuan, or the uses of a count-card record
     qint64 conscr = 0;   // points the record earned
-    // The part of a stored-value sale paid from the balance; NULL on records written before the
-    // sale kept it, which give back their whole amount.
-    std::optional<double> czkzf;
+    // The part of a stored-value sale paid from the balance, which every record holds: 0 when the
+    // balance paid nothing (cash, or a card of another kind).
+    double czkzf = 0;
 };
 
 // The member as read inside the deletion's transaction.

@@ -15,12 +15,17 @@
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
 #include "app/frmMain.h"
+#include "app/memberpanel.h"
 #include "core/settings.h"
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/shared.h"
 #include "core/session.h"
 #include "core/sysinfo.h"
+#include "members/frmRecNow.h"
+#include "members/member.h"
+#include "platform/reportlist.h"
+#include "sales/frmAECon.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
 
@@ -329,6 +334,61 @@ TEST_F(BackupTest, InitialisationWithoutTemplateLeavesTheShop) {
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
     EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
     EXPECT_TRUE(hasMember("A1"));
+}
+
+// A restore puts back the shop as it was copied: the member list shows the balance of then at
+// once, and the next sale takes the level discount of then.
+TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
+    configure([](Settings& s) {
+        s.OpCzk = CzkJf::AtConsumption;
+        s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 90}};
+    });
+    ::addMember("C1", [](MemberRow& m) {
+        m.tp = Czk;
+        m.bal = 50;
+        m.scr = 100;
+    });
+    addGoods("G1", "可乐", 10, 50);
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    session().AdminPer = "1111111111";
+    frmMain w;
+    w.Form_Load();
+    w.mnuShowAllMber->trigger();
+    const ReportList* list = w.mberPanel->lvMber;
+    const auto balanceShown = [list] { return list->text(list->findRow("C1"), ColBal); };
+    ASSERT_EQ(balanceShown(), QString("50元"));
+    {
+        frmRecNow recharge(&w);
+        ASSERT_TRUE(recharge.SetID("C1"));
+        recharge.txtJe->setText("100");
+        recharge.cmdOK->click();
+    }
+    ASSERT_EQ(balanceShown(), QString("150元"));
+    configure([](Settings& s) { s.lvMberlv[1].zkl = 80; });
+
+    session().BakPath = folder;
+    frmHfdb restore(&w);
+    restore.show();
+    prompts.answers = {true};
+    restore.cmdHy->click();
+    ASSERT_EQ(prompts.last(), QString("数据库还原成功！"));
+    EXPECT_EQ(balanceShown(), QString("50元"));
+    w.mnuAddCon->trigger();
+    w.con->txtChaID->setText("C1");
+    w.con->cmdCha->click();
+    frmAECon sale(&w);
+    sale.txtIDName->setText("G1");
+    sale.cmdAddSp->click();
+    ASSERT_EQ(sale.lvSp->rowCount(), 1);
+    EXPECT_EQ(sale.lvSp->text(0, 3), QString("90%"));
+
+    // An initialisation reads the list again too: the empty shop holds the walk-in card alone.
+    prompts.answers = {true};
+    initDatabase(&w);
+    ASSERT_EQ(prompts.last(), QString("初始化数据库成功，重新登录生效！"));
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->text(0), QString("0000"));
 }
 
 TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {

@@ -74,7 +74,7 @@ TEST_F(SmsWindow, LoginRefusesEmptyBoxesAWrongPasswordAndEveryOtherAnswer) {
     } cases[] = {
         {"n", {200, "n", false}},         {"f", {200, "f", false}},
         {"HTTP 500", {500, "10", false}}, {"garbage", {200, "OK 10", false}},
-        {"empty", {200, "", false}},      {"a number and a line break", {200, "10\n", false}},
+        {"empty", {200, "", false}},      {"a number and letters", {200, "10a", false}},
         {"silence", {200, "10", true}},
     };
     setTimeout(0.3);
@@ -89,6 +89,12 @@ TEST_F(SmsWindow, LoginRefusesEmptyBoxesAWrongPasswordAndEveryOtherAnswer) {
     }
     EXPECT_TRUE(session().DxUser.isEmpty());
     EXPECT_TRUE(session().DxPwd.isEmpty());
+
+    // A count with a line break after it is a count, and shows without it.
+    service->force({200, "12\r\n", false});
+    login(w);
+    ASSERT_TRUE(loggedIn(w));
+    EXPECT_EQ(w.lblNum->text(), "12条");
 }
 
 TEST_F(SmsWindow, LoginShowsTheCountAndReopeningLogsInAgainUntilLogOut) {
@@ -300,7 +306,7 @@ TEST_F(SmsWindow, EachAnswerToASendIsHandled) {
         QString status, message, count;
     } cases[] = {
         {"one failed message",
-         {body("9"), f, body("8"), body("7"), body("6")},
+         {body("9\r\n"), f, body(" 8 "), body("7.0"), body("6")},
          5,
          "发送完毕！",
          "",
@@ -313,7 +319,7 @@ TEST_F(SmsWindow, EachAnswerToASendIsHandled) {
          "3条"},
         {"wrong account", {body("p")}, 1, "您的账号或密码错误。", "账号或密码错误！", "3条"},
         {"HTTP error", {body("2"), {500, "1", false}}, 2, "网络错误。", "网络错误！", "2条"},
-        {"garbage", {body("1"), body("1 ")}, 2, "网络错误。", "网络错误！", "1条"},
+        {"garbage", {body("1"), body("1a")}, 2, "网络错误。", "网络错误！", "1条"},
         {"silence", {body("0"), {200, "0", true}}, 2, "网络错误。", "网络错误！", "0条"},
     };
     for (const auto& c : cases) {

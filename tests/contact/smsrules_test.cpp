@@ -38,29 +38,44 @@ TEST(SmsRules, RequestsCarryTheirValuesInOrder) {
     EXPECT_EQ(sms::passwordDigest(QStringLiteral("密码123")), "023b1f07f0a78fc82f15fc1cebe93524");
 }
 
+// The letters are compared exactly; a count is the whole body as a decimal number once the blanks
+// and line breaks around it are trimmed, and it shows without them.
 TEST(SmsRules, AnAnswerIsReadFromTheWholeBody) {
+    const QByteArray longest(sms::kMaxCountBody - 1, '9');
     const struct {
         std::optional<QByteArray> body;
         Answer answer;
+        std::optional<QString> shown;
     } cases[] = {
-        {"p", Answer::WrongAccount},
-        {"n", Answer::NoneLeft},
-        {"f", Answer::Failed},
-        {"0", Answer::Count},
-        {"1234", Answer::Count},
-        {std::nullopt, Answer::NetworkError},
-        {"", Answer::NetworkError},
-        {"P", Answer::NetworkError},
-        {"p\n", Answer::NetworkError},
-        {" 12", Answer::NetworkError},
-        {"12\r\n", Answer::NetworkError},
-        {"12.5", Answer::NetworkError},
-        {"-1", Answer::NetworkError},
-        {"1e3", Answer::NetworkError},
-        {"<html>error</html>", Answer::NetworkError},
+        {"p", Answer::WrongAccount, {}},
+        {"n", Answer::NoneLeft, {}},
+        {"f", Answer::Failed, {}},
+        {"0", Answer::Count, "0"},
+        {"12", Answer::Count, "12"},
+        {" 12 ", Answer::Count, "12"},
+        {"12\n", Answer::Count, "12"},
+        {"\t12\r\n", Answer::Count, "12"},
+        {"88.0", Answer::Count, "88.0"},
+        {longest + "\n", Answer::Count, QString::fromLatin1(longest)},
+        {std::nullopt, Answer::NetworkError, {}},
+        {"", Answer::NetworkError, {}},
+        {" \n", Answer::NetworkError, {}},
+        {"12a", Answer::NetworkError, {}},
+        {"1 2", Answer::NetworkError, {}},
+        {"1.2.3", Answer::NetworkError, {}},
+        {"-1", Answer::NetworkError, {}},
+        {"1e3", Answer::NetworkError, {}},
+        {QByteArray(100, '7'), Answer::NetworkError, {}},
+        {longest + " \n", Answer::NetworkError, {}},  // past the longest count, blanks or not
+        {"P", Answer::NetworkError, {}},
+        {"p\n", Answer::NetworkError, {}},
+        {"<html>error</html>", Answer::NetworkError, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sms::classify(c.body), c.answer) << (c.body ? c.body->toStdString() : "<none>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body ? c.body->toStdString() : "<none>");
+        EXPECT_EQ(sms::classify(c.body), c.answer);
+        EXPECT_EQ(sms::messagesLeft(c.body), c.shown);
+    }
 }
 
 TEST(SmsRules, TheNameGoesIntoEveryPlaceholder) {

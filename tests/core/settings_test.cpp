@@ -41,6 +41,29 @@ TEST(LevelLookupTest, EachReaderWalksByItsOwnRule) {
     }
 }
 
+// A level whose "from" lies above its "to" holds no points, yet its "to" may be the top bound:
+// points equal to that bound are not above every level.
+TEST(LevelLookupTest, AnInvertedLevelHoldsNothingAtTheTopBound) {
+    const std::vector<MemberLevel> levels = {
+        {"无卡用户", 0, 0, 100}, {"普通", 0, 999, 95}, {"倒置", 2000, 1500, 80}};
+    struct Case {
+        qint64 points;
+        const char* mberLv;
+        const char* zkLevel;
+    } cases[] = {
+        {1200, "不在积分规则范围内", ""},
+        {1500, "不在积分规则范围内", ""},
+        {1501, "倒置", "倒置"},
+        {2000, "倒置", "倒置"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetLvName(levels, c.points), QString()) << c.points;
+        EXPECT_EQ(GetMberLv(levels, c.points), QString(c.mberLv)) << c.points;
+        const MemberLevel* lv = GetMberZkLevel(levels, c.points);
+        EXPECT_EQ(lv ? lv->name : QString(), QString(c.zkLevel)) << c.points;
+    }
+}
+
 TEST(LevelLookupTest, NoBoundAboveZero) {
     const std::vector<MemberLevel> builtInOnly = {{"无卡用户", 0, 0, 100}};
     EXPECT_EQ(GetMberLv(builtInOnly, 10), QString());

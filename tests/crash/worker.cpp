@@ -257,7 +257,7 @@ Worker::Commit Worker::deletion(Intent& in) {
     if (!q.next()) return {};
     const qint64 conid = q.int64At(0);
     sale::RecordTaken taken{static_cast<int>(q.int64At(3)), q.doubleAt(4), q.int64At(5),
-                            q.isNullAt(6) ? std::nullopt : std::optional<double>(q.doubleAt(6))};
+                            q.doubleAt(6)};
     const QString target = q.textAt(1);
     const auto m = memberstore::load(d_, q.textAt(2));
     if (!m) return {};

@@ -80,7 +80,7 @@ protected:
     std::map<QString, size_t> messagesAtCells;
 };
 
-TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
+TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenPrintsThenTells) {
     rules();
     key("czkjf", "1");
     key("howm", "10");
@@ -137,7 +137,7 @@ TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenTellsThenPrints) {
                                  ""};
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], receipt);
-    EXPECT_EQ(messagesAtPrint[0], 1u);  // the message came first
+    EXPECT_EQ(messagesAtPrint[0], 0u);  // the receipt came before the message
     EXPECT_EQ(pdfLines(), nonEmpty(receipt));
 }
 
@@ -182,10 +182,10 @@ TEST_F(RechargeTest, OverrideAndRefusalsOfTheStoredValueRecharge) {
     dlg.txtJe->setText("100");
     override(dlg, "120");
     EXPECT_EQ(dlg.lblCzJe->text(), QString("120元"));
-    // A negative or unreadable answer would lower the balance: refused, the override stays.
-    for (const char* refused : {"-5", "abc", "12元"}) {
+    // An answer that is not a number: refused, the override stays.
+    for (const char* refused : {"abc", "12元"}) {
         override(dlg, refused);
-        EXPECT_EQ(prompts.last(), QString("实际充值金额必须是大于等于0的数字！")) << refused;
+        EXPECT_EQ(prompts.last(), QString("实际充值金额必须是一个有效的数字！")) << refused;
         EXPECT_EQ(dlg.lblCzJe->text(), QString("120元"));
     }
     override(dlg, "  ");  // blank: kept
@@ -333,9 +333,9 @@ TEST_F(RechargeTest, CountCardRechargeByBlocksWithOverride) {
     dlg.txtJe->setText("400");
     EXPECT_EQ(dlg.lblCzCs->text(), QString("20次"));
 
-    for (const char* refused : {"abc", "-3", "-1"}) {
+    for (const char* refused : {"abc", "3次"}) {
         override(dlg, refused);
-        EXPECT_EQ(prompts.last(), QString("冲入次数必须是大于等于0的数字！")) << refused;
+        EXPECT_EQ(prompts.last(), QString("冲入次数必须是一个有效的数字！")) << refused;
         EXPECT_EQ(dlg.lblCzCs->text(), QString("20次"));
     }
     override(dlg, "12.9");
@@ -411,6 +411,64 @@ TEST_F(RechargeTest, CountCardWithoutSchemeOrUsesIsNotRecharged) {
     EXPECT_EQ(prompts.last(), QString("卡号不存在！"));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(printed.empty());
+}
+
+// A negative override is a correction: it lowers the balance and the points granted at recharge
+// (truncated toward zero, with a negative credited amount on the record), or the remaining uses;
+// one that would take either below zero is refused and writes nothing. -1 uses stays the mark of
+// an amount that is not a whole number of blocks.
+TEST_F(RechargeTest, NegativeOverridesCorrectDownToZeroAndNoFurther) {
+    rules();
+    key("czkjf", "1");
+    key("howm", "10");
+    key("mberjfv", "2");
+    reload();
+    member("R01", Jfk, 100);
+    member("C01", Czk, 20, "李四", 50);
+    member("J01", Jck, 0, "王五", 4, "洗车十次");
+    sql("UPDATE mber SET jieshaoren = 'R01' WHERE id IN ('C01', 'J01')");
+
+    frmRecNow czk;
+    ASSERT_TRUE(czk.SetID("C01"));
+    override(czk, "-50.01");
+    EXPECT_EQ(czk.lblCzJe->text(), QString("-50.01元"));
+    QString before = snapshot();
+    czk.cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("卡内余额不能小于0元，无法完成此次充值。"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_NE(czk.result(), QDialog::Accepted);
+    override(czk, "-25.5");
+    czk.cmdOK->click();
+    EXPECT_EQ(czk.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.last(), QString("充值成功！卡号C01最新余额为24.5元。"));
+    EXPECT_EQ(column("C01", "bal"), QString("24.5"));
+    EXPECT_EQ(column("C01", "scr"), QString("18"));  // -2.55 points: -2
+    EXPECT_EQ(column("R01", "scr"), QString("99"));  // -2 / 2
+    EXPECT_EQ(row("SELECT qian || '|' || hou FROM rectb"), QString("0.0|-25.5"));
+    frmRecNow toZero;
+    ASSERT_TRUE(toZero.SetID("C01"));
+    override(toZero, "-24.5");
+    toZero.cmdOK->click();
+    EXPECT_EQ(column("C01", "bal"), QString("0.0"));
+
+    frmJckCz jck;
+    ASSERT_TRUE(jck.SetID("J01"));
+    override(jck, "-1");
+    EXPECT_EQ(jck.lblCzCs->text(), QString("-1次"));
+    before = snapshot();
+    jck.cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("充值金额必须是200元的倍数！"));
+    override(jck, "-5");
+    jck.cmdOK->click();
+    EXPECT_EQ(prompts.last(), QString("剩余次数不能小于0次，无法完成此次充值。"));
+    EXPECT_EQ(snapshot(), before);
+    override(jck, "-3.7");
+    EXPECT_EQ(jck.lblCzCs->text(), QString("-3次"));
+    jck.cmdOK->click();
+    EXPECT_EQ(jck.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.last(), QString("充值成功！卡号J01最新剩余消费次数为1次。"));
+    EXPECT_EQ(column("J01", "cishu"), QString("1"));
+    EXPECT_EQ(row("SELECT yuan || '|' || cishu FROM jckcztb"), QString("0.0|-3"));
 }
 
 TEST_F(RechargeTest, PointsCardConversionKeepsPoints) {

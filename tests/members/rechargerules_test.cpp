@@ -78,16 +78,42 @@ TEST(RechargeRules, StoredValueSchemeLabels) {
     }
 }
 
-TEST(RechargeRules, OverridesTakeNumbersOfZeroOrMore) {
-    EXPECT_EQ(recharge::czkOverride("120"), 120.0);
-    EXPECT_EQ(recharge::czkOverride("99.995"), 100.0);
-    EXPECT_EQ(recharge::czkOverride("0"), 0.0);
-    EXPECT_EQ(recharge::jckOverride("12.9"), 12);
-    EXPECT_EQ(recharge::jckOverride("0"), 0);
-    for (const char* refused : {"-5", "-0.5", "abc", "12abc", "1.2.3", "9999999999999"}) {
-        EXPECT_FALSE(recharge::czkOverride(refused)) << refused;
-        EXPECT_FALSE(recharge::jckOverride(refused)) << refused;
+// An override answer is any number, a negative one a correction; text that is not a number, or a
+// number beyond any amount, is refused.
+TEST(RechargeRules, OverridesTakeAnyNumberNegativesAsCorrections) {
+    struct Case {
+        const char* answer;
+        std::optional<double> credit;
+        std::optional<qint64> uses;
+        bool notMultiple;
+    } cases[] = {
+        {"120", 120.0, 120, false},
+        {"99.995", 100.0, 99, false},
+        {"12.9", 12.9, 12, false},
+        {"0", 0.0, 0, false},
+        {"-5", -5.0, -5, false},
+        {"-25.556", -25.56, -25, false},  // cents; whole uses toward zero
+        {"-0.5", -0.5, 0, false},
+        {"-1", -1.0, -1, true},  // the not-a-multiple mark, as the amount box leaves it
+        {"-1.5", -1.5, -1, true},
+        {"+3", 3.0, 3, false},
+        {"abc", std::nullopt, std::nullopt, true},
+        {"12abc", std::nullopt, std::nullopt, true},
+        {"12元", std::nullopt, std::nullopt, true},
+        {"1.2.3", std::nullopt, std::nullopt, true},
+        {"--5", std::nullopt, std::nullopt, true},
+        {"-", std::nullopt, std::nullopt, true},
+        {"9999999999999", std::nullopt, std::nullopt, true},
+        {"-9999999999999", std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(recharge::czkOverride(c.answer), c.credit);
+        EXPECT_EQ(recharge::jckOverride(c.answer), c.uses);
+        EXPECT_EQ(recharge::notMultiple(recharge::jckOverride(c.answer)), c.notMultiple);
     }
+    EXPECT_TRUE(recharge::notMultiple(recharge::jckUses(250, 100, 10)));
+    EXPECT_FALSE(recharge::notMultiple(recharge::jckUses(0, 100, 10)));
 }
 
 TEST(RechargeRules, UsesAreWholeBlocksCountedInCents) {
@@ -153,10 +179,19 @@ TEST(RechargeRules, StoredValuePlan) {
         {{50, {}, 7, "R"}, 95, {true, 10, true, 0}, Stop::None, 9, 16, false, 0},
         {{50, {}, num::kMax32, "R"}, 95, on, Stop::Points, 9, 0, false, 0},
         {{999999999999, {}, 7, "R"}, 5, on, Stop::Amount, 0, 0, false, 0},
+        // Corrections: the balance, the points and the referrer's share go down, each truncated
+        // toward zero; down to a balance of 0 and no further. Points may go below zero.
+        {{50, {}, 7, "R"}, -25, on, Stop::None, -2, 5, true, 0},
+        {{50, {}, 7, "R"}, -50, on, Stop::None, -5, 2, true, -1},
+        {{50, {}, 3, "R"}, -39.99, on, Stop::None, -3, 0, true, -1},
+        {{50, {}, 1, "R"}, -50, on, Stop::None, -5, -4, true, -1},
+        {{50, {}, 7, "R"}, -50.01, on, Stop::Balance, 0, 0, false, 0},
+        {{0, {}, 7, "R"}, -0.01, on, Stop::Balance, 0, 0, false, 0},
+        {{0.1 + 0.2, {}, 7, ""}, -0.3, on, Stop::None, 0, 7, false, 0},  // 0.3 as it shows
     };
     for (const Case& c : cases) {
         const recharge::Plan p = recharge::planCzk(c.m, c.credit, c.r);
-        EXPECT_EQ(p.stop, c.stop) << c.credit;
+        EXPECT_EQ(p.stop, c.stop) << c.m.bal << " + " << c.credit;
         if (p.stop != Stop::None) continue;
         EXPECT_EQ(p.bal, c.m.bal + c.credit);
         EXPECT_EQ(p.points, c.points) << c.credit;
@@ -166,6 +201,33 @@ TEST(RechargeRules, StoredValuePlan) {
     }
     // The balance takes the credit as it is, with no further rounding.
     EXPECT_EQ(recharge::planCzk({0.1, {}, 0, ""}, 0.2, on).bal, 0.1 + 0.2);
+}
+
+// Only "points at recharge" earns at a top-up: a shop whose stored-value cards earn at
+// consumption, or not at all, credits no points and gives the referrer none.
+TEST(RechargeRules, StoredValueRechargeEarnsUnderPointsAtRechargeOnly) {
+    struct Case {
+        const char* what;
+        CzkJf option;
+        qint64 points;
+    } cases[] = {
+        {"no points", CzkJf::None, 0},
+        {"points at recharge", CzkJf::AtRecharge, 9},
+        {"points at consumption", CzkJf::AtConsumption, 0},
+        {"no option chosen", CzkJf::Unset, 0},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.OpCzk = c.option;
+        s.txtYuan = "10";
+        s.chMberjf = true;
+        s.txtMberjf = "3";
+        const recharge::Plan p =
+            recharge::planCzk({50, {}, 7, "R"}, 95, recharge::czkPointRules(s));
+        EXPECT_EQ(p.points, c.points) << c.what;
+        EXPECT_EQ(p.scr, 7 + c.points) << c.what;
+        EXPECT_EQ(p.referrerGain, c.points / 3) << c.what;
+    }
 }
 
 TEST(RechargeRules, CountCardPlanEarnsByTheAmountPaid) {
@@ -190,6 +252,11 @@ TEST(RechargeRules, CountCardPlanEarnsByTheAmountPaid) {
         {{0, num::kMax32 - 1, 0, ""}, 2, 0, on, Stop::Uses, 0, 0, false, 0},
         {{0, 4, 0, ""}, qint64(1) << 31, 0, on, Stop::Uses, 0, 0, false, 0},
         {{0, 4, num::kMax32, ""}, 2, 95, on, Stop::Points, 0, 0, false, 0},
+        // Corrections take uses away, down to none and no further; the amount paid still earns.
+        {{0, 4, 0, "R"}, -3, 0, on, Stop::None, 1, 0, false, 0},
+        {{0, 4, 0, "R"}, -4, 95, on, Stop::None, 0, 9, true, 1},
+        {{0, 4, 0, "R"}, -5, 0, on, Stop::Remaining, 0, 0, false, 0},
+        {{0, 0, 0, "R"}, -1, 0, on, Stop::Remaining, 0, 0, false, 0},
     };
     for (const Case& c : cases) {
         const recharge::Plan p = recharge::planJck(c.m, c.uses, c.paid, c.r);

@@ -172,6 +172,42 @@ TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
     EXPECT_EQ(q.int64At(0), 2);
 }
 
+// The last guard of every backup, restore and initialisation: a copy that would not be a keyed
+// database is refused, in one go or in steps. It leaves no file, and an older copy under that
+// name stays as it was.
+TEST_F(DbTest, ACopyThatIsNotKeyedIsRefusedAndLeavesNothing) {
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
+    const QString older = dir.filePath("older.zdb");
+    ASSERT_TRUE(d.backupTo(older, "key-a"));
+    const QByteArray olderBytes = digest(older);
+    db::Database plain;  // a database without a key, as another tool writes it
+    ASSERT_TRUE(plain.create(dir.filePath("plain.db"), QByteArray()));
+    ASSERT_TRUE(plain.execScript("CREATE TABLE p (x); INSERT INTO p VALUES (1);"));
+    struct Case {
+        const char* what;
+        db::Database* source;
+        QByteArray key;
+        const char* error;
+    } cases[] = {
+        {"an empty key writes in the clear", &d, QByteArray(), "备份文件没有加密"},
+        // Its pages carry no room for the cipher's checksums: the copy would not open again.
+        {"a source without a key", &plain, "key-a", "备份文件无法用密钥打开"},
+    };
+    for (const Case& c : cases) {
+        for (const QString& dest : {dir.filePath("copy.zdb"), older}) {
+            SCOPED_TRACE(std::string(c.what) + " -> " + dest.toStdString());
+            const db::Done copied = c.source->backupTo(dest, c.key);
+            EXPECT_FALSE(copied);
+            EXPECT_TRUE(copied.error().startsWith(c.error)) << copied.error().toStdString();
+            db::Copy stepped(*c.source, dest, c.key, 1);
+            EXPECT_FALSE(stepped.run());
+            EXPECT_TRUE(stepped.error().startsWith(c.error)) << stepped.error().toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList({"copy*", "*.part"}, QDir::Files), QStringList());
+            EXPECT_EQ(digest(older), olderBytes);
+        }
+    }
+}
+
 TEST_F(DbTest, ALockedFileIsBusyNotAWrongKey) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     ASSERT_TRUE(d.execScript("BEGIN EXCLUSIVE"));  // another program writing the file

@@ -10,9 +10,10 @@ TEST(Numbers, LeadingNumberAsABoxIsRead) {
         bool signedRead;
         double want;
     } cases[] = {
-        {"", false, 0},    {"12.5", false, 12.5}, {"  7元", false, 7}, {"9.5.5", false, 9.5},
-        {"abc", false, 0}, {".5", false, 0.5},    {"5.", false, 5},    {"-3", false, 0},
-        {"-3", true, -3},  {"+2.5x", true, 2.5},  {"0012", false, 12}, {".", false, 0},
+        {"", false, 0},      {"12.5", false, 12.5}, {"  7元", false, 7}, {"9.5.5", false, 9.5},
+        {"abc", false, 0},   {".5", false, 0.5},    {"5.", false, 5},    {"-3", false, 0},
+        {"-3", true, -3},    {"+2.5x", true, 2.5},  {"0012", false, 12}, {".", false, 0},
+        {"\t50", false, 50},  // pasted from a spreadsheet cell
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(num::leading(c.text, c.signedRead), c.want) << c.text;
@@ -27,6 +28,11 @@ TEST(Numbers, LeadingWholeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(num::leadingWhole("-5"), 0);
     EXPECT_EQ(num::leadingWhole("-5", true), -5);
     EXPECT_EQ(num::leadingWhole("99999999999999999999999"), std::numeric_limits<qint64>::max());
+    // At the very edge of 64 bits: the last value is read, and the next ones stop there.
+    const qint64 max = std::numeric_limits<qint64>::max();
+    for (const char* text : {"9223372036854775807", "9223372036854775808", "9223372036854775809",
+                             "92233720368547758070"})
+        EXPECT_EQ(num::leadingWhole(text), max) << text;
     EXPECT_FALSE(num::fit32(2147483648LL));
     EXPECT_EQ(num::fit32(2147483647LL).value(), 2147483647);
     EXPECT_EQ(num::fit32(-2147483648LL).value(), -2147483647 - 1);

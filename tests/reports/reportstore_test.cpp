@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <map>
 
 #include "../../bench/seeding.h"
@@ -123,6 +124,37 @@ TEST_F(StoreTest, OverviewOfAPeriodAndOfOneAdministrator) {
         EXPECT_EQ(o->newJfk, c.jfk) << who;
         EXPECT_EQ(o->newCzk, c.czkMembers) << who;
         EXPECT_EQ(o->newJck, c.jck2) << who;
+    }
+}
+
+// The walk-in card "0000" comes with the shop and is dated the day the shop was made: it is
+// never counted as a new member, whatever its kind or the filter.
+TEST_F(StoreTest, TheWalkInCardIsNeverANewMember) {
+    const QDateTime from(QDate(2000, 1, 1), QTime(0, 0));
+    const QDateTime to(QDate(2100, 1, 1), QTime(0, 0));
+    struct Step {
+        const char* label;
+        const char* change;
+        std::optional<QString> admin;
+        qint64 jfk, czk, jck;
+    } steps[] = {
+        {"a fresh shop", "", std::nullopt, 0, 0, 0},
+        {"one new points card",
+         "INSERT INTO mber (id, tp, createtime, theadmin) "
+         "VALUES ('P1', 0, '2024-01-01 00:00:00', 'admin')",
+         std::nullopt, 1, 0, 0},
+        {"for the walk-in card's administrator", "", QString("admin"), 1, 0, 0},
+        {"a walk-in card made a stored-value card", "UPDATE mber SET tp = 1 WHERE id = '0000'",
+         std::nullopt, 1, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        ASSERT_TRUE(appdb::conn().execScript(s.change));
+        const auto o = reportstore::overview(appdb::conn(), from, to, s.admin);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->newJfk, s.jfk);
+        EXPECT_EQ(o->newCzk, s.czk);
+        EXPECT_EQ(o->newJck, s.jck);
     }
 }
 
@@ -254,8 +286,14 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         ASSERT_GT(lines, 100);
         const auto o = reportstore::overview(d, from, to, admin);
         ASSERT_TRUE(o);
-        EXPECT_NEAR(o->turnover, want.turnover, 1e-6);
-        EXPECT_NEAR(o->cost, want.cost, 1e-6);
+        // Each money line is the cent sum of its rows and shows at most two decimals.
+        EXPECT_EQ(o->turnover, Round2(want.turnover));
+        EXPECT_EQ(o->cost, Round2(want.cost));
+        EXPECT_EQ(o->profit(), Round2(Round2(want.turnover) - Round2(want.cost)));
+        const QStringList text = overviewText(*o, from, to, "不限").split("\r\n");
+        for (int i : {3, 4, 8, 9})
+            EXPECT_TRUE(QRegularExpression("：-?\\d+(\\.\\d{1,2})?元$").match(text[i]).hasMatch())
+                << text[i].toStdString();
         EXPECT_EQ(o->newJfk, want.newJfk);
         EXPECT_EQ(o->newCzk, want.newCzk);
         EXPECT_EQ(o->newJck, want.newJck);

@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <algorithm>
 #include <memory>
 
 #include "core/session.h"
@@ -75,7 +78,7 @@ TEST_F(WindowTest, RecordViewsOpenEmptyOnTheLastThirtyDaysSearchAndDeleteOneReco
         list->selectRow(2);
         w->cmdDel->click();
         EXPECT_EQ(keys(list), QStringList({"4", "6", "2", "1"})) << v.name;
-        EXPECT_EQ(list->selectedRow(), 2);
+        EXPECT_EQ(list->selectedRow(), -1);
         EXPECT_EQ(count(v.table), 5);
         EXPECT_EQ(dbValue(QString("SELECT group_concat(k) FROM (SELECT rowid AS k FROM %1 "
                                   "ORDER BY rowid)")
@@ -88,6 +91,53 @@ TEST_F(WindowTest, RecordViewsOpenEmptyOnTheLastThirtyDaysSearchAndDeleteOneReco
         EXPECT_EQ(keys(list), QStringList({"4", "6", "2"})) << v.name;
         QTest::keyClick(w.get(), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A button's Alt key as the operator presses it: the button shows itself pressed for a moment,
+// then clicks.
+void alt(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key, Qt::AltModifier);
+    const auto buttons = w->findChildren<QAbstractButton*>();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::none_of(buttons.begin(), buttons.end(),
+                            [](const QAbstractButton* b) { return b->isDown(); });
+    }));
+}
+
+// Deleting takes one key and asks nothing, so only a row the operator picked is ever deleted:
+// Alt+S then Alt+D deletes nothing, and after a deletion nothing is selected by itself.
+TEST_F(WindowTest, RecordViewsDeleteOnlyARowTheOperatorPicked) {
+    for (const View& v : kViews) {
+        SCOPED_TRACE(v.name);
+        std::unique_ptr<frmRecordView> w(v.make());
+        auto* list = child<ReportList>(w.get(), v.list);
+        w->StartAt(kStart);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        alt(w.get(), Qt::Key_S);
+        ASSERT_EQ(keys(list), QStringList({"4", "6", "3", "2"}));
+        EXPECT_EQ(list->selectedRow(), -1);
+        alt(w.get(), Qt::Key_D);
+        alt(w.get(), Qt::Key_D);
+        EXPECT_EQ(keys(list), QStringList({"4", "6", "3", "2"}));
+        EXPECT_EQ(count(v.table), 6);
+
+        // Into the list with Tab: still nothing picked until the operator clicks a row.
+        list->setFocus(Qt::TabFocusReason);
+        alt(w.get(), Qt::Key_D);
+        EXPECT_EQ(count(v.table), 6);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
+        ASSERT_EQ(list->selectedRow(), 1);
+        alt(w.get(), Qt::Key_D);
+        EXPECT_EQ(keys(list), QStringList({"4", "3", "2"}));
+        EXPECT_EQ(list->selectedRow(), -1);
+        alt(w.get(), Qt::Key_D);
+        EXPECT_EQ(keys(list), QStringList({"4", "3", "2"}));
+        EXPECT_EQ(count(v.table), 5);
     }
     EXPECT_TRUE(prompts.shown.empty());
 }

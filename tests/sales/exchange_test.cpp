@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "core/session.h"
 #include "platform/clock.h"
@@ -171,21 +172,39 @@ TEST_F(ExchangeTest, PointsAreThoseOfTheMemberAsTheExchangeFindsIt) {
     EXPECT_EQ(records().size(), 1);
 }
 
-TEST_F(ExchangeTest, AFailedWriteUndoesTheWholeExchange) {
+// A write that fails, or a commit that fails after every write passed: the database's words as
+// an error, no points taken, no stock lowered, no record, and the dialog stays open.
+TEST_F(ExchangeTest, AFailedWriteOrCommitUndoesTheWholeExchange) {
+    struct Case {
+        const char* what;
+        bool outsideReader;  // another program reading the file keeps the commit from its lock
+        const char* words;
+    } cases[] = {{"write", false, "disk is full"}, {"commit", true, "locked"}};
     ASSERT_TRUE(appdb::conn().execScript(
         "CREATE TEMP TRIGGER no_umbrella BEFORE INSERT ON extb WHEN NEW.exgd = '雨伞' "
         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"));
-    open();
-    pick("G1", "1");
-    pick("G2", "1");
-    dlg->cmdOK->click();
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
-    EXPECT_TRUE(prompts.last().contains("disk is full")) << prompts.last().toStdString();
-    EXPECT_EQ(scr(), QString("1000"));
-    EXPECT_EQ(stock(), QString("G1=5 G2=3 G3=9"));
-    EXPECT_TRUE(records().isEmpty());
-    EXPECT_EQ(settings().lvSp[0].kc, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        pick("G1", "1");
+        pick(c.outsideReader ? "G3" : "G2", "1");
+        prompts.clear();
+        {
+            std::optional<OutsideLock> reader;
+            if (c.outsideReader) reader.emplace(OutsideLock::Reading);
+            dlg->cmdOK->click();
+        }
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
+        EXPECT_TRUE(prompts.last().contains(c.words)) << prompts.last().toStdString();
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->lvSp->rowCount(), 2);
+        EXPECT_EQ(scr(), QString("1000"));
+        EXPECT_EQ(stock(), QString("G1=5 G2=3 G3=9"));
+        EXPECT_TRUE(records().isEmpty());
+        EXPECT_EQ(settings().lvSp[0].kc, 5);
+        EXPECT_EQ(main.refreshed, 0);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/appdb.h"
 #include "platform/numbers.h"
 #include "sales/recordstore.h"
+#include "sales/salestore.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
 
@@ -131,6 +132,62 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
     EXPECT_TRUE(failed.error().contains("boom")) << failed.error().toStdString();
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());
+
+    // So does a commit that fails: every write passed, but another program reading the file
+    // keeps the commit from taking it.
+    ASSERT_TRUE(d.execScript("DROP TRIGGER boom"));
+    {
+        OutsideLock reader(OutsideLock::Reading);
+        const auto uncommitted = recordstore::remove(d, other);
+        EXPECT_TRUE(uncommitted.failed());
+        EXPECT_TRUE(uncommitted.error().contains("locked")) << uncommitted.error().toStdString();
+    }
+    EXPECT_EQ(snapshot(), once);
+    EXPECT_FALSE(d.inTransaction());
+    EXPECT_EQ(recordstore::remove(d, other)->outcome, recordstore::Deleted::Done);
+}
+
+// A stored-value sale deleted again puts back on the balance what the balance paid, and nothing
+// for what was paid in cash: every record holds its card part, 0 when the cash paid it all.
+TEST_F(RecordStoreTest, ADeletedStoredValueSaleGivesBackWhatItsBalancePaid) {
+    addMember("S1", [](MemberRow& m) {
+        m.tp = 1;
+        m.scr = 20;
+        m.bal = 100;
+    });
+    db::Database& d = appdb::conn();
+    struct Case {
+        const char* what;
+        std::optional<double> cardPart;  // nothing: the balance pays it all
+        const char* czkzf;
+        const char* afterSale;  // scr:bal
+    } cases[] = {
+        {"from the balance", std::nullopt, "30.0", "23:70.0"},
+        {"part in cash", 10.0, "10.0", "23:90.0"},
+        {"all in cash", 0.0, "0.0", "23:100.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        salestore::Sale s;
+        s.userid = "S1";
+        s.contp = 1;
+        s.createtime = s.now = QDateTime(QDate(2024, 2, 29), QTime(10, 0));
+        s.admin = "admin";
+        s.order.storedValue = true;
+        s.order.A = s.order.R = 30;
+        s.order.cardEarns = true;
+        s.order.Y = 10;
+        s.order.cardPart = c.cardPart;
+        const auto sold = salestore::commitSale(d, s);
+        ASSERT_TRUE(succeeded(sold));
+        ASSERT_EQ(sold->outcome, salestore::Outcome::Done);
+        EXPECT_EQ(dbValue("SELECT czkzf FROM con WHERE conid = ?", sold->conid), QString(c.czkzf));
+        EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"),
+                  QString(c.afterSale));
+        EXPECT_EQ(recordstore::remove(d, sold->conid)->outcome, recordstore::Deleted::Done);
+        EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"),
+                  QString("20:100.0"));
+    }
 }
 
 TEST_F(RecordStoreTest, DeletionWritesNothingWhenRefusedOrTheMemberCannotBeRead) {

@@ -17,6 +17,7 @@ TEST(SaleDiscount, MemberFactorByCardAndLevel) {
         {"无卡用户", 0, 0, 100}, {"普通", 0, 999, 95}, {"银卡", 1000, 1999, 90}};
     const std::vector<MemberLevel> gapped = {{"普通", 100, 999, 95}, {"银卡", 1500, 1999, 90}};
     const std::vector<MemberLevel> builtInOnly = {{"无卡用户", 0, 0, 100}};
+    const std::vector<MemberLevel> zeroRate = {{"免单", 0, 999, 0}};
     struct Case {
         const char* id;
         std::optional<sale::MemberFacts> m;
@@ -28,6 +29,7 @@ TEST(SaleDiscount, MemberFactorByCardAndLevel) {
         {"1", sale::MemberFacts{0, 1500}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
         {"1", sale::MemberFacts{0, 5000}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
         {"1", sale::MemberFacts{0, 500}, CzkJf::None, &two, 0.95f, "当前会员折扣：95%"},
+        {"1", sale::MemberFacts{0, 500}, CzkJf::None, &zeroRate, 0.0f, "当前会员折扣：0%"},
         {"1", sale::MemberFacts{0, 50}, CzkJf::None, &gapped, kNoLevel,
          "当前会员折扣：不在规则范围内"},
         {"1", sale::MemberFacts{0, 1200}, CzkJf::None, &gapped, kNoLevel,
@@ -234,6 +236,20 @@ TEST(SaleCheckout, CashbackWalkInAndReferrer) {
     }
     EXPECT_EQ(m.bal, 5);
     EXPECT_EQ(m.yushu, 0);
+    // The spending carried past a step is the amount as the checkout reads it, not as due: 0.085
+    // after 99.96 is due as 0.09 and reaches the step, and carries Round2(100.045) - 100.
+    sale::Order typed;
+    typed.storedValue = true;
+    typed.A = 0.085;
+    typed.R = Round2(typed.A);
+    typed.schemes = schemes;
+    sale::MemberState card;
+    card.bal = 50;
+    card.yushu = 99.96;
+    card.fangshi = "满百返五";
+    const sale::Plan threeDecimals = sale::plan(typed, card, catalogue({}));
+    EXPECT_EQ(threeDecimals.settled.after.bal, 54.91);
+    EXPECT_EQ(threeDecimals.settled.after.yushu, 0.04);
     // A step with cents: 2.2 carried and 1.1 spent make three full steps of 1.1.
     const XffxItem cents{"角", 1.1, 1};
     const sale::Settled steps = sale::settle({0, 0, 2.2}, 0, {0, 1.1}, false, &cents, 1.1, 1.1);

@@ -63,14 +63,12 @@ TEST_F(SaleStoreTest, ACommitThatFailsIsAFailureAndLeavesNothing) {
     addMember("P1");
     addGoods("A", "可乐", 3, 10);
     const QString before = state();
-    // Another program reading the file keeps the commit from taking its lock.
-    db::Database reader;
-    ASSERT_TRUE(reader.open(appdb::conn().path(), appdb::key()));
-    ASSERT_TRUE(reader.execScript("BEGIN; SELECT count(*) FROM mber;"));
-    ASSERT_TRUE(appdb::conn().execScript("PRAGMA busy_timeout = 50;"));
-    EXPECT_EQ(commit(sale("P1")), std::nullopt);
-    EXPECT_TRUE(error.contains("locked")) << error.toStdString();
-    ASSERT_TRUE(reader.execScript("COMMIT;"));
+    {
+        // Another program reading the file keeps the commit from taking its lock.
+        OutsideLock reader(OutsideLock::Reading);
+        EXPECT_EQ(commit(sale("P1")), std::nullopt);
+        EXPECT_TRUE(error.contains("locked")) << error.toStdString();
+    }
     EXPECT_EQ(state(), before);
     EXPECT_EQ(db::Database::openTransactions(), 0);
 }

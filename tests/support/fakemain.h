@@ -19,6 +19,7 @@ public:
     std::map<QString, std::map<int, QString>> cells;
     QStringList gone;
     int refreshed = 0;
+    int replaced = 0;
     // Told of each rewrite of a member's cells, when set.
     std::function<void(const QString& id)> onCells;
 
@@ -34,4 +35,5 @@ public:
         if (onCells) onCells(id);
     }
     void memberGone(const QString& id) override { gone << id; }
+    void dataReplaced() override { ++replaced; }
 };

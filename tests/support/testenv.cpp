@@ -113,11 +113,12 @@ void ShopTest::TearDown() {
     dir_.reset();
 }
 
-OutsideLock::OutsideLock(bool exclusive) {
+OutsideLock::OutsideLock(Hold hold) {
     appdb::conn().setBusyTimeout(100);
     EXPECT_TRUE(succeeded(other_.open(appdb::conn().path(), appdb::key())));
-    EXPECT_TRUE(other_.execScript(exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
-                                            : QStringLiteral("BEGIN IMMEDIATE")));
+    const char* begin[] = {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE",
+                           "BEGIN; SELECT count(*) FROM sysinfo;"};
+    EXPECT_TRUE(other_.execScript(QString::fromLatin1(begin[hold])));
 }
 
 void OutsideLock::release() {

@@ -70,10 +70,14 @@ private:
 
 // Another program holding the shop's file through a connection of its own: with `exclusive` it
 // is writing, so the program's reads and writes fail; otherwise it holds a pending write, so only
-// the program's writes fail. The program's connection waits only briefly meanwhile.
+// the program's writes fail. Held as Reading, it is reading the file: the program's reads and
+// writes pass, but no commit can take the file for itself. The program's connection waits only
+// briefly meanwhile.
 class OutsideLock {
 public:
-    explicit OutsideLock(bool exclusive = true);
+    enum Hold { Writing, PendingWrite, Reading };
+    explicit OutsideLock(bool exclusive = true) : OutsideLock(exclusive ? Writing : PendingWrite) {}
+    explicit OutsideLock(Hold hold);
     ~OutsideLock() { release(); }
     void release();
 
