@@ -17,7 +17,7 @@ db::Read<AdminRow> find(db::Database& d, const QString& name) {
     db::Query q = d.select(
         QStringLiteral("SELECT adminname, adminpwd, adminper FROM admintb WHERE adminname = ?"),
         name);
-    if (!q.next()) return q.ok() ? db::Read<AdminRow>() : db::Read<AdminRow>(q.failure());
+    if (!q.next()) return db::noRow<AdminRow>(q);
     return AdminRow{q.text("adminname"), q.text("adminpwd"), q.text("adminper")};
 }
 

@@ -69,7 +69,7 @@ db::Read<std::vector<Listed>> list(db::Database& d, const ListQuery& lq) {
 
 db::Read<Reminder> load(db::Database& d, qint64 id) {
     db::Query q = d.select(QStringLiteral("SELECT * FROM txtb WHERE id = ?"), id);
-    if (!q.next()) return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>(q.failure());
+    if (!q.next()) return db::noRow<Reminder>(q);
     return readReminder(q);
 }
 

@@ -6,7 +6,7 @@ namespace sysinfo {
 
 db::Read<QString> read(db::Database& d, const QString& key) {
     db::Query q = d.select(QStringLiteral("SELECT keyvalue FROM sysinfo WHERE infokey = ?"), key);
-    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>(q.failure());
+    if (!q.next()) return db::noRow<QString>(q);
     return q.text("keyvalue");
 }
 

@@ -69,7 +69,7 @@ void bindNullable(db::Query& q, const QString& text) {
 db::Read<Member> load(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM mber WHERE id = ?").arg(QLatin1String(kColumns)), id);
-    if (!q.next()) return q.ok() ? db::Read<Member>() : db::Read<Member>(q.failure());
+    if (!q.next()) return db::noRow<Member>(q);
     Member m;
     readMember(q, m);
     return m;
@@ -79,7 +79,7 @@ namespace {
 // One text column of a card.
 db::Read<QString> column(db::Database& d, const char* sql, const QString& id) {
     db::Query q = d.select(QString::fromLatin1(sql), id);
-    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>(q.failure());
+    if (!q.next()) return db::noRow<QString>(q);
     return q.textAt(0);
 }
 }  // namespace

@@ -180,6 +180,13 @@ private:
 // Whether a statement finds a row; or a failed read.
 Read<bool> anyRow(Query q);
 
+// What a read that found no (more) row came to: no such row, or the failure that ended it.
+template <typename T>
+Read<T> noRow(const Query& q) {
+    if (!q.ok()) return q.failure();
+    return {};
+}
+
 // Why an open failed.
 enum class OpenFailure { None, Missing, CannotOpen, Busy, WrongKey };
 

@@ -52,7 +52,7 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     db::Query q = d.select(
         QStringLiteral("SELECT userid, contp, xiaofei, conscr, czkzf FROM con WHERE conid = ?"),
         conid);
-    if (!q.next()) return q.ok() ? db::Read<Stored>() : db::Read<Stored>(q.failure());
+    if (!q.next()) return db::noRow<Stored>(q);
     Stored s;
     s.userid = q.textAt(0);
     s.taken.contp = static_cast<int>(q.int64At(1));

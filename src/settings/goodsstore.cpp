@@ -38,7 +38,7 @@ db::Read<std::vector<Category>> categories(db::Database& d) {
 
 db::Read<QString> categoryName(db::Database& d, const QString& id) {
     db::Query q = d.select(QStringLiteral("SELECT name FROM splb WHERE id = ?"), id);
-    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>(q.failure());
+    if (!q.next()) return db::noRow<QString>(q);
     return q.text("name");
 }
 
@@ -84,7 +84,7 @@ db::Read<std::vector<ListedGoods>> goodsList(db::Database& d, const GoodsQuery& 
 db::Read<Goods> goods(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM sptb WHERE id = ?").arg(QLatin1String(kGoodsColumns)), id);
-    if (!q.next()) return q.ok() ? db::Read<Goods>() : db::Read<Goods>(q.failure());
+    if (!q.next()) return db::noRow<Goods>(q);
     return readGoods(q);
 }
 
