@@ -9,10 +9,11 @@
 #include "app/drawnicons.h"
 #include "app/frmLogin.h"
 #include "app/look.h"
+#include "core/appdb.h"
 #include "core/paths.h"
+#include "core/shoplock.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "platform/singleinstance.h"
 
 void setUpLook(QApplication& app) {
     look::install(app);
@@ -48,10 +49,9 @@ void startProgram(QApplication& app, Started& s) {
     setUpLook(app);
     EnterPressesFocusedButtons(&app);
 
-    // One running copy per shop.
-    s.instance = std::make_unique<SingleInstance>(paths::lockFile());
-    if (!s.instance->acquire()) {
-        prompt::warn(nullptr, QStringLiteral("澄峦会员管理系统已经启动！"));
+    // One running copy per shop, held to the end of the process.
+    if (!appdb::shopLock().claim()) {
+        prompt::warn(nullptr, ShopLock::kAlreadyRunning);
         s.exitCode = 0;
         return;
     }

@@ -4,14 +4,12 @@
 
 class QApplication;
 class QCoreApplication;
-class SingleInstance;
 class frmLogin;
 
 // Start-up up to the login window on screen: the look, the one-copy rule, the shop opened and the
 // login window shown. When start-up must end the program, `login` stays empty and `exitCode` says
 // how.
 struct Started {
-    std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<frmLogin> login;
     int exitCode = 0;
     ~Started();

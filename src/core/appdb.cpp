@@ -2,10 +2,10 @@
 
 #include <openssl/rand.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -13,6 +13,9 @@
 
 #include "core/paths.h"
 #include "core/shopfile.h"
+#include "core/settingsstore.h"
+#include "core/shoplock.h"
+#include "core/sysinfo.h"
 #include "platform/dbcopy.h"
 
 namespace schema {
@@ -24,10 +27,14 @@ namespace appdb {
 namespace {
 db::Database gConn;
 QByteArray gKey;
+ShopLock gLock;
 }  // namespace
 
 db::Database& conn() {
     return gConn;
+}
+ShopLock& shopLock() {
+    return gLock;
 }
 QByteArray key() {
     return gKey;
@@ -107,10 +114,63 @@ bool createFromSchema(const QString& path, const QByteArray& key, QString* error
     return !made.failed();
 }
 
+namespace {
+// What a replacement of the live file cut short (a kill, a power cut) leaves beside it, by the step
+// it reached: the copy under way, the finished copy (".new"), and the replaced file kept aside
+// (".old") until the new one has passed its check after the swap.
+QString freshOf(const QString& live) {
+    return live + QStringLiteral(".new");
+}
+QString keptOf(const QString& live) {
+    return live + QStringLiteral(".old");
+}
+
+// Whether a file serves as the shop: it opens with the key (a hot journal rolled back), passes the
+// quick integrity check and holds the whole schema.
+bool usable(const QString& file, const QByteArray& key) {
+    db::Database d;
+    if (!d.open(file, key) || !shopfile::checkIntegrity(d, true, {}).good()) return false;
+    const auto missing = shopfile::missingParts(d);
+    return !missing.failed() && missing->isEmpty();
+}
+
+// Beside a live file that is there: the kept file goes back while the live one does not serve and
+// it does; once the live file serves, the kept one goes. When neither serves, both stay for a
+// person to look at. The copies of the interrupted replacement go in any case.
+void settleInterrupted(const QString& live, const QByteArray& key) {
+    const QString kept = keptOf(live);
+    if (QFileInfo::exists(kept)) {
+        QString ignored;
+        if (usable(live, key))
+            QFile::remove(kept);
+        else if (usable(kept, key))
+            gLock.renameIntoPlace(kept, live, &ignored);
+    }
+    QFile::remove(freshOf(live));
+    db::Copy::removeLeftovers(freshOf(live));
+}
+
+// A timed or manual backup into the backup folder that was cut short leaves its unfinished copy.
+void clearBackupLeftovers() {
+    const auto stored = sysinfo::read(gConn, QStringLiteral("bakpath"));
+    if (!stored || stored->isEmpty()) return;
+    const QString folder = settingsstore::backupFolder(*stored);
+    db::Copy::removeLeftovers(QDir(folder).filePath(QStringLiteral("quorix.zdb")));
+}
+}  // namespace
+
 bool open(QString* error) {
     const QString dbPath = paths::dbFile();
     const QString tplPath = paths::templateFile();
-    const bool firstStart = !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath);
+    const QString kept = keptOf(dbPath);
+    // Only the copy that holds the shop may settle what an interrupted replacement left: another
+    // one may be in the middle of its own. Without a live file, the kept one is all there is.
+    const bool claimed = gLock.claimed();
+    QString ignored;
+    if (claimed && !QFileInfo::exists(dbPath) && QFileInfo::exists(kept))
+        gLock.renameIntoPlace(kept, dbPath, &ignored);
+    const bool firstStart =
+        !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath) && !QFileInfo::exists(kept);
     if (!firstStart && !QFileInfo::exists(dbPath)) {
         *error = QStringLiteral("找不到数据库文件 %1，程序无法启动。").arg(dbPath);
         return false;
@@ -125,6 +185,13 @@ bool open(QString* error) {
             return false;
         }
     }
+    if (claimed) {
+        if (!gLock.hold(dbPath)) {
+            *error = ShopLock::kAlreadyRunning;
+            return false;
+        }
+        settleInterrupted(dbPath, k);
+    }
     if (const db::Done opened = gConn.open(dbPath, k); !opened) {
         *error = opened.error();
         return false;
@@ -132,6 +199,7 @@ bool open(QString* error) {
     // A shop written by an earlier version may still be readable by others.
     QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gKey = k;
+    if (claimed) clearBackupLeftovers();
     return true;
 }
 
@@ -145,12 +213,6 @@ bool syncFile(const QString& path, QString* error) {
     if (fd >= 0) ::close(fd);
     return ok;
 }
-void syncFolder(const QString& file) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 }  // namespace
 
 namespace {
@@ -161,15 +223,6 @@ bool keepAside(const QString& live, const QString& kept) {
         return true;
     // No hard links on this file system: a plain copy (the connection is closed).
     return QFile::copy(live, kept);
-}
-
-bool renameOver(const QString& from, const QString& to, QString* error) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-        syncFolder(to);
-        return true;
-    }
-    *error = QString::fromLocal8Bit(strerror(errno));
-    return false;
 }
 
 // A refusal of the source, or a failure of this computer, by what the copy met.
@@ -189,8 +242,8 @@ Replaced copyFailure(const db::Copy& copy, QString* message) {
 
 Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QString* message) {
     const QString live = gConn.isOpen() ? gConn.path() : paths::dbFile();
-    const QString fresh = live + QStringLiteral(".new");
-    const QString kept = live + QStringLiteral(".old");
+    const QString fresh = freshOf(live);
+    const QString kept = keptOf(live);
     QFile::remove(fresh);
 
     // The source opens with our key and holds this program's tables, columns and settings rows.
@@ -222,7 +275,7 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
 
     gConn.close();
     QString why;
-    if (!keepAside(live, kept) || !renameOver(fresh, live, &why)) {
+    if (!keepAside(live, kept) || !gLock.renameIntoPlace(fresh, live, &why)) {
         *message = why.isEmpty() ? QStringLiteral("无法保留原来的数据库文件 %1。").arg(live) : why;
         QFile::remove(fresh);
         QFile::remove(kept);
@@ -245,7 +298,8 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
     if (!after.good()) {
         gConn.close();
         QString back;
-        const bool restored = renameOver(kept, live, &back) && !gConn.open(live, gKey).failed();
+        const bool restored =
+            gLock.renameIntoPlace(kept, live, &back) && !gConn.open(live, gKey).failed();
         *message = restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
                                   .arg(after.message)
                             : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")

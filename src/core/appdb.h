@@ -8,10 +8,18 @@
 
 #include "platform/db.h"
 
+class ShopLock;
+
 namespace appdb {
 
 // The one connection, opened at start-up and kept for the run.
 db::Database& conn();
+
+// The run's hold on its shop: start-up claims it before the database is opened. While it is
+// claimed, open() locks a database the first start creates, and puts back or clears what a
+// replacement cut short left beside the live file and in the backup folder; a replacement moves
+// the lock to the new file before that file takes the live name.
+ShopLock& shopLock();
 
 // The installation key: $QUORIX_DB_KEY, else the key file of the program folder. Only the first
 // start of a new installation (no database and no template) creates the key file, with a random

@@ -15,6 +15,38 @@ QString CzfxDescription(const CzfxItem& item) {
     return QStringLiteral("充值返现比例%1%").arg(num::fmt(item.bili));
 }
 
+GiftSave MergeGiftStock(std::vector<Gift> list, const std::vector<Gift>& read,
+                        const std::vector<Gift>& now) {
+    auto find = [](const std::vector<Gift>& gifts, const QString& id) -> const Gift* {
+        for (const Gift& g : gifts)
+            if (g.id == id) return &g;
+        return nullptr;
+    };
+    GiftSave out;
+    for (Gift& g : list) {
+        const Gift* was = find(read, g.id);
+        const Gift* is = find(now, g.id);
+        if (!was || !is) continue;  // a new gift, or one gone meanwhile: as listed
+        if (g.kc == was->kc) {
+            g.kc = is->kc;
+        } else if (is->kc != was->kc) {
+            if (g.kc != is->kc) out.stockKept << g.id;
+            g.kc = is->kc;
+        }
+    }
+    out.rows = std::move(list);
+    return out;
+}
+
+QString GiftStockKeptMessage(const QStringList& ids) {
+    QStringList named;
+    for (const QString& id : ids) named << QStringLiteral("[%1]").arg(id);
+    return QStringLiteral(
+               "编号为%1的兑换商品的库存数在修改期间已经变化，没有改为您填写的数量，"
+               "其他设置已经保存。")
+        .arg(named.join(QStringLiteral("、")));
+}
+
 double RecIntervalRatio(const std::vector<RechargeInterval>& intervals, double paid) {
     double topUpper = 0, topRatio = 0;
     for (const RechargeInterval& r : intervals) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -53,6 +54,20 @@ struct Gift {
     qint64 kc = 0;     // stock
     friend bool operator==(const Gift&, const Gift&) = default;
 };
+
+// The gifts a settings save writes from the window's list, given the gift table as the window
+// read it (`read`) and as it stands at the save (`now`), matched by code. A stock the list holds
+// as read takes the table's stock now, so an exchange made meanwhile stays; a stock the operator
+// changed is written only while the table still holds what was read, otherwise the table's stock
+// stays and the gift's code is listed in `stockKept`.
+struct GiftSave {
+    std::vector<Gift> rows;
+    QStringList stockKept;
+};
+GiftSave MergeGiftStock(std::vector<Gift> list, const std::vector<Gift>& read,
+                        const std::vector<Gift>& now);
+// What the operator is told of the gifts whose typed stock was not written.
+QString GiftStockKeptMessage(const QStringList& ids);
 
 // One row of the stored-value scheme list: consumption schemes first, then recharge schemes.
 struct SchemeRow {

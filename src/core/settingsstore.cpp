@@ -116,6 +116,10 @@ QString outOfRange(const Settings& s) {
 
 }  // namespace
 
+QString backupFolder(const QString& stored) {
+    return stored == kDefPath ? paths::programFolder() + QStringLiteral("/dbbak/") : stored;
+}
+
 db::Read<Loaded> load(db::Database& d) {
     Settings s;
     Reader r(d);
@@ -128,7 +132,7 @@ db::Read<Loaded> load(db::Database& d) {
     if (auto v = r.key("bakpath")) {
         if (*v == kDefPath) {
             // From the first load on, the row holds the absolute folder.
-            s.BakPath = paths::programFolder() + QStringLiteral("/dbbak/");
+            s.BakPath = backupFolder(*v);
             if (sysinfo::write(d, QStringLiteral("bakpath"), s.BakPath).failed()) r.error = true;
         } else {
             s.BakPath = *v;
@@ -189,13 +193,20 @@ db::Read<std::vector<Gift>> loadGifts(db::Database& d) {
     return gifts;
 }
 
-db::Result<Saved> save(db::Database& d, const Settings& s) {
+db::Result<Saved> save(db::Database& d, const Settings& s, const std::vector<Gift>* giftsRead) {
     Saved saved;
     saved.refusal = outOfRange(s);
     if (!saved.refusal.isEmpty()) return saved;
 
     db::Transaction t(d);
     if (!t.begun()) return t.begun().failure();
+    // The gift stock as it stands now, read inside the transaction that rewrites it.
+    GiftSave gifts{s.lvSp, {}};
+    if (giftsRead) {
+        const auto now = loadGifts(d);
+        if (now.failed()) return now.failure();
+        gifts = MergeGiftStock(s.lvSp, *giftsRead, *now);
+    }
     Writer w(d);
     w.key("shopname", s.txtShopName.isEmpty() ? kNoName : s.txtShopName);
     w.flag("scrmode", s.chMode[0]);
@@ -239,13 +250,14 @@ db::Result<Saved> save(db::Database& d, const Settings& s) {
     w.flag("jckpwd", s.chJckPwd);
     w.key("jckjf", s.OpJck == JckJf::None ? QStringLiteral("0") : QStringLiteral("1"));
     w.exec("DELETE FROM exgd");
-    for (const Gift& g : s.lvSp)
+    for (const Gift& g : gifts.rows)
         w.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)", g.id, g.gdname,
                g.ndscr, g.kc);
 
     if (w.failed()) return w.done.failure();
     if (const db::Done c = t.commit(); !c) return c.failure();
     saved.missingKeys = w.missingKeys;
+    saved.giftStockKept = gifts.stockKept;
     return saved;
 }
 

@@ -3,6 +3,7 @@
 // one.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "core/settings.h"
@@ -12,6 +13,9 @@ namespace settingsstore {
 
 inline const QString kNoName = QStringLiteral("noname");    // shopname: no shop name set
 inline const QString kDefPath = QStringLiteral("defpath");  // bakpath: the default folder
+
+// The backup folder a stored bakpath names: "defpath" is the program folder's "dbbak/".
+QString backupFolder(const QString& stored);
 
 // Reads every key and rule table (rule rows in list order); or a failed read, which stops the
 // reading. A missing key row or an option value out of range sets `readError` and leaves that
@@ -28,11 +32,14 @@ db::Read<std::vector<Gift>> loadGifts(db::Database& d);
 
 // What a save wrote when it did not fail: everything, or nothing when it was refused.
 struct Saved {
-    bool missingKeys = false;  // some key row is missing: it was skipped, the rest written
-    QString refusal;           // a whole number that does not fit its column: nothing written
+    bool missingKeys = false;   // some key row is missing: it was skipped, the rest written
+    QString refusal;            // a whole number that does not fit its column: nothing written
+    QStringList giftStockKept;  // gifts whose typed stock gave way to one changed meanwhile
 };
 // Writes every key and rewrites every rule table in list order, as one transaction; a failure
-// writes nothing.
-db::Result<Saved> save(db::Database& d, const Settings& s);
+// writes nothing. With `giftsRead`, the gift table as the window read it, the gift stock is merged
+// with the table's as it stands (MergeGiftStock); without, the gifts are written as listed.
+db::Result<Saved> save(db::Database& d, const Settings& s,
+                       const std::vector<Gift>* giftsRead = nullptr);
 
 }  // namespace settingsstore

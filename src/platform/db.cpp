@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -260,6 +261,14 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
+namespace {
+bool regularOrAbsent(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+}  // namespace
+
 Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
     last_ = {};
@@ -269,10 +278,17 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
         sqlite3_close(h);
         return this->fail(text, why == OpenFailure::Busy ? SQLITE_BUSY : SQLITE_CANTOPEN);
     };
-    // Opening never creates a file that is not there.
-    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path))
-        return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
-                    nullptr);
+    if (!(flags & SQLITE_OPEN_CREATE)) {
+        // Opening never creates a file that is not there.
+        if (!QFileInfo::exists(path))
+            return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
+                        nullptr);
+        // SQLite waits for ever on a FIFO, as the file or as its journal; a folder is no database.
+        for (const QString& f : {path, path + QStringLiteral("-journal")})
+            if (!regularOrAbsent(f))
+                return fail(OpenFailure::CannotOpen, QStringLiteral("不是普通文件：%1").arg(f),
+                            nullptr);
+    }
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(p.constData(), &h, flags, nullptr) != SQLITE_OK)

@@ -33,12 +33,17 @@ bool inTheClear(const QString& file) {
     QFile f(file);
     return !f.open(QIODevice::ReadOnly) || f.read(16) == QByteArray("SQLite format 3", 16);
 }
+
+// Where a copy is written until it is complete.
+QString unfinished(const QString& dest) {
+    return dest + QStringLiteral(".part");
+}
 }  // namespace
 
 Copy::Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep)
     : source_(&source),
       dest_(std::move(destPath)),
-      tmp_(dest_ + QStringLiteral(".part")),
+      tmp_(unfinished(dest_)),
       key_(std::move(key)),
       pages_(pagesPerStep) {
     source_->copies_.push_back(this);
@@ -46,6 +51,11 @@ Copy::Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep)
 
 Copy::~Copy() {
     abandon();
+}
+
+void Copy::removeLeftovers(const QString& destPath) {
+    QFile::remove(unfinished(destPath) + QStringLiteral("-journal"));
+    QFile::remove(unfinished(destPath));
 }
 
 void Copy::fail(const QString& text, int code) {

@@ -24,6 +24,9 @@ public:
     // (owner-only) and takes that name only when complete, encrypted and opening with `key`.
     Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep = kPagesPerStep);
     ~Copy();  // an unfinished copy leaves no file behind
+    // What a copy into `destPath` leaves when its process ends in the middle: the unfinished file
+    // and its journal. `destPath` itself stays.
+    static void removeLeftovers(const QString& destPath);
     Copy(const Copy&) = delete;
     Copy& operator=(const Copy&) = delete;
 

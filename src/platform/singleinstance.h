@@ -1,5 +1,6 @@
 #pragma once
-// One running copy of the program per shop: a lock file that the first copy holds while it runs.
+// One running copy of the program per shop: a lock file that the first copy holds while it runs,
+// and a lock on the database file itself, which every name of the file meets.
 
 #include <QLockFile>
 #include <QString>
@@ -15,4 +16,31 @@ public:
 
 private:
     std::unique_ptr<QLockFile> lock_;
+};
+
+// An advisory lock (flock) on a file itself, not on a name of it: a hard link in another folder, a
+// symbolic link or a bind mount all reach the same lock. It lives on a descriptor of its own, so
+// SQLite's locks on the same file (fcntl, per process) neither meet it nor drop it, and the kernel
+// releases it when the process ends, however it ends.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Taken: another descriptor holds the file's lock (another copy of the program). Failed: not a
+    // regular file, cannot be opened, or its file system keeps no such locks.
+    enum class Result { Held, Taken, Failed };
+    // Releases what was held, then locks `file`. Never waits.
+    Result lock(const QString& file);
+    bool held() const { return fd_ >= 0; }
+    // Whether the file now at `path` is the one held (same device and inode).
+    bool holds(const QString& path) const;
+    void release();
+
+private:
+    int fd_ = -1;
 };

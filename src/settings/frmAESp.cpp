@@ -132,7 +132,9 @@ bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
         }
     }
     txtName->setText(g->name);
-    txtKc->setText(num::fmt(g->kc));
+    heldKc_ = g->kc;
+    shownKc_ = num::fmt(g->kc);
+    txtKc->setText(shownKc_);
     txtDanwei->setText(g->danwei);
     txtZdzk->setText(num::fmt(g->zdzk));
     txtJhdj->setText(num::fmt(g->jhdj));
@@ -166,13 +168,15 @@ void frmAESp::cmdAddEdit_Click() {
             return;
         }
     }
-    const auto exists = goodsstore::goodsExists(d, g.id);
-    if (exists.failed()) {
-        ShowDbError(this, exists);
-        return;
-    }
+    // An untouched stock box leaves the stock to what sells and arrives meanwhile.
+    const bool kcTyped = add_ || txtKc->text() != shownKc_;
     if (add_) {
         // Codes differ only when they differ in more than letter case.
+        const auto exists = goodsstore::goodsExists(d, g.id);
+        if (exists.failed()) {
+            ShowDbError(this, exists);
+            return;
+        }
         if (*exists) {
             prompt::warn(this, goods::kDuplicateGoods);
             txtID->selectAll();
@@ -184,19 +188,29 @@ void frmAESp::cmdAddEdit_Click() {
             return;
         }
     } else {
-        if (!*exists) {  // deleted meanwhile
-            reject();
+        const auto held = kcTyped ? std::optional(heldKc_) : std::nullopt;
+        const auto updated = goodsstore::updateGoods(d, g, held);
+        if (updated.failed()) {
+            ShowDbError(this, updated);
             return;
         }
-        if (const db::Done w = goodsstore::updateGoods(d, g); !w) {
-            ShowDbError(this, w);
-            return;
+        switch (updated->outcome) {
+            case goodsstore::Updated::Done:
+                g.kc = updated->kc;
+                break;
+            case goodsstore::Updated::NoGoods:  // deleted meanwhile
+                reject();
+                return;
+            case goodsstore::Updated::Changed:
+                prompt::warn(this, goods::kStockChangedMeanwhile);
+                return;
         }
     }
     if (fromSp_) {
-        // As typed, unless the box held a sign that a new item's stock does not take.
+        // As typed, unless the box held a sign that a new item's stock does not take, or the stock
+        // was left to what the row holds.
         const QString kcCell =
-            g.kc == num::leading(txtKc->text(), true) ? txtKc->text() : num::fmt(g.kc);
+            kcTyped && g.kc == num::leading(txtKc->text(), true) ? txtKc->text() : num::fmt(g.kc);
         const QStringList cells{g.id,
                                 txtName->text(),
                                 txtDanwei->text(),

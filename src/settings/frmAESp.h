@@ -39,6 +39,10 @@ public:
 private:
     void build();
     frmSp* sp_ = nullptr;
+    // The stock as read when the dialog opened, and the text it showed: an edit writes the stock
+    // only when the box no longer shows it.
+    double heldKc_ = 0;
+    QString shownKc_;
     bool add_ = true;
     bool fromSp_ = false;
 };

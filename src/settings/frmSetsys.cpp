@@ -76,14 +76,14 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     connect(cmdTssp, &QPushButton::clicked, this, &frmSetsys::cmdTssp_Click);
     ConnectRuleButtons();
 
-    // The gift stock as it stands now: an exchange may have lowered it since the cache was read,
-    // and saving the cached stock would undo it.
+    // The gift stock as it stands now: an exchange may have lowered it since the cache was read.
     auto gifts = settingsstore::loadGifts(appdb::conn());
     if (gifts.failed()) {
         ShowDbError(parent, gifts);
         return;
     }
     work.lvSp = std::move(*gifts);
+    giftsRead_ = work.lvSp;
     Loaded = true;
     ShowSettings();
 }
@@ -232,7 +232,8 @@ bool frmSetsys::Validate() {
 void frmSetsys::cmdOK_Click() {
     ReadControls();
     if (!Validate()) return;
-    const auto r = settingsstore::save(appdb::conn(), work);
+    // A gift's stock lowered by an exchange while the window was open is not overwritten.
+    const auto r = settingsstore::save(appdb::conn(), work, &giftsRead_);
     if (r.failed() || !r->refusal.isEmpty()) {
         // Nothing was written; the edits stay for another try.
         prompt::error(
@@ -241,6 +242,7 @@ void frmSetsys::cmdOK_Click() {
         return;
     }
     if (r->missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
+    if (!r->giftStockKept.isEmpty()) prompt::warn(this, GiftStockKeptMessage(r->giftStockKept));
     accept();
 }
 

@@ -154,4 +154,7 @@ private:
     QStackedWidget* jfStack_;
     QWidget* jfPage_;
     QButtonGroup* czkGroup_;
+    // The gifts as the window read them: the save tells a stock the operator changed from one an
+    // exchange changed meanwhile.
+    std::vector<Gift> giftsRead_;
 };

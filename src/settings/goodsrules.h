@@ -45,6 +45,10 @@ std::optional<Refusal> checkGoods(bool categoryChosen, const QString& id, const 
                                   const QString& kc, const QString& zdzk, const QString& jhdj,
                                   const QString& xsdj);
 inline const QString kDuplicateGoods = QStringLiteral("商品编号重复！请重新输入商品编号！");
+// An edit whose typed stock would overwrite a sale, return or purchase made since the dialog
+// opened.
+inline const QString kStockChangedMeanwhile =
+    QStringLiteral("此商品的库存数量在修改期间已经变化，请关闭后重新打开再修改。");
 
 // Special points typed as digits: they must fit the 32-bit column.
 std::optional<Refusal> checkSpecialPoints(const QString& text);

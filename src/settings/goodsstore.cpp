@@ -129,11 +129,34 @@ db::Done insertGoods(db::Database& d, const Goods& g) {
         g.id, g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb);
 }
 
-db::Done updateGoods(db::Database& d, const Goods& g) {
-    return d.exec(
-        QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
-                       "zdzk = ?, lb = ? WHERE id = ?"),
-        g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
+db::Result<Update> updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc) {
+    db::Transaction t(d);
+    if (!t.begun()) return t.begun().failure();
+    double kc = 0;
+    {
+        db::Query q = d.select(QStringLiteral("SELECT kc FROM sptb WHERE id = ?"), g.id);
+        if (!q.next()) {
+            if (!q.ok()) return q.failure();
+            return Update{Updated::NoGoods};
+        }
+        kc = q.toDouble("kc");
+    }
+    if (heldKc && kc != *heldKc) return Update{Updated::Changed};
+    db::Done w;
+    if (heldKc) {
+        w = d.exec(
+            QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
+                           "zdzk = ?, lb = ? WHERE id = ?"),
+            g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
+        kc = g.kc;
+    } else {
+        w = d.exec(QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, "
+                                  "zdzk = ?, lb = ? WHERE id = ?"),
+                   g.name, g.danwei, g.xsdj, g.jhdj, g.zdzk, g.lb, g.id);
+    }
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return Update{Updated::Done, kc};
 }
 
 db::Done deleteGoods(db::Database& d, const QString& id) {

@@ -71,8 +71,16 @@ db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids);
 db::Read<bool> goodsExists(db::Database& d, const QString& id);
 // A new goods row starts without special points, whatever `g.tsjf` says.
 db::Done insertGoods(db::Database& d, const Goods& g);
-// Rewrites every column of the row but its code and its special points.
-db::Done updateGoods(db::Database& d, const Goods& g);
+// Rewrites every column of the row but its code and its special points, in one transaction that
+// reads the row first. The stock is written only with `heldKc` (the operator changed it), and then
+// only while the row still holds that stock, so a sale, return or purchase made meanwhile is never
+// overwritten (Changed); without it the stock stays as the row holds it.
+enum class Updated { Done, NoGoods, Changed };
+struct Update {
+    Updated outcome = Updated::Done;
+    double kc = 0;  // Done: the stock the row holds after the write
+};
+db::Result<Update> updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc);
 db::Done deleteGoods(db::Database& d, const QString& id);
 db::Done setSpecialPoints(db::Database& d, const QString& id, int tsjf);
 

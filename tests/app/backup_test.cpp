@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,18 @@
 #include "sales/frmAECon.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -89,6 +102,35 @@ QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A FIFO in a file's place. Should the program open it and wait for a writer, a writer comes after
+// a few seconds, so that the test fails on the time taken instead of hanging.
+class Fifo {
+public:
+    explicit Fifo(const QString& path) : path_(QFile::encodeName(path)) {
+        EXPECT_EQ(::mkfifo(path_.constData(), 0600), 0) << path_.constData();
+        watch_ = std::thread([this] {
+            for (int i = 0; i < 50 && !done_; ++i) std::this_thread::sleep_for(100ms);
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    ~Fifo() {
+        done_ = true;
+        watch_.join();
+    }
+
+private:
+    QByteArray path_;
+    std::atomic<bool> done_ = false;
+    std::thread watch_;
+};
 
 class BackupTest : public ShopTest {
 protected:
@@ -222,6 +264,8 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         f.write("not a database at all");
     }
     folder("empty");
+    const Fifo fifo(folder("fifo") + "/quorix.zdb");
+    const Fifo journal(QFileInfo(copyOfShop("fifojournal")).filePath() + "-journal");
 
     struct Case {
         const char* folder;
@@ -229,6 +273,8 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         std::vector<QString> says;  // in the message
     } cases[] = {
         {"empty", false, {"该文件夹不存在本软件的数据库！"}},
+        {"fifo", false, {"该文件夹不存在本软件的数据库！"}},
+        {"fifojournal", false, {"不是普通文件", "quorix.zdb-journal"}},
         {"damaged", true, {"已经损坏"}},
         {"truncated", true, {"已经损坏"}},
         {"otherkey", false, {"无法用本机的密钥打开"}},
@@ -246,7 +292,10 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         prompts.clear();
         if (c.asked) prompts.answers = {true};
         w.lblBkPath->setText(home() + "/" + c.folder);
+        QElapsedTimer clock;
+        clock.start();
         w.cmdHy->click();
+        EXPECT_LT(clock.elapsed(), 2000) << c.folder;
         const size_t boxes = c.asked ? 2 : 1;
         ASSERT_EQ(prompts.shown.size(), boxes) << c.folder;
         EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning) << c.folder;
@@ -323,6 +372,59 @@ TEST_F(BackupTest, InitialisationEmptiesTheShopAfterTheQuestion) {
     EXPECT_EQ(prompts.last(), QString("初始化数据库成功，重新登录生效！"));
     EXPECT_FALSE(hasMember("A1"));
     EXPECT_TRUE(hasMember("0000"));
+}
+
+// Nothing but a regular file serves as a template: a FIFO would hold the program for ever.
+TEST_F(BackupTest, InitialisationRefusesATemplateThatIsNotAFileAtOnce) {
+    addMember("A1");
+    session().AdminPer = "1111111111";
+    appdb::conn().close();
+    const QByteArray before = bytesOf(paths::dbFile());
+    const QByteArray tpl = bytesOf(paths::templateFile());
+    QString error;
+    ASSERT_TRUE(appdb::open(&error));
+    const QString t = paths::templateFile();
+    struct Case {
+        const char* kind;
+        std::function<std::unique_ptr<Fifo>()> make;
+    } cases[] = {
+        {"fifo", [&] { return std::make_unique<Fifo>(t); }},
+        {"folder",
+         [&] {
+             EXPECT_TRUE(QDir().mkdir(t));
+             return nullptr;
+         }},
+        {"dangling link",
+         [&] {
+             EXPECT_TRUE(QFile::link(home() + "/gone.zdb", t));
+             return nullptr;
+         }},
+        {"fifo journal",
+         [&] {
+             put(t, tpl);
+             return std::make_unique<Fifo>(t + "-journal");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(t);
+        QDir().rmdir(t);
+        const auto fifo = c.make();
+        prompts.clear();
+        prompts.answers = {true};
+        QElapsedTimer clock;
+        clock.start();
+        initDatabase(nullptr);
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
+        EXPECT_TRUE(hasMember("A1"));
+        QFile::remove(t + "-journal");
+    }
+    appdb::conn().close();
+    EXPECT_EQ(bytesOf(paths::dbFile()), before);
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
 }
 
 TEST_F(BackupTest, InitialisationWithoutTemplateLeavesTheShop) {

@@ -6,7 +6,13 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,21 +75,58 @@ void FakeSms::read(QTcpSocket* socket) {
     requests.push_back(head);
     const int index = static_cast<int>(requests.size()) - 1;
     if (onRequest) onRequest(index);
-    const Reply r = serve(target(index));
+    Forced f{{}, {}, Stream::None};
+    if (forced_.empty()) {
+        f.reply = serve(target(index));
+    } else {
+        f = forced_.front();
+        forced_.pop_front();
+    }
+    const Reply& r = f.reply;
     if (r.silent) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(r.status) +
-                  (r.status == 200 ? " OK" : " Error") +
-                  "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(r.body.size()) + "\r\n\r\n" + r.body);
-    socket->disconnectFromHost();
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(r.status) +
+                        (r.status == 200 ? " OK" : " Error") +
+                        "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+    if (!f.location.isEmpty()) answer += "Location: " + f.location + "\r\n";
+    switch (f.stream) {
+        case Stream::None:
+            answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
+            break;
+        case Stream::Endless:
+            answer += "Transfer-Encoding: chunked\r\n\r\n";
+            break;
+        case Stream::Drip:
+            answer += "Content-Length: 100000\r\n\r\n";
+            break;
+    }
+    if (f.stream == Stream::None && r.body.size() <= 65536) {
+        socket->write(answer + r.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(answer);
+    // A piece at a time as the client takes them, so that a long answer never holds the event loop
+    // the client waits in.
+    auto* tick = new QTimer(socket);  // ends with the connection
+    tick->setInterval(f.stream == Stream::Drip ? 100 : 0);
+    connect(tick, &QTimer::timeout, socket, [socket, tick, f, at = qsizetype(0)]() mutable {
+        if (socket->bytesToWrite() > 65536) return;
+        if (f.stream == Stream::Endless) {
+            socket->write("4000\r\n" + QByteArray(0x4000, '7') + "\r\n");
+        } else if (f.stream == Stream::Drip) {
+            socket->write("7");
+        } else if (at < f.reply.body.size()) {
+            socket->write(f.reply.body.mid(at, 65536));
+            at += 65536;
+        } else {
+            tick->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    tick->start();
 }
 
 FakeSms::Reply FakeSms::serve(const QByteArray& target) {
-    if (!forced_.empty()) {
-        const Reply r = forced_.front();
-        forced_.pop_front();
-        return r;
-    }
     const QMap<QString, QString> q = queryOf(target);
     auto it = accounts_.find(q.value(QStringLiteral("id")));
     if (it == accounts_.end() || it->digest != q.value(QStringLiteral("pwd")))
@@ -94,4 +137,40 @@ FakeSms::Reply FakeSms::serve(const QByteArray& target) {
     --it->count;
     sent.push_back({q.value(QStringLiteral("num")), q.value(QStringLiteral("con"))});
     return {200, QByteArray::number(it->count), false};
+}
+
+FloodPeer::FloodPeer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), len) != 0 ||
+        ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &len) != 0)
+        return;
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this] {
+        const int c = ::accept(listener_, nullptr, nullptr);
+        if (c < 0) return;
+        char request[4096];
+        (void)::recv(c, request, sizeof request, 0);
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk = "4000\r\n" + QByteArray(0x4000, '7') + "\r\n";
+        bool open = ::send(c, head.constData(), head.size(), MSG_NOSIGNAL) > 0;
+        while (open && !stop_) open = ::send(c, chunk.constData(), chunk.size(), MSG_NOSIGNAL) > 0;
+        ::close(c);
+    });
+}
+
+FloodPeer::~FloodPeer() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);  // an accept still waiting ends
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+}
+
+QByteArray FloodPeer::url() const {
+    return "http://127.0.0.1:" + QByteArray::number(port_) + "/login/?id=a";
 }

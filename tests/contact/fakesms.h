@@ -7,8 +7,10 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class QTcpServer;
@@ -31,8 +33,16 @@ public:
         QByteArray body;
         bool silent = false;  // never answers: the client must give up by itself
     };
-    void force(const Reply& r) { forced_.push_back(r); }
+    void force(const Reply& r) { forced_.push_back({r, {}, Stream::None}); }
     void forceBody(const QByteArray& body) { force({200, body, false}); }
+    // A redirect (302) to `location`.
+    void forceRedirect(const QByteArray& location) {
+        forced_.push_back({{302, {}, false}, location, Stream::None});
+    }
+    // A body that never ends: digits in chunks as fast as the client takes them, or one digit every
+    // 100 ms of a body announced as long.
+    enum class Stream { None, Endless, Drip };
+    void forceStream(Stream how) { forced_.push_back({{200, {}, false}, {}, how}); }
 
     // A message the service took: the mobile number and the text, decoded from GBK.
     struct Sent {
@@ -47,6 +57,11 @@ public:
     std::function<void(int)> onRequest;
 
 private:
+    struct Forced {
+        Reply reply;
+        QByteArray location;  // the Location header
+        Stream stream;
+    };
     void read(QTcpSocket* socket);
     Reply serve(const QByteArray& target);
 
@@ -56,5 +71,20 @@ private:
     };
     QTcpServer* server_;
     QMap<QString, Account> accounts_;
-    std::deque<Reply> forced_;
+    std::deque<Forced> forced_;
+};
+
+// A peer that answers the first request with a chunked body that never ends, sent as fast as the
+// connection takes it from a thread of its own: nothing the client does slows it down.
+class FloodPeer {
+public:
+    FloodPeer();
+    ~FloodPeer();
+    QByteArray url() const;  // "http://127.0.0.1:<port>/login/?id=a"
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };

@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "contact/frmDx.h"
 #include "core/session.h"
@@ -376,6 +379,53 @@ TEST_F(SmsWindow, NothingIsSentWithoutLoginTextOrCheckedMembers) {
     EXPECT_EQ(prompts.last(), "您没有指定任何会员！");
     EXPECT_TRUE(w.cmdSend->isEnabled() && w.lvMber->isEnabled() && !w.cmdStop->isEnabled());
     EXPECT_EQ(service->requests.size(), 1u);  // the login only
+}
+
+// A service that answers too much, sends the client elsewhere or never finishes its answer: the
+// send ends in a network error within the time-out, nothing is counted, and the window keeps
+// handling events while it waits.
+TEST_F(SmsWindow, AMisbehavingServiceEndsTheSendInANetworkErrorWithinTheTimeOut) {
+    frmDx w;
+    w.show();
+    login(w);
+    ASSERT_EQ(w.lblNum->text(), "10条");
+    member("S1");
+    w.cmdFind->click();
+    w.txtCon->setPlainText("hello");
+    FakeSms elsewhere;  // another port of this machine, which would take the message
+    elsewhere.addAccount("shop", QStringLiteral("密码123"), 10);
+    setTimeout(1);
+    const struct {
+        const char* what;
+        std::function<void()> force;
+    } cases[] = {
+        {"a count past the cap", [&] { service->forceBody(QByteArray(64 * 1024 + 1, '9')); }},
+        {"50 MB of digits", [&] { service->forceBody(QByteArray(50 << 20, '9')); }},
+        {"a redirect to another port",
+         [&] { service->forceRedirect(elsewhere.base().toLatin1() + service->target(1)); }},
+        {"an endless chunked body", [&] { service->forceStream(FakeSms::Stream::Endless); }},
+        {"a slow drip", [&] { service->forceStream(FakeSms::Stream::Drip); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        c.force();
+        bool handled = false;  // an event handled while the answer is awaited
+        service->onRequest = [&](int) {
+            QTimer::singleShot(0, &w, [&] { handled = w.cmdStop->isEnabled(); });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        w.cmdSend->click();
+        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(w.StBar->currentMessage(), "网络错误。");
+        EXPECT_EQ(prompts.last(), "网络错误！");
+        EXPECT_EQ(w.lblNum->text(), "10条");
+        EXPECT_TRUE(w.cmdSend->isEnabled() && !w.cmdStop->isEnabled());
+    }
+    EXPECT_TRUE(elsewhere.requests.empty());
+    EXPECT_TRUE(elsewhere.sent.empty());
 }
 
 }  // namespace

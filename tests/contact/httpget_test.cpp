@@ -6,6 +6,8 @@
 #include <QTcpServer>
 
 #include <QSettings>
+#include <functional>
+#include <optional>
 
 #include "contact/httpget.h"
 #include "contact/smsrules.h"
@@ -66,6 +68,58 @@ TEST(HttpGet, OnlyASuccessfulAnswerGivesABody) {
     EXPECT_EQ(
         http::get("http://127.0.0.1:" + QByteArray::number(port) + "/login/?id=a", 5000, true),
         std::nullopt);
+}
+
+// What a misbehaving peer sends is no answer: too much, from elsewhere, or never complete. Each
+// ends within the time-out, with events handled meanwhile.
+TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
+    FakeSms service;
+    FakeSms elsewhere;  // another port of this machine
+    elsewhere.forceBody("99");
+    FloodPeer flood;
+    const QByteArray url = service.base().toLatin1() + "/login/?id=a&pwd=b";
+    QByteArray target;
+    const int timeoutMs = 1000;
+    const struct {
+        const char* what;
+        std::function<void()> force;
+        std::optional<QByteArray> answer;
+    } cases[] = {
+        {"a body at the cap", [&] { service.forceBody(QByteArray(http::kMaxBody, '7')); },
+         QByteArray(http::kMaxBody, '7')},
+        {"a body past the cap", [&] { service.forceBody(QByteArray(http::kMaxBody + 1, '7')); },
+         std::nullopt},
+        {"50 MB of digits", [&] { service.forceBody(QByteArray(50 << 20, '7')); }, std::nullopt},
+        {"a redirect to another port",
+         [&] { service.forceRedirect(elsewhere.base().toLatin1() + "/login/?id=a&pwd=b"); },
+         std::nullopt},
+        {"a redirect on the service",
+         [&] {
+             service.forceRedirect(url + "&again=1");
+             service.forceBody("12");
+         },
+         "12"},
+        {"an endless chunked body", [&] { service.forceStream(FakeSms::Stream::Endless); },
+         std::nullopt},
+        {"a slow drip", [&] { service.forceStream(FakeSms::Stream::Drip); }, std::nullopt},
+        {"a flood from a peer of its own", [&] { target = flood.url(); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target = url;
+        c.force();
+        int turns = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+        beat.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(http::get(target, timeoutMs, true), c.answer);
+        const qint64 took = clock.elapsed();
+        EXPECT_LT(took, timeoutMs + 1500);
+        EXPECT_GE(turns, took / 50 / 2);  // the event loop kept turning
+    }
+    EXPECT_TRUE(elsewhere.requests.empty());
 }
 
 using SmsSettings = ShopTest;

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/sysinfo.h"
-#include "platform/singleinstance.h"
+#include "core/shoplock.h"
 #include "support/testenv.h"
 
 namespace {
@@ -128,42 +130,106 @@ TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
     EXPECT_FALSE(QFile::exists(paths::dbFile() + ".new"));
 }
 
+// The environment of a copy started elsewhere: its program folder, temporary folder and home.
+class OtherStart {
+public:
+    OtherStart(const QString& home, const QString& tmp)
+        : home0_(qgetenv("QUORIX_HOME")), tmp0_(qgetenv("TMPDIR")), user0_(qgetenv("HOME")) {
+        qputenv("TMPDIR", tmp.toUtf8());
+        qputenv("HOME", tmp.toUtf8());
+        qputenv("QUORIX_HOME", home.toUtf8());
+    }
+    ~OtherStart() {
+        qputenv("QUORIX_HOME", home0_);
+        qputenv("HOME", user0_);
+        if (tmp0_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp0_);
+    }
+
+private:
+    QByteArray home0_, tmp0_, user0_;
+};
+
 TEST_F(AppDbTest, OneCopyPerShopWhicheverPathLeadsToIt) {
-    SingleInstance running(paths::lockFile());
-    ASSERT_TRUE(running.acquire());
+    ShopLock running;
+    ASSERT_TRUE(running.claim());
     EXPECT_EQ(QFileInfo(paths::lockFile()).permissions() &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 
     QTemporaryDir elsewhere;
-    const QString linkedFolder = elsewhere.path() + "/shop";
-    ASSERT_TRUE(QFile::link(home(), linkedFolder));
-    QDir().mkpath(elsewhere.path() + "/linkeddb");
-    ASSERT_TRUE(QFile::link(paths::dbFile(), elsewhere.path() + "/linkeddb/quorix.zdb"));
-    QDir().mkpath(elsewhere.path() + "/tmp");
-    QDir().mkpath(elsewhere.path() + "/othershop");
-    const QByteArray home0 = qgetenv("QUORIX_HOME");
-    const QByteArray tmp0 = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (elsewhere.path() + "/tmp").toUtf8());
+    const QString at = elsewhere.path();
+    ASSERT_TRUE(QFile::link(home(), at + "/shop"));
+    for (const char* f : {"/linkeddb", "/hardlinked", "/copied", "/othershop", "/tmp"})
+        QDir().mkpath(at + f);
+    ASSERT_TRUE(QFile::link(paths::dbFile(), at + "/linkeddb/quorix.zdb"));
+    ASSERT_EQ(::link(QFile::encodeName(paths::dbFile()).constData(),
+                     QFile::encodeName(at + "/hardlinked/quorix.zdb").constData()),
+              0);
+    ASSERT_TRUE(QFile::copy(paths::dbFile(), at + "/copied/quorix.zdb"));
     struct Case {
         QString folder;
         bool starts;
     } cases[] = {
         {home(), false},
-        {linkedFolder, false},                    // the folder through a link
-        {elsewhere.path() + "/linkeddb", false},  // a folder whose database links to the shop
-        {elsewhere.path() + "/othershop", true},  // another shop altogether
+        {at + "/shop", false},        // the folder through a link
+        {at + "/linkeddb", false},    // a folder whose database links to the shop
+        {at + "/hardlinked", false},  // the shop's file under a second name
+        {at + "/copied", true},       // a copy of the shop is a shop of its own
+        {at + "/othershop", true},    // another shop altogether
     };
     for (const Case& c : cases) {
-        qputenv("QUORIX_HOME", c.folder.toUtf8());
-        SingleInstance second(paths::lockFile());
-        EXPECT_EQ(second.acquire(), c.starts) << c.folder.toStdString();
+        const OtherStart env(c.folder, at + "/tmp");
+        ShopLock second;
+        EXPECT_EQ(second.claim(), c.starts) << c.folder.toStdString();
     }
-    qputenv("QUORIX_HOME", home0);
-    if (tmp0.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmp0);
+    // A copy killed or closed leaves nothing that keeps the next one out.
+    running.release();
+    const OtherStart env(at + "/hardlinked", at + "/tmp");
+    ShopLock next;
+    EXPECT_TRUE(next.claim());
+}
+
+// The lock is on the shop's file, so it must follow the file that a restore puts in its place, and
+// a database the first start creates.
+TEST_F(AppDbTest, TheLockFollowsTheShopThroughAReplacementAndAFirstStart) {
+    ASSERT_TRUE(appdb::conn().backupTo(home() + "/copy.zdb", appdb::key()));
+    ASSERT_TRUE(appdb::shopLock().claim());
+    QTemporaryDir elsewhere;
+    const QString at = elsewhere.path();
+    auto secondStarts = [&](const QString& folder) {
+        const OtherStart env(folder, at);
+        ShopLock second;
+        return second.claim();
+    };
+    auto hardLink = [&](const QString& folder) {
+        QDir().mkpath(folder);
+        return ::link(QFile::encodeName(paths::dbFile()).constData(),
+                      QFile::encodeName(folder + "/quorix.zdb").constData()) == 0;
+    };
+    ASSERT_TRUE(hardLink(at + "/before"));
+    QString error;
+    ASSERT_EQ(appdb::replaceLive(home() + "/copy.zdb", {}, &error), appdb::Replaced::Done)
+        << error.toStdString();
+    ASSERT_TRUE(hardLink(at + "/after"));
+    EXPECT_FALSE(secondStarts(at + "/after"));
+    EXPECT_FALSE(secondStarts(home()));
+    EXPECT_TRUE(secondStarts(at + "/before"));  // the replaced file is the shop no more
+
+    appdb::conn().close();
+    const QString fresh = at + "/fresh";
+    {
+        const OtherStart env(fresh, at);
+        ASSERT_TRUE(appdb::shopLock().claim());
+        ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+        ASSERT_TRUE(hardLink(at + "/created"));
+    }
+    EXPECT_FALSE(secondStarts(at + "/created"));
+    appdb::conn().close();
+    appdb::shopLock().release();
+    EXPECT_TRUE(secondStarts(at + "/created"));
 }
 
 }  // namespace

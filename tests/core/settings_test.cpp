@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <functional>
+#include <optional>
 
 #include "core/appdb.h"
 #include "core/session.h"
@@ -81,6 +82,43 @@ TEST(RecIntervalRatioTest, FirstHoldingIntervalElseTheTopOne) {
     } cases[] = {{300, 5}, {500, 10}, {499.5, 0}, {50, 0}, {4999, 15}, {6000, 15}, {0, 0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(RecIntervalRatio(rec, c.paid), c.ratio) << c.paid;
     EXPECT_DOUBLE_EQ(RecIntervalRatio({}, 100), 0);
+}
+
+// Each gift of the list against the table as read and as it stands at the save.
+TEST(MergeGiftStockTest, AStockChangedMeanwhileIsNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::optional<qint64> read, now;  // the gift's stock in the table; none: no such gift
+        qint64 listed, written;
+        bool kept;  // the operator is told that the typed stock was not written
+    } cases[] = {
+        {"left as read, exchanged meanwhile", 10, 7, 10, 7, false},
+        {"left as read, untouched meanwhile", 10, 10, 10, 10, false},
+        {"typed, untouched meanwhile", 10, 10, 20, 20, false},
+        {"typed, exchanged meanwhile", 10, 7, 20, 7, true},
+        {"typed as it now stands", 10, 7, 7, 7, false},
+        {"a new gift", std::nullopt, std::nullopt, 5, 5, false},
+        {"a new code that exists now", std::nullopt, 9, 5, 5, false},
+        {"gone meanwhile", 10, std::nullopt, 12, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto table = [](std::optional<qint64> kc) {
+            std::vector<Gift> t = {{"other", "水杯", 80, 3}};
+            if (kc) t.push_back({"G1", "雨伞", 200, *kc});
+            return t;
+        };
+        const std::vector<Gift> list = {{"G1", "雨伞", 300, c.listed}, {"other", "水杯", 80, 3}};
+        const GiftSave out = MergeGiftStock(list, table(c.read), table(c.now));
+        ASSERT_EQ(out.rows.size(), 2u);
+        EXPECT_EQ(out.rows[0], (Gift{"G1", "雨伞", 300, c.written}));
+        EXPECT_EQ(out.rows[1], list[1]);
+        EXPECT_EQ(out.stockKept, c.kept ? QStringList{"G1"} : QStringList());
+    }
+    EXPECT_EQ(
+        GiftStockKeptMessage({"G1", "G 2"}),
+        QString("编号为[G1]、[G 2]的兑换商品的库存数在修改期间已经变化，没有改为您填写的数量，"
+                "其他设置已经保存。"));
 }
 
 class SettingsStoreTest : public ShopTest {

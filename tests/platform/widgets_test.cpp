@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
 #include "platform/singleinstance.h"
+
+#include <sys/stat.h>
 
 TEST(KeyFilters, DropEverythingButTheirCharacters) {
     QLineEdit digits, decimal;
@@ -146,4 +149,29 @@ TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     first.reset();
     SingleInstance third(lock);
     EXPECT_TRUE(third.acquire());
+}
+
+// The lock of a file holds against every other open of it, and nothing but a regular file is
+// opened for it: a FIFO in its place must not hold the start.
+TEST(FileLockTest, OneHolderPerFileAndNoWaitOnAnythingElse) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shop.zdb");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto first = std::make_unique<FileLock>();
+    ASSERT_EQ(first->lock(file), FileLock::Result::Held);
+    EXPECT_TRUE(first->holds(file));
+    FileLock second;
+    EXPECT_EQ(second.lock(file), FileLock::Result::Taken);
+    first.reset();
+    EXPECT_EQ(second.lock(file), FileLock::Result::Held);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const char* other : {"fifo", "folder", "missing"}) {
+        FileLock l;
+        EXPECT_EQ(l.lock(dir.filePath(other)), FileLock::Result::Failed) << other;
+        EXPECT_FALSE(l.held()) << other;
+    }
 }

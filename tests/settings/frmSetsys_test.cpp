@@ -12,10 +12,12 @@
 #include <functional>
 
 #include "core/appdb.h"
+#include "core/paths.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
 #include "core/sysinfo.h"
 #include "platform/reportlist.h"
+#include "settings/frmAddEditSp.h"
 #include "settings/frmSetsys.h"
 #include "settings/opensettings.h"
 #include "support/shopdata.h"
@@ -334,6 +336,41 @@ TEST_F(SetsysTest, GiftStockLoweredSinceTheCacheWasReadIsKept) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.toInt64("kc"), 1);
     EXPECT_EQ(settings().lvSp[0].kc, 1);
+}
+
+// Exchanges made through another connection while the window is open: the save keeps them, and
+// a stock typed over one of them gives way, with a word to the operator.
+TEST_F(SetsysTest, ASaveNeverOverwritesGiftStockChangedMeanwhile) {
+    Settings s = settings();
+    s.lvSp = {{"G1", "保温杯", 500, 10}, {"G2", "雨伞", 200, 10}, {"G3", "毛巾", 30, 10}};
+    ASSERT_TRUE(saved(settingsstore::save(d(), s)));
+    ASSERT_TRUE(settingsHolder().reload(nullptr));
+    open(TabGifts, [&](frmSetsys* w) {
+        db::Database other;
+        ASSERT_TRUE(succeeded(other.open(paths::dbFile(), appdb::key())));
+        ASSERT_TRUE(other.execScript("UPDATE exgd SET kc = kc - 3 WHERE id IN ('G1', 'G2')"));
+        // G1 left alone; G2 and G3 typed over, G2 after its exchange.
+        for (auto [row, kc] : {std::pair{1, "50"}, std::pair{2, "40"}}) {
+            onModal([kc](QDialog* dlg) {
+                auto* gift = static_cast<frmAddEditSp*>(dlg);
+                gift->txtKc->setText(kc);
+                gift->cmdAddEdit->click();
+            });
+            w->lvSp->selectRow(row);
+            w->cmdEditSp->click();
+        }
+        w->txtShopName->setText("小店");
+        w->cmdOK->click();
+    });
+    const auto gifts = settingsstore::loadGifts(d());
+    ASSERT_TRUE(succeeded(gifts));
+    const std::vector<Gift> want = {
+        {"G1", "保温杯", 500, 7}, {"G2", "雨伞", 200, 7}, {"G3", "毛巾", 30, 40}};
+    EXPECT_EQ(*gifts, want);
+    EXPECT_EQ(key("shopname"), QString("小店"));
+    EXPECT_EQ(prompts.last(), GiftStockKeptMessage({"G2"}));
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning);
+    EXPECT_EQ(settings().lvSp, want);
 }
 
 }  // namespace

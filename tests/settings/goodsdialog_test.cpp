@@ -1,9 +1,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "core/paths.h"
 #include "goodsfixture.h"
+#include "platform/numbers.h"
 #include "platform/modal.h"
 #include "settings/frmAESp.h"
+#include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
 
 namespace {
@@ -201,6 +204,50 @@ TEST_F(GoodsDialogTest, EditingRewritesTheRowAsTyped) {
     sp->lvSp->selectRow(0);
     emit sp->lvSp->listDoubleClicked();
     EXPECT_EQ(goodsstore::goods(appdb::conn(), "S1")->kc, -1);
+}
+
+// A sale made through another connection while the dialog is open: an edit that leaves the stock
+// as shown keeps the sale; one that types a stock is refused until reopened, writing nothing.
+TEST_F(GoodsDialogTest, AnEditNeverOverwritesStockChangedMeanwhile) {
+    openCatalogue();
+    const struct {
+        const char* what;
+        QString kc;  // typed into the stock box; "" leaves it as shown
+        double kcAfter;
+        QString price;  // stored sale price afterwards
+        bool refused;
+    } cases[] = {
+        {"stock left as shown", "", 7, "4", false},
+        {"stock typed", "20", 7, "12.5", true},
+        {"the shown stock typed again", "10.0", 7, "12.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            appdb::conn().execScript("UPDATE sptb SET kc = 10, xsdj = 12.5 WHERE id = 'S1'"));
+        prompts.clear();
+        onModal([&](QDialog* d) {
+            auto* dlg = static_cast<frmAESp*>(d);
+            db::Database other;
+            ASSERT_TRUE(other.open(paths::dbFile(), appdb::key()));
+            ASSERT_TRUE(other.execScript("UPDATE sptb SET kc = kc - 3 WHERE id = 'S1'"));
+            dlg->txtXsdj->setText("4");
+            if (!c.kc.isEmpty()) dlg->txtKc->setText(c.kc);
+            dlg->cmdAddEdit->click();
+            EXPECT_EQ(dlg->isVisible(), c.refused);
+            d->reject();
+        });
+        sp->lvSp->selectRow(0);
+        sp->cmdEditSp->click();
+        const auto g = goodsstore::goods(appdb::conn(), "S1");
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->kc, c.kcAfter);
+        EXPECT_EQ(num::fmt(g->xsdj), c.price);
+        EXPECT_EQ(prompts.last(), c.refused ? goods::kStockChangedMeanwhile : QString());
+        if (!c.refused) {
+            EXPECT_EQ(sp->lvSp->text(0, 5), QString("7"));  // the stock now
+        }
+    }
 }
 
 TEST_F(GoodsDialogTest, GoodsOfAVanishedCategoryNeedANewOne) {
