@@ -139,21 +139,18 @@ appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, con
 }  // namespace backup
 
 void openBackup(QWidget* parent) {
-    if (!HasPer(10)) return NoPer(parent);
     const backup::FileWork busy;
     frmBkdb w(parent);
     modal::exec(&w);
 }
 
 void openRestore(QWidget* parent) {
-    if (!HasPer(10)) return NoPer(parent);
     const backup::FileWork busy;
     frmHfdb w(parent);
     modal::exec(&w);
 }
 
 void initDatabase(QWidget* parent) {
-    if (!HasPer(10)) return NoPer(parent);
     const backup::FileWork busy;
     if (!prompt::ask(
             parent,

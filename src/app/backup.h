@@ -75,7 +75,7 @@ appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, con
 
 }  // namespace backup
 
-// The three entries of the system menu (right 10).
+// The three database entries of the system menu; the menu tests their right.
 void openBackup(QWidget* parent);
 void openRestore(QWidget* parent);
 void initDatabase(QWidget* parent);

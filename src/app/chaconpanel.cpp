@@ -32,7 +32,7 @@ namespace {
 enum { kConid, kUserid, kKind, kAmount, kUses, kScr, kTime, kAdmin, kPs };
 
 QStringList queryRow(const recordstore::Row& r) {
-    const bool counted = r.contp != 0 && r.contp != 1;
+    const bool counted = isCountCard(r.contp);
     const QString amount = num::fmt(r.xiaofei);
     return {QString::number(r.conid),
             r.userid,
@@ -147,7 +147,8 @@ void ChaConPanel::cmdSearchCon_Click() {
     recordstore::Filter f;
     f.start = dtStart->date();
     f.end = dtEnd->date();
-    f.contp = comCy->currentIndex() - 1;  // the first item sets no kind
+    // After "不限制会员卡类型" the box lists the kinds in the order of their stored numbers.
+    if (comCy->currentIndex() > 0) f.contp = kindOf(comCy->currentIndex() - 1);
     f.userid = txtChaConID->text();
     // A year of records keeps them packed and formats the rows shown.
     db::Done read;
@@ -179,7 +180,7 @@ bool ChaConPanel::deleteRecord(qint64 conid) {
 }
 
 void ChaConPanel::cmdDelCon_Click() {
-    if (!HasPer(8)) {
+    if (!HasPer(Right::Admins)) {
         NoPer(w_.window());
         return;
     }
@@ -204,7 +205,7 @@ void ChaConPanel::mnuDelInfo_Click() {
 }
 
 void ChaConPanel::cmdEditCon_Click() {
-    if (!HasPer(8)) {
+    if (!HasPer(Right::Admins)) {
         NoPer(w_.window());
         return;
     }

@@ -86,13 +86,13 @@ void ConPanel::cmdNewCon_Click() {
     const std::optional<Member> m = usableMember();
     if (!m) return;
     // A points card is never asked for its password.
-    if (nowMberTp_ != Jfk && !m->pwd.isEmpty()) {
+    if (nowMberTp_ != CardKind::Jfk && !m->pwd.isEmpty()) {
         frmPwd pwd(window());
         pwd.MberID = nowMber_;
         modal::exec(&pwd);
         if (!pwd.IsOK) return;
     }
-    if (nowMberTp_ == Jck) {
+    if (nowMberTp_ == CardKind::Jck) {
         frmJckXf jck(window());
         if (jck.SetID(nowMber_)) modal::exec(&jck);
         return;

@@ -192,7 +192,7 @@ void ConPanel::build() {
 // ---- showing a member ----
 
 void ConPanel::ShowMber(const QString& id) {
-    if (!HasPer(5)) {
+    if (!HasPer(Right::Records)) {
         NoPer(window());
         return;
     }
@@ -218,9 +218,9 @@ void ConPanel::ShowMber(const QString& id) {
                    (sale::isWalkIn(id) ? kWalkInLevel : GetMberLv(settings().lvMberlv, m->scr)));
     nowMberTp_ = m->tp;
     lblTp->setText(QStringLiteral("会员卡类型：") + kindName(m->tp));
-    if (m->tp == 0)
+    if (m->tp == CardKind::Jfk)
         lblYe->setText(QStringLiteral("卡内余额：无"));
-    else if (m->tp == 1)
+    else if (m->tp == CardKind::Czk)
         lblYe->setText(QStringLiteral("卡内余额：") +
                        (m->bal ? num::fmt(*m->bal) + QStringLiteral("元") : QString()));
     else
@@ -237,7 +237,8 @@ void ConPanel::ShowMber(const QString& id) {
     // A text longer than its column shows whole when pointed at.
     for (QLabel* l : {lblName, lblDwzy, lblTel, lblAddr, lblEmail, lblZjhm})
         l->setToolTip(l->text());
-    lvInfo->setHeaderText(1, m->tp == 2 ? QStringLiteral("消费次数") : QStringLiteral("消费金额"));
+    lvInfo->setHeaderText(
+        1, m->tp == CardKind::Jck ? QStringLiteral("消费次数") : QStringLiteral("消费金额"));
     cmdZp->setVisible(!m->photo.isEmpty());
 
     const QString refusal = cardRefusal(*m);
@@ -247,8 +248,9 @@ void ConPanel::ShowMber(const QString& id) {
     const auto totals = salestore::recordTotals(d, id);
     const salestore::RecordTotals sum = totals.value_or({});
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(sum.count));
-    lblXfje->setText(m->tp == 2 ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
-                                : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
+    lblXfje->setText(m->tp == CardKind::Jck
+                         ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
+                         : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
     nowMber_ = id;
     if (totals.failed()) {  // the records would fail the same way: one message is enough
         ShowDbError(window(), totals);
@@ -263,8 +265,8 @@ void ConPanel::ShowMber(const QString& id) {
     showRecords(id, m->tp);
 }
 
-void ConPanel::showRecords(const QString& id, int tp) {
-    const QString unit = tp == 2 ? QStringLiteral("次") : QStringLiteral("元");
+void ConPanel::showRecords(const QString& id, CardKind tp) {
+    const QString unit = tp == CardKind::Jck ? QStringLiteral("次") : QStringLiteral("元");
     auto rows = std::make_unique<QueryRows>([unit](const PackedRow& row) {
         const salestore::Record r = salestore::recordAt(row);
         return QStringList{QString::number(r.conid),
@@ -338,7 +340,7 @@ void ConPanel::memberGone(const QString& id) {
 
 void ConPanel::clearMember() {
     nowMber_.clear();
-    nowMberTp_ = 0;
+    nowMberTp_ = CardKind::Jfk;
     const std::pair<QLabel*, const char*> prefixes[] = {
         {lblID, "会员卡号："},    {lblName, "会员姓名："},     {lblSex, "会员性别："},
         {lblTp, "会员卡类型："},  {lblJf, "会员积分："},       {lblLv, "会员等级："},

@@ -40,7 +40,7 @@ public:
     QPushButton *cmdSelOK, *cmdSelCC;
 
     QString NowMber() const { return nowMber_; }
-    int NowMberTp() const { return nowMberTp_; }
+    CardKind NowMberTp() const { return nowMberTp_; }
     void ReNowMber();
     QString PanelCaption(PanelLabel label) const;
     void memberGone(const QString& id);
@@ -67,7 +67,7 @@ public:
 private:
     void build();
     // Fills the records list, newest first, a page at a time as the operator scrolls.
-    void showRecords(const QString& id, int tp);
+    void showRecords(const QString& id, CardKind tp);
     void setActions(bool usable);
     void clearMember();
     bool memberNamed();
@@ -78,7 +78,7 @@ private:
     void flash();
 
     QString nowMber_;
-    int nowMberTp_ = 0;
+    CardKind nowMberTp_ = CardKind::Jfk;
     QString label1Style_;
     int flashStep_ = -1;  // -1 while the prompt is not flashing
 };

@@ -20,29 +20,33 @@
 #include "core/dberror.h"
 
 namespace {
-// The ten rights, in the order of the permission string.
-const QStringList& rightTexts() {
-    static const QStringList texts = {
-        QStringLiteral("修改系统设置"),
-        QStringLiteral("增加/删除/修改会员"),
-        QStringLiteral("会员卡充值"),
-        QStringLiteral("挂失会员卡"),
-        QStringLiteral("增加/修改/删除消费记录"),
-        QStringLiteral("销售商品管理"),
-        QStringLiteral("查询消费记录"),
-        QStringLiteral("增加/删除/修改管理员"),
-        QStringLiteral("查看统计报表"),
-        QStringLiteral("初始化/备份/还原数据库"),
-    };
-    return texts;
+// The ten rights and their list texts, in the order of the permission string.
+struct RightText {
+    Right right;
+    const char* text;
+};
+constexpr RightText kRights[kRightCount] = {
+    {Right::Settings, "修改系统设置"},
+    {Right::Members, "增加/删除/修改会员"},
+    {Right::Recharge, "会员卡充值"},
+    {Right::CardLoss, "挂失会员卡"},
+    {Right::Records, "增加/修改/删除消费记录"},
+    {Right::Goods, "销售商品管理"},
+    {Right::Query, "查询消费记录"},
+    {Right::Admins, "增加/删除/修改管理员"},
+    {Right::Reports, "查看统计报表"},
+    {Right::Database, "初始化/备份/还原数据库"},
+};
+// The list writes the string in its own order, so that order must be the string's.
+constexpr bool inStringOrder() {
+    for (int i = 0; i < kRightCount; ++i)
+        if (static_cast<int>(kRights[i].right) != i + 1) return false;
+    return true;
 }
+static_assert(inStringOrder());
 }  // namespace
 
 void openAdmins(QWidget* parent) {
-    if (!HasPer(8)) {
-        NoPer(parent);
-        return;
-    }
     frmAdmin w(parent);
     if (w.Loaded) modal::exec(&w);
 }
@@ -67,8 +71,8 @@ frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent) {
     lstPer = new QListWidget(this);
     lstPer->setObjectName(QStringLiteral("lstPer"));
     lstPer->setToolTip(QStringLiteral("修改后的权限将在该管理员下次登录时生效。"));
-    for (const QString& text : rightTexts()) {
-        auto* item = new QListWidgetItem(text, lstPer);
+    for (const RightText& r : kRights) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(r.text), lstPer);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -161,7 +165,7 @@ void frmAdmin::lstAdmin_Click() {
     const QString per = row ? row->per : QString();
     filling_ = true;
     for (int i = 0; i < lstPer->count(); ++i)
-        lstPer->item(i)->setCheckState(HasPer(per, i + 1) ? Qt::Checked : Qt::Unchecked);
+        lstPer->item(i)->setCheckState(HasPer(per, kRights[i].right) ? Qt::Checked : Qt::Unchecked);
     filling_ = false;
     if (name == adminstore::kBuiltIn) {
         lblper->setText(QStringLiteral("admin的权限不允许修改"));

@@ -9,7 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// The menu entry "增加/删除/修改管理员(&A)": needs right 8.
+// The menu entry "增加/删除/修改管理员(&A)", once the menu has tested its right.
 void openAdmins(QWidget* parent);
 // The menu entry "修改当前管理员密码(&P)": open to every administrator.
 void openMyPassword(QWidget* parent);

@@ -145,7 +145,7 @@ void frmMain::wire(QAction* entry, std::function<void()> handler) {
 }
 
 bool frmMain::passesGuard(const QAction* entry) {
-    for (int right : mainmenus::guard(entry)) {
+    for (Right right : mainmenus::guard(entry)) {
         if (!HasPer(right)) {
             NoPer(this);
             return false;
@@ -313,7 +313,7 @@ QString frmMain::NowMber() const {
     return con->NowMber();
 }
 
-int frmMain::NowMberTp() const {
+CardKind frmMain::NowMberTp() const {
     return con->NowMberTp();
 }
 

@@ -43,7 +43,7 @@ public:
     void HandOver();
 
     QString NowMber() const override;
-    int NowMberTp() const override;
+    CardKind NowMberTp() const override;
     void ReNowMber() override;
     QString PanelCaption(PanelLabel label) const override;
     void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;

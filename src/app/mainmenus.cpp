@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVariant>
-#include <array>
 #include <vector>
 
 #include "app/frmMain.h"
@@ -21,13 +20,13 @@ namespace {
 using Member = QAction* frmMain::*;
 
 // One row of a menu: the member it fills (nullptr for a separator), its object name, caption,
-// shortcut and the rights tested before it runs (0 = none).
+// shortcut and the rights tested, in this order, before it runs.
 struct Entry {
     Member member;
     const char* name;
     const char* caption;
     const char* shortcut;
-    std::array<int, 2> rights;
+    std::vector<Right> rights;
 };
 
 struct Menu {
@@ -39,25 +38,30 @@ struct Menu {
 
 const char* const kGuard = "guard";
 
-// Deleting or editing by a typed card number needs right 5 besides right 2: deleting tests both
-// before it asks; editing tests 5 itself once it has the card number.
+// Deleting or editing by a typed card number needs the records right besides the members right:
+// deleting tests both before it asks; editing tests the records right itself once it has the
+// card number.
 const std::vector<Menu> kMenus = {
     {&frmMain::mnuSysSet,
      "mnuSysSet",
      "系统设置(&S)",
      {
-         {&frmMain::mnuSysSetShow, "mnuSysSetShow", "基本信息设置(&Y)", "", {1}},
-         {&frmMain::mnuMr, "mnuMr", "积分卡会员规则设置(&M)", "", {1}},
-         {&frmMain::mnuCzk, "mnuCzk", "储值卡会员规则设置(&U)", "", {1}},
-         {&frmMain::mnuJck, "mnuJck", "计次卡会员规则设置(&N)", "", {1}},
-         {&frmMain::mnuSpset, "mnuSpset", "兑换商品设置(&H)", "", {1}},
-         {&frmMain::mnuSxsp, "mnuSxsp", "销售商品管理(&S)", "", {6}},
+         {&frmMain::mnuSysSetShow, "mnuSysSetShow", "基本信息设置(&Y)", "", {Right::Settings}},
+         {&frmMain::mnuMr, "mnuMr", "积分卡会员规则设置(&M)", "", {Right::Settings}},
+         {&frmMain::mnuCzk, "mnuCzk", "储值卡会员规则设置(&U)", "", {Right::Settings}},
+         {&frmMain::mnuJck, "mnuJck", "计次卡会员规则设置(&N)", "", {Right::Settings}},
+         {&frmMain::mnuSpset, "mnuSpset", "兑换商品设置(&H)", "", {Right::Settings}},
+         {&frmMain::mnuSxsp, "mnuSxsp", "销售商品管理(&S)", "", {Right::Goods}},
          {nullptr, "hen1", "-", "", {}},
-         {&frmMain::mnuInitDb, "mnuInitDb", "初始化数据库(&I)", "", {10}},
-         {&frmMain::mnuBkdb, "mnuBkdb", "备份数据库(&B)...", "", {10}},
-         {&frmMain::mnuRdb, "mnuRdb", "恢复数据库(&R)...", "", {10}},
+         {&frmMain::mnuInitDb, "mnuInitDb", "初始化数据库(&I)", "", {Right::Database}},
+         {&frmMain::mnuBkdb, "mnuBkdb", "备份数据库(&B)...", "", {Right::Database}},
+         {&frmMain::mnuRdb, "mnuRdb", "恢复数据库(&R)...", "", {Right::Database}},
          {nullptr, "hen2", "-", "", {}},
-         {&frmMain::mnuAddDelAdmin, "mnuAddDelAdmin", "增加/删除/修改管理员(&A)", "", {8}},
+         {&frmMain::mnuAddDelAdmin,
+          "mnuAddDelAdmin",
+          "增加/删除/修改管理员(&A)",
+          "",
+          {Right::Admins}},
          {&frmMain::mnuChAdminPwd, "mnuChAdminPwd", "修改当前管理员密码(&P)", "", {}},
          {&frmMain::mnuChAdmin, "mnuChAdmin", "管理员交班(&C)", "", {}},
      }},
@@ -65,10 +69,10 @@ const std::vector<Menu> kMenus = {
      "mnuMber",
      "会员管理(&M)",
      {
-         {&frmMain::mnuAddMber, "mnuAddMber", "增加会员(&A)...", "F5", {2}},
-         {&frmMain::mnuDelMber, "mnuDelMber", "删除会员(&D)", "", {2, 5}},
-         {&frmMain::mnuEditMber, "mnuEditMber", "修改指定会员信息(&E)", "", {2}},
-         {&frmMain::mnuLMber, "mnuLMber", "会员卡挂失(&L)...", "", {4}},
+         {&frmMain::mnuAddMber, "mnuAddMber", "增加会员(&A)...", "F5", {Right::Members}},
+         {&frmMain::mnuDelMber, "mnuDelMber", "删除会员(&D)", "", {Right::Members, Right::Records}},
+         {&frmMain::mnuEditMber, "mnuEditMber", "修改指定会员信息(&E)", "", {Right::Members}},
+         {&frmMain::mnuLMber, "mnuLMber", "会员卡挂失(&L)...", "", {Right::CardLoss}},
          {&frmMain::mnuAddMXF, "mnuAddMXF", "为查找的会员增加消费", "F6", {}},
          {nullptr, "hen4", "-", "", {}},
          {&frmMain::mnuSearchMber, "mnuSearchMber", "查找会员(&S)..", "", {}},
@@ -82,9 +86,9 @@ const std::vector<Menu> kMenus = {
      "mnuCon",
      "消费管理(&C)",
      {
-         {&frmMain::mnuAddCon, "mnuAddCon", "新增消费(&A)...", "F2", {5}},
+         {&frmMain::mnuAddCon, "mnuAddCon", "新增消费(&A)...", "F2", {Right::Records}},
          {nullptr, "hen5", "-", "", {}},
-         {&frmMain::mnuSCon, "mnuSCon", "消费记录管理(&S)...", "", {7}},
+         {&frmMain::mnuSCon, "mnuSCon", "消费记录管理(&S)...", "", {Right::Query}},
      }},
     {&frmMain::mnuTx,
      "mnuTx",
@@ -98,13 +102,13 @@ const std::vector<Menu> kMenus = {
      "mnuRpt",
      "统计信息(&O)",
      {
-         {&frmMain::mnuGktj, "mnuGktj", "概况统计(&A)", "", {9}},
+         {&frmMain::mnuGktj, "mnuGktj", "概况统计(&A)", "", {Right::Reports}},
          {nullptr, "hengk", "-", "", {}},
-         {&frmMain::mnuCzbb, "mnuCzbb", "储值卡充值记录(&S)", "", {9}},
-         {&frmMain::mnuJckCzJl, "mnuJckCzJl", "计次卡充值记录(&N)", "", {9}},
+         {&frmMain::mnuCzbb, "mnuCzbb", "储值卡充值记录(&S)", "", {Right::Reports}},
+         {&frmMain::mnuJckCzJl, "mnuJckCzJl", "计次卡充值记录(&N)", "", {Right::Reports}},
          {&frmMain::mnuDhwp, "mnuDhwp", "积分兑换物品记录(&D)", "", {}},
-         {&frmMain::mnuSpjthtb, "mnuSpjthtb", "商品进退货记录(&P)", "", {9}},
-         {&frmMain::mnuXfphb, "mnuXfphb", "会员消费排行榜(&T)", "", {9}},
+         {&frmMain::mnuSpjthtb, "mnuSpjthtb", "商品进退货记录(&P)", "", {Right::Reports}},
+         {&frmMain::mnuXfphb, "mnuXfphb", "会员消费排行榜(&T)", "", {Right::Reports}},
          {&frmMain::mnuScrTop, "mnuScrTop", "会员积分排行榜(&C)", "", {}},
          {&frmMain::mnuYephb, "mnuYephb", "储值卡余额排行榜(&Y)", "", {}},
      }},
@@ -230,8 +234,7 @@ void build(frmMain& w) {
             QAction* a = addEntry(menu, e.name, QString::fromUtf8(e.caption));
             if (*e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
             QVariantList rights;
-            for (int r : e.rights)
-                if (r) rights << r;
+            for (Right r : e.rights) rights << static_cast<int>(r);
             a->setProperty(kGuard, rights);
             w.*(e.member) = a;
         }
@@ -245,9 +248,9 @@ void buildToolbars(frmMain& w) {
     w.TopBar = makeToolbar(w, QStringLiteral("TopBar"), 58, 32, &frmMain::TopBar_ButtonClick);
 }
 
-QList<int> guard(const QAction* entry) {
-    QList<int> rights;
-    for (const QVariant& v : entry->property(kGuard).toList()) rights << v.toInt();
+QList<Right> guard(const QAction* entry) {
+    QList<Right> rights;
+    for (const QVariant& v : entry->property(kGuard).toList()) rights << Right(v.toInt());
     return rights;
 }
 

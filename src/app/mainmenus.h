@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include "core/shared.h"
+
 class QAction;
 class frmMain;
 
@@ -17,7 +19,7 @@ void build(frmMain& w);
 void buildToolbars(frmMain& w);
 
 // The rights an entry tests, in this order, before its handler runs; empty when it has no guard.
-QList<int> guard(const QAction* entry);
+QList<Right> guard(const QAction* entry);
 
 // The menu entry that toolbar button `index` (1..10) runs; nullptr for any other index.
 QAction* toolbarEntry(const frmMain& w, int index);

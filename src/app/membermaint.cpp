@@ -32,7 +32,7 @@ void MemberPanel::EditMber(QString id) {
         prompt::warn(&w_, kNoEdit);
         return;
     }
-    if (!HasPer(5)) {
+    if (!HasPer(Right::Records)) {
         NoPer(&w_);
         return;
     }
@@ -46,7 +46,7 @@ void MemberPanel::EditMber(QString id) {
 
 void MemberPanel::cmdEditMber_Click() {
     if (lvMber->rowCount() == 0) return;
-    if (!HasPer(2)) {
+    if (!HasPer(Right::Members)) {
         NoPer(&w_);
         return;
     }
@@ -68,7 +68,7 @@ bool MemberPanel::deleteMember(const QString& id) {
 
 void MemberPanel::cmdDelMber_Click() {
     if (lvMber->rowCount() == 0) return;
-    if (!HasPer(2)) {
+    if (!HasPer(Right::Members)) {
         NoPer(&w_);
         return;
     }

@@ -114,8 +114,9 @@ void MemberPanel::cmdUpTop_Click() {
 
 void MemberPanel::lvMber_ItemClick(int row) {
     if (row < 0) return;
-    cmdCz->setText(lvMber->text(row, ColKind) == kindName(Jck) ? QStringLiteral("计次充值(&U)")
-                                                               : QStringLiteral("会员充值(&U)"));
+    cmdCz->setText(lvMber->text(row, ColKind) == kindName(CardKind::Jck)
+                       ? QStringLiteral("计次充值(&U)")
+                       : QStringLiteral("会员充值(&U)"));
 }
 
 void MemberPanel::mnuXfphb_Click() {
@@ -142,7 +143,7 @@ void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString
 void MemberPanel::cmdCz_Click() {
     const int row = lvMber->selectedRow();
     if (row < 0) return;
-    if (!HasPer(3)) {
+    if (!HasPer(Right::Recharge)) {
         NoPer(&w_);
         return;
     }
@@ -152,9 +153,9 @@ void MemberPanel::cmdCz_Click() {
         return;
     }
     const QString kind = lvMber->text(row, ColKind);
-    if (kind == kindName(Czk)) {
+    if (kind == kindName(CardKind::Czk)) {
         openRecNow(id);
-    } else if (kind == kindName(Jfk)) {
+    } else if (kind == kindName(CardKind::Jfk)) {
         if (!prompt::ask(
                 &w_,
                 QStringLiteral("积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），"
@@ -166,8 +167,8 @@ void MemberPanel::cmdCz_Click() {
         modal::exec(&conv);
         const auto m = memberstore::load(appdb::conn(), id);
         if (m.failed()) return ShowDbError(&w_, m);
-        if (m && m->tp == Czk) openRecNow(id);
-    } else if (kind == kindName(Jck)) {
+        if (m && m->tp == CardKind::Czk) openRecNow(id);
+    } else if (kind == kindName(CardKind::Jck)) {
         frmJckCz dlg(&w_);
         if (dlg.SetID(id)) modal::exec(&dlg);
     }

@@ -56,14 +56,6 @@ QString styleSheet(int index, bool aero) {
     return css;
 }
 
-void detach(QWidget* window) {
-    // A window's own sheet wins over the program's sheet whatever the selectors, so resetting every
-    // property a skin may set is enough.
-    window->setStyleSheet(
-        QStringLiteral("* { color: black; background: white; background-image: none; border: none;"
-                       " border-image: none; border-radius: 0; padding: 0; margin: 0; }"));
-}
-
 }  // namespace skin
 
 void SetSkin() {

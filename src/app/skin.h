@@ -20,10 +20,6 @@ constexpr int kCount = 20;
 // The style sheet text of a skin (with the glass overlay when `aero`); "" for no skin.
 QString styleSheet(int index, bool aero);
 
-// Takes one window out of the skin: it and its children are drawn plain, black on white, whatever
-// the program's skin (the receipt canvas is printed as it looks).
-void detach(QWidget* window);
-
 }  // namespace skin
 
 // Applies Session::UiIndex and Session::AeroOn to every window of the program.

@@ -48,7 +48,7 @@ RecipientFilter readFilter(const FilterInputs& in, const QDate& today) {
     if (in.qian) f.joinedBefore = in.dtQian;
     if (in.hou) f.joinedFrom = in.dtHou;
     if (in.sexIndex > 0) f.sex = in.sexIndex;
-    if (in.tpIndex > 0) f.tp = in.tpIndex - 1;
+    if (in.tpIndex > 0) f.tp = kindOf(in.tpIndex - 1);
     if (in.tian) {
         if (const auto n = wholeNumber(in.tianText))
             f.lastconBefore = today.addDays(std::clamp(-*n, -kMaxDays, kMaxDays));

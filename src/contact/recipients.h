@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/cardkind.h"
+
 namespace sms {
 
 // The filters of one search; an unset optional is a filter that is off (or whose box does not
@@ -16,7 +18,7 @@ struct RecipientFilter {
     std::optional<double> minAllcon;                // accumulated consumption at least this
     std::optional<QDate> joinedBefore, joinedFrom;  // createtime before / from that day
     std::optional<int> sex;                         // 1 男, 2 女
-    std::optional<int> tp;                          // card kind
+    std::optional<CardKind> tp;                     // card kind
     std::optional<QDate> lastconBefore;             // last consumption before that day
     std::optional<qint64> scrAbove, scrBelow;       // points strictly between
 };
@@ -24,7 +26,7 @@ struct RecipientFilter {
 // One member of the recipient list.
 struct Recipient {
     QString id, name, tel;
-    int tp = 0;
+    CardKind tp = CardKind::Jfk;
     qint64 scr = 0;
     QString addr;
 };
@@ -42,7 +44,7 @@ struct FilterInputs {
     bool hou = false;
     QDate dtHou;
     int sexIndex = 0;  // 0 不限, 1 男, 2 女
-    int tpIndex = 0;   // 0 不限, then the card kinds 0, 1, 2
+    int tpIndex = 0;   // 0 不限, then the card kinds in the order of their stored numbers
     bool tian = false;
     QString tianText;
     bool jifen = false;

@@ -22,22 +22,6 @@ DueKeys dueKeys(const QDate& today) {
             today.toString(QStringLiteral("MM-dd")), QString::number(today.dayOfWeek() - 1)};
 }
 
-bool isDue(int fangshi, const QString& shijian, const QDate& today) {
-    const DueKeys k = dueKeys(today);
-    switch (fangshi) {
-        case Once:
-            return shijian == k.date;
-        case Weekly:
-            return shijian.contains(k.weekday);
-        case Monthly:
-            return shijian == k.day;
-        case Yearly:
-            return shijian == k.monthDay;
-        default:
-            return false;
-    }
-}
-
 QString modeText(int fangshi) {
     switch (fangshi) {
         case Once:

@@ -22,10 +22,6 @@ struct DueKeys {
 };
 DueKeys dueKeys(const QDate& today);
 
-// Whether a reminder falls due on `today`. Exact text comparisons: a monthly "7" or a yearly
-// "2-9" never matches; a weekly text is due when it holds today's digit anywhere.
-bool isDue(int fangshi, const QString& shijian, const QDate& today);
-
 // List texts. Mode: "一次性", "每周", "每月", "每年", "" for any other value.
 QString modeText(int fangshi);
 QString stateText(bool contacted);  // "已联系" / "未联系"

@@ -28,7 +28,7 @@ db::Read<std::vector<sms::Recipient>> findRecipients(db::Database& d, const sms:
     if (f.joinedBefore) q.bind(*f.joinedBefore);
     if (f.joinedFrom) q.bind(*f.joinedFrom);
     if (f.sex) q.bind(*f.sex);
-    if (f.tp) q.bind(*f.tp);
+    if (f.tp) q.bind(storedKind(*f.tp));
     if (f.lastconBefore) q.bind(*f.lastconBefore);
     if (f.scrAbove) q.bind(*f.scrAbove).bind(*f.scrBelow);
 
@@ -36,8 +36,8 @@ db::Read<std::vector<sms::Recipient>> findRecipients(db::Database& d, const sms:
     while (q.next()) {
         if (f.birthdayDays && !sms::birthdayWithin(stampDate(q.textAt(6)), today, *f.birthdayDays))
             continue;
-        out.push_back({q.textAt(0), q.textAt(1), q.textAt(2), static_cast<int>(q.int64At(3)),
-                       q.int64At(4), q.textAt(5)});
+        out.push_back({q.textAt(0), q.textAt(1), q.textAt(2), kindOf(q.int64At(3)), q.int64At(4),
+                       q.textAt(5)});
     }
     if (!q.ok()) return q.failure();
     return out;

@@ -43,14 +43,6 @@ const char* schemaSql() {
     return schema::kSql;
 }
 
-const QStringList& tableNames() {
-    static const QStringList names = {
-        "admintb",   "sysinfo", "mberlv",  "xfjf", "recr", "xiaofeifanxian", "chongzhifanxian",
-        "jckfangan", "exgd",    "splb",    "sptb", "jttb", "mber",           "rectb",
-        "jckcztb",   "con",     "xiangxi", "extb", "txtb"};
-    return names;
-}
-
 bool loadKey(bool createIfMissing, QByteArray* key, QString* error) {
     const QByteArray env = qgetenv("QUORIX_DB_KEY");
     if (!env.isEmpty()) {

@@ -35,9 +35,6 @@ bool open(QString* error);
 bool createFromSchema(const QString& path, const QByteArray& key, QString* error);
 const char* schemaSql();
 
-// Every table an intact database of this program holds.
-const QStringList& tableNames();
-
 // How far a replacement has come: the copy in pages, then the checks (no measure), then the
 // swap, after which the new live file is opened and checked again.
 struct ReplaceProgress {

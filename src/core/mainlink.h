@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include "core/cardkind.h"
+
 // The member labels of the consumption panel that other windows copy as they stand.
 enum class PanelLabel { ID, Name, Jf, Lv, Xfcs, Xfje, Ye };
 
@@ -13,7 +15,7 @@ public:
     virtual ~MainLink() = default;
     // The member shown in the consumption panel ("" when none) and its card kind.
     virtual QString NowMber() const = 0;
-    virtual int NowMberTp() const = 0;
+    virtual CardKind NowMberTp() const = 0;
     // Shows the member NowMber again, so that what was just written becomes visible.
     virtual void ReNowMber() = 0;
     // The caption of a member label of the consumption panel: its prefix and the value shown.

@@ -94,9 +94,6 @@ const T* findByName(const std::vector<T>& list, const QString& name) {
 }
 }  // namespace
 
-const XffxItem* Settings::findXffx(const QString& name) const {
-    return findByName(XffxList, name);
-}
 const CzfxItem* Settings::findCzfx(const QString& name) const {
     return findByName(CzfxList, name);
 }

@@ -133,7 +133,6 @@ struct Settings {
     // The stored-value schemes as one list, consumption schemes first.
     std::vector<SchemeRow> lvCzfa() const;
     // The first scheme of that name, or nullptr.
-    const XffxItem* findXffx(const QString& name) const;
     const CzfxItem* findCzfx(const QString& name) const;
     const JckScheme* findJck(const QString& name) const;
 

@@ -26,22 +26,13 @@ QString GetLvName(qint64 points) {
     return GetLvName(settings().lvMberlv, points);
 }
 
-QString GetFaName(const QString& item) {
-    if (item.size() < 6) return QString();
-    return item.mid(5, item.size() - 6);
+bool HasPer(const QString& per, Right r) {
+    const int at = static_cast<int>(r) - 1;
+    return !(at < per.size() && per[at] == u'0');
 }
 
-QString GetLbID(const QString& item) {
-    const QStringList parts = item.split(QLatin1Char('|'));
-    return parts.size() >= 2 ? parts.first() : QString();
-}
-
-bool HasPer(const QString& per, int n) {
-    return !(n >= 1 && n <= per.size() && per[n - 1] == u'0');
-}
-
-bool HasPer(int n) {
-    return HasPer(session().AdminPer, n);
+bool HasPer(Right r) {
+    return HasPer(session().AdminPer, r);
 }
 
 void NoPer(QWidget* parent) {

@@ -18,17 +18,26 @@ double Round2(double amount);
 QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points);
 QString GetLvName(qint64 points);  // over the levels in force
 
-// The scheme name inside a tagged item "|储值卡|name|" or "|计次卡|name|"; "" for an item shorter
-// than six characters.
-QString GetFaName(const QString& item);
+// The ten rights, each named by what it guards; its value is its place in an administrator's
+// permission string (counted from 1), which is how the string is stored.
+enum class Right {
+    Settings = 1,  // 修改系统设置
+    Members,       // 增加/删除/修改会员
+    Recharge,      // 会员卡充值
+    CardLoss,      // 挂失会员卡
+    Records,       // 增加/修改/删除消费记录
+    Goods,         // 销售商品管理
+    Query,         // 查询消费记录
+    Admins,        // 增加/删除/修改管理员
+    Reports,       // 查看统计报表
+    Database,      // 初始化/备份/还原数据库
+};
+constexpr int kRightCount = 10;
 
-// The id part of a combo item "id|name"; "" when the item holds no "|".
-QString GetLbID(const QString& item);
-
-// Whether the logged-in administrator holds right n (1..10): false only when character n of
-// AdminPer is "0".
-bool HasPer(int n);
-bool HasPer(const QString& per, int n);
+// Whether the logged-in administrator holds a right: false only when its character of AdminPer
+// is "0"; a character beyond the end of a shorter string allows.
+bool HasPer(Right r);
+bool HasPer(const QString& per, Right r);
 // The refusal "您没有权限执行此操作。".
 void NoPer(QWidget* parent);
 

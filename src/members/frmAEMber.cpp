@@ -33,6 +33,16 @@
 // Private-use characters: no keyboard types them, so the boxes can never hold them by accident.
 const QString frmAEMber::kPwdPlaceholder = QString(8, QChar(0xE000));
 
+namespace {
+// The card-kind box lists the kinds in the order of their stored numbers.
+CardKind kindIn(const QComboBox* comTp) {
+    return kindOf(comTp->currentIndex());
+}
+void chooseKind(QComboBox* comTp, CardKind k) {
+    comTp->setCurrentIndex(storedKind(k));
+}
+}  // namespace
+
 frmAEMber::frmAEMber(QWidget* parent) : QDialog(parent) {
     build();
 }
@@ -42,7 +52,7 @@ void frmAEMber::Form_Load() {
     if (theMode) {
         setWindowTitle(QStringLiteral("添加新会员"));
         cmdAddEdit->setText(QStringLiteral("添加(&A)"));
-        comTp->setCurrentIndex(Jfk);
+        chooseKind(comTp, CardKind::Jfk);
         comTp_Click();
         DtYxq->setDate(clk::today().addDays(365));
     } else {
@@ -58,15 +68,16 @@ void frmAEMber::Form_Load() {
     txtJf->setText(QStringLiteral("0"));
 
     const QString deftp = sysinfo::read(appdb::conn(), QStringLiteral("deftp")).value_or(QString());
+    // A remembered kind that the box does not list chooses the points card.
     const qint64 kind = num::leadingWhole(deftp);
-    comTp->setCurrentIndex(kind >= Jfk && kind <= Jck ? static_cast<int>(kind) : Jfk);
+    chooseKind(comTp, kind >= 0 && kind < comTp->count() ? kindOf(kind) : CardKind::Jfk);
     comTp_Click();
 }
 
 void frmAEMber::comTp_Click() {
     lblSm->clear();
-    const int kind = comTp->currentIndex();
-    const bool czk = kind == Czk, jck = kind == Jck;
+    const CardKind kind = kindIn(comTp);
+    const bool czk = kind == CardKind::Czk, jck = kind == CardKind::Jck;
     for (QWidget* w : std::initializer_list<QWidget*>{Label16, comFangshi, lblSm, picPwd})
         w->setVisible(czk || jck);
     for (QWidget* w : std::initializer_list<QWidget*>{Label18, txtYuan, Label19})
@@ -81,15 +92,10 @@ void frmAEMber::comTp_Click() {
             .value_or(QString());
     int marked = -1;
     comFangshi->clear();
-    auto add = [&](const QString& name, const QString& entry) {
-        if (theMode && name == remembered) marked = comFangshi->count();
-        comFangshi->addItem(entry);
-    };
-    if (czk) {
-        if (s.ChQjfx) comFangshi->addItem(memberform::kIntervalEntry);
-        for (const SchemeRow& row : s.lvCzfa()) add(row.name, memberform::czkEntry(row.name));
-    } else {
-        for (const JckScheme& j : s.lvJck) add(j.name, memberform::jckEntry(j.name));
+    for (const memberform::SchemeEntry& e :
+         czk ? memberform::czkEntries(s) : memberform::jckEntries(s)) {
+        if (theMode && e.fangshi == remembered) marked = comFangshi->count();
+        comFangshi->addItem(e.text, e.fangshi);
     }
     // Long scheme names show whole in the open list, however narrow the box.
     comFangshi->view()->setMinimumWidth(comFangshi->view()->sizeHintForColumn(0) + 24);
@@ -104,22 +110,25 @@ QString frmAEMber::schemeEntry() const {
     return comFangshi->currentIndex() >= 0 ? comFangshi->currentText() : QString();
 }
 
+QString frmAEMber::schemeFangshi() const {
+    return comFangshi->currentData().toString();
+}
+
 void frmAEMber::comFangshi_Click() {
-    const QString entry = schemeEntry();
-    if (entry == memberform::kIntervalEntry) {
+    const QString name = schemeFangshi();
+    if (name == kQujian) {
         lblSm->setText(QStringLiteral("优惠说明：充值时按照区间进行比例返现"));
         return;
     }
-    const QString name = GetFaName(entry);
     const Settings& s = settings();
-    if (comTp->currentIndex() == Czk) {
+    if (kindIn(comTp) == CardKind::Czk) {
         for (const SchemeRow& row : s.lvCzfa()) {
             if (row.name == name) {
                 lblSm->setText(QStringLiteral("优惠说明：") + row.description);
                 return;
             }
         }
-    } else if (comTp->currentIndex() == Jck) {
+    } else if (kindIn(comTp) == CardKind::Jck) {
         if (const JckScheme* j = s.findJck(name))
             lblSm->setText(QStringLiteral("优惠说明：充值%1元可消费%2次")
                                .arg(num::fmt(j->yuan))
@@ -172,7 +181,7 @@ bool frmAEMber::ReadInfo() {
     storedId_ = m.id;
     held_ = memberstore::Held::of(m);
     txtID->setText(m.id);
-    comTp->setCurrentIndex(m.tp == Jfk || m.tp == Czk ? m.tp : Jck);
+    chooseKind(comTp, isCountCard(m.tp) ? CardKind::Jck : m.tp);
     comTp_Click();
     txtName->setText(m.name);
     if (m.sex == 1) OpSex[0]->setChecked(true);
@@ -181,20 +190,20 @@ bool frmAEMber::ReadInfo() {
     txtJf->setText(QString::number(m.scr));
     txtJf_LostFocus();
 
-    if (m.tp == Czk || m.tp == Jck) {
+    if (m.tp == CardKind::Czk || m.tp == CardKind::Jck) {
         const QString fangshi = m.fangshi.value_or(QString());
-        if (m.tp == Czk && fangshi == kQujian) {
+        if (m.tp == CardKind::Czk && fangshi == kQujian) {
             comFangshi->setCurrentIndex(settings().ChQjfx ? 0 : -1);
         } else {
             // Entry after entry; with no match the last one stays selected.
             for (int i = 0; i < comFangshi->count(); ++i) {
                 comFangshi->setCurrentIndex(i);
-                if (GetFaName(comFangshi->itemText(i)) == fangshi) break;
+                if (comFangshi->itemData(i).toString() == fangshi) break;
             }
         }
         if (comFangshi->currentIndex() >= 0) comFangshi_Click();
-        if (m.tp == Czk && m.bal) txtYuan->setText(num::fmt(*m.bal));
-        if (m.tp == Jck && m.cishu) txtCishu->setText(QString::number(*m.cishu));
+        if (m.tp == CardKind::Czk && m.bal) txtYuan->setText(num::fmt(*m.bal));
+        if (m.tp == CardKind::Jck && m.cishu) txtCishu->setText(QString::number(*m.cishu));
     }
     chYxq->setChecked(m.chguoqi);
     if (m.guoqi.isValid()) DtYxq->setDate(m.guoqi);
@@ -269,12 +278,12 @@ bool frmAEMber::keepsPwd() const {
 Member frmAEMber::fromBoxes() const {
     Member m;
     m.id = theMode ? txtID->text().trimmed() : storedId_;
-    m.tp = comTp->currentIndex();
-    const QString entry = schemeEntry();
-    if (!entry.isEmpty()) m.fangshi = memberform::fangshiOf(entry);
+    m.tp = kindIn(comTp);
+    if (!schemeEntry().isEmpty()) m.fangshi = schemeFangshi();
     m.scr = num::leadingWhole(txtJf->text());
-    if (m.tp == Czk) m.bal = Round2(num::leading(txtYuan->text()));  // a balance is kept in cents
-    if (m.tp == Jck) m.cishu = num::leadingWhole(txtCishu->text());
+    if (m.tp == CardKind::Czk)
+        m.bal = Round2(num::leading(txtYuan->text()));  // a balance is kept in cents
+    if (m.tp == CardKind::Jck) m.cishu = num::leadingWhole(txtCishu->text());
     m.chguoqi = chYxq->isChecked();
     m.guoqi = DtYxq->date();
     m.state = chYx->isChecked();
@@ -303,7 +312,7 @@ Member frmAEMber::fromBoxes() const {
 void frmAEMber::cmdAddEdit_Click() {
     memberform::Input in;
     in.id = txtID->text();
-    in.kind = comTp->currentIndex();
+    in.kind = kindIn(comTp);
     in.schemeEntry = schemeEntry();
     in.year = comYear->currentText();
     in.month = comMon->currentText();
@@ -382,9 +391,8 @@ void frmAEMber::cmdAddEdit_Click() {
             reward = memberstore::Reward{referrer->id, add};
         }
     }
-    const QString entry = schemeEntry();
     if (!placeShot(m.photo)) return;
-    const auto added = memberstore::addMember(d, m, reward, GetFaName(entry));
+    const auto added = memberstore::addMember(d, m, reward, schemeFangshi());
     if (added.failed()) {
         ShowDbError(this, added);
         return;

@@ -100,7 +100,8 @@ private:
     void build();
     QGroupBox* buildBasic();
     QGroupBox* buildOptional();
-    QString schemeEntry() const;  // "" when none is chosen
+    QString schemeEntry() const;    // "" when none is chosen
+    QString schemeFangshi() const;  // what fangshi stores for it; "" when none is chosen
     Member fromBoxes() const;
     bool keepsPwd() const;
     void rewriteListRow(const Member& m);

@@ -46,7 +46,8 @@ frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 
     // Form_Load: every stored-value scheme, the interval cashback first while it is on.
-    comFangshi->addItems(recharge::conversionEntries(settings()));
+    for (const memberform::SchemeEntry& e : memberform::czkEntries(settings()))
+        comFangshi->addItem(e.text, e.fangshi);
     if (comFangshi->count() > 0) comFangshi->setCurrentIndex(0);
 }
 
@@ -56,7 +57,7 @@ void frmJfkToCzk::SetID(const QString& id) {
 }
 
 void frmJfkToCzk::cmdOK_Click() {
-    const QString fangshi = memberform::fangshiOf(comFangshi->currentText());
+    const QString fangshi = comFangshi->currentData().toString();
     const auto res = rechargestore::convertToCzk(appdb::conn(), MberID, fangshi);
     if (res.failed()) return ShowDbError(this, res);
     if (res->outcome == rechargestore::Outcome::Refused) {
@@ -66,7 +67,7 @@ void frmJfkToCzk::cmdOK_Click() {
     }
     prompt::info(this, QStringLiteral("转换成功！"));
     if (MainLink* link = mainLink())
-        link->SetMberCells(MberID,
-                           {{ColKind, kindName(Czk)}, {ColScheme, schemeText(Czk, fangshi)}});
+        link->SetMberCells(MberID, {{ColKind, kindName(CardKind::Czk)},
+                                    {ColScheme, schemeText(CardKind::Czk, fangshi)}});
     accept();
 }

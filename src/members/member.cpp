@@ -2,9 +2,9 @@
 
 #include "platform/numbers.h"
 
-QString kindName(int tp) {
-    if (tp == Jfk) return QStringLiteral("积分卡");
-    if (tp == Czk) return QStringLiteral("储值卡");
+QString kindName(CardKind tp) {
+    if (tp == CardKind::Jfk) return QStringLiteral("积分卡");
+    if (tp == CardKind::Czk) return QStringLiteral("储值卡");
     return QStringLiteral("计次卡");
 }
 
@@ -14,8 +14,8 @@ QString cardState(bool state, bool chguoqi, const QDate& guoqi, const QDate& tod
     return QStringLiteral("有效");
 }
 
-QString schemeText(int tp, const std::optional<QString>& fangshi) {
-    if (tp == Jfk) return QStringLiteral("积分卡优惠方式");
+QString schemeText(CardKind tp, const std::optional<QString>& fangshi) {
+    if (tp == CardKind::Jfk) return QStringLiteral("积分卡优惠方式");
     if (!fangshi) return QString();
     return *fangshi == kQujian ? kQujianName : *fangshi;
 }
@@ -77,8 +77,8 @@ QStringList memberRow(const Member& m, const QDate& today) {
     r << m.id << m.name << m.addr << m.tel;
     r << (m.sex == 1 ? QStringLiteral("男") : m.sex == 2 ? QStringLiteral("女") : QString());
     r << shortDate(m.bday) << shortDateTime(m.createtime) << QString::number(m.scr);
-    r << (m.tp == Czk && m.bal ? num::fmt(*m.bal) + QStringLiteral("元") : QString());
-    r << (m.tp != Jfk && m.tp != Czk && m.cishu ? QString::number(*m.cishu) : QString());
+    r << (m.tp == CardKind::Czk && m.bal ? num::fmt(*m.bal) + QStringLiteral("元") : QString());
+    r << (isCountCard(m.tp) && m.cishu ? QString::number(*m.cishu) : QString());
     r << kindName(m.tp) << cardState(m.state, m.chguoqi, m.guoqi, today)
       << schemeText(m.tp, m.fangshi);
     r << m.email << m.dwzy << m.zjlx << m.zjhm << m.ps;

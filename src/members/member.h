@@ -7,17 +7,17 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/cardkind.h"
+
 // The built-in walk-in customer "无卡用户": never edited, deleted, re-numbered or recommended.
 inline const QString kWalkInId = QStringLiteral("0000");
 // fangshi of a stored-value card with cashback by recharge interval.
 inline const QString kQujian = QStringLiteral("*qujian*");
 inline const QString kQujianName = QStringLiteral("充值时按照金额区间返现");
 
-enum CardKind { Jfk = 0, Czk = 1, Jck = 2 };
-
 struct Member {
     QString id;
-    int tp = Jfk;
+    CardKind tp = CardKind::Jfk;
     QString name;
     qint64 scr = 0;
     std::optional<double> bal;       // NULL: no balance yet
@@ -40,7 +40,7 @@ struct Member {
 };
 
 // "积分卡", "储值卡", or "计次卡" for any other kind.
-QString kindName(int tp);
+QString kindName(CardKind tp);
 
 // "无效" when the card is switched off; else "已过期" when an expiry date is in force and lies
 // before today; else "有效". A card that expires today is still valid.
@@ -48,7 +48,7 @@ QString cardState(bool state, bool chguoqi, const QDate& guoqi, const QDate& tod
 
 // The scheme column: "积分卡优惠方式" for a points card whatever fangshi holds; the interval
 // cashback by name; the scheme name otherwise; empty for a card without a scheme.
-QString schemeText(int tp, const std::optional<QString>& fangshi);
+QString schemeText(CardKind tp, const std::optional<QString>& fangshi);
 
 // Dates as the shop's lists show them: "1990-3-5"; a stored date-time adds the time of day unless
 // it is midnight: "2024-1-9 8:05:03". Written by hand: the member list formats 100,000 of each.

@@ -5,17 +5,27 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "core/cardkind.h"
 
 struct Settings;
 
 namespace memberform {
 
-// Scheme entries of the dialog: a kind tag, the scheme name and a closing "|".
+// An entry of a scheme box: its text, a kind tag, the scheme name and a closing "|"
+// ("|储值卡|name|", "|计次卡|name|", or the interval entry), and what fangshi stores when it is
+// chosen: the scheme name, or "*qujian*" for the interval entry.
 inline const QString kIntervalEntry = QStringLiteral("|充值时按照金额区间返现|");
-QString czkEntry(const QString& name);  // "|储值卡|name|"
-QString jckEntry(const QString& name);  // "|计次卡|name|"
-// What fangshi stores for an entry: "*qujian*" for the interval entry, else the scheme name.
-QString fangshiOf(const QString& entry);
+struct SchemeEntry {
+    QString text;
+    QString fangshi;
+};
+// The stored-value schemes: the interval entry first while the interval cashback is on, then
+// every scheme in list order.
+std::vector<SchemeEntry> czkEntries(const Settings& s);
+// The count-card schemes in list order.
+std::vector<SchemeEntry> jckEntries(const Settings& s);
 
 // Year, month and day boxes as one date; nothing when they do not form a valid date.
 std::optional<QDate> birthDate(const QString& year, const QString& month, const QString& day);
@@ -23,7 +33,7 @@ std::optional<QDate> birthDate(const QString& year, const QString& month, const 
 // The boxes of the dialog as the save button reads them.
 struct Input {
     QString id;
-    int kind = 0;         // 0 points card, 1 stored-value card, 2 count card
+    CardKind kind = CardKind::Jfk;
     QString schemeEntry;  // "" when none is chosen
     QString year, month, day;
     QString pwd, pwd2;  // an untouched placeholder counts as the stored password

@@ -24,7 +24,7 @@ constexpr int kListColumnCount = 20;
 template <typename Row>
 void readMember(const Row& q, Member& m) {
     m.id = q.textAt(0);
-    m.tp = static_cast<int>(q.int64At(1));
+    m.tp = kindOf(q.int64At(1));
     m.name = q.textAt(2);
     m.scr = q.int64At(3);
     m.bal = q.isNullAt(4) ? std::nullopt : std::optional<double>(q.doubleAt(4));
@@ -129,8 +129,7 @@ db::Read<std::vector<Found>> findMembers(db::Database& d, const QString& text, i
                                 "WHERE id LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\' LIMIT ?"),
                  pattern, pattern, limit);
     std::vector<Found> out;
-    while (q.next())
-        out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), static_cast<int>(q.int64At(3))});
+    while (q.next()) out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), kindOf(q.int64At(3))});
     if (!q.ok()) return q.failure();
     return out;
 }
@@ -162,12 +161,12 @@ db::Result<Added> addMember(db::Database& d, const Member& m, const std::optiona
         "yushu, createtime, theadmin, jieshaoren, pwd, photo, sex, bday, tel, addr, email, dwzy, "
         "zjlx, zjhm, ps) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?)"));
-    ins.bind(m.id).bind(m.tp).bind(m.name).bind(m.scr);
-    if (m.tp == Czk && m.bal)
+    ins.bind(m.id).bind(storedKind(m.tp)).bind(m.name).bind(m.scr);
+    if (m.tp == CardKind::Czk && m.bal)
         ins.bind(*m.bal);
     else
         ins.bindNull();
-    if (m.tp == Jck && m.cishu)
+    if (m.tp == CardKind::Jck && m.cishu)
         ins.bind(*m.cishu);
     else
         ins.bindNull();
@@ -199,9 +198,9 @@ db::Result<Added> addMember(db::Database& d, const Member& m, const std::optiona
         if (w.failed()) return w.failure();
         return {};
     };
-    db::Done w = remember("deftp", QString::number(m.tp));
-    if (w && m.tp == Czk) w = remember("czkfs", schemeName);
-    if (w && m.tp == Jck) w = remember("jckfs", schemeName);
+    db::Done w = remember("deftp", QString::number(storedKind(m.tp)));
+    if (w && m.tp == CardKind::Czk) w = remember("czkfs", schemeName);
+    if (w && m.tp == CardKind::Jck) w = remember("jckfs", schemeName);
     if (w) w = t.commit();
     if (!w) return w.failure();
     return added;
@@ -220,8 +219,8 @@ db::Result<Updated> updateMember(db::Database& d, const Member& m, bool keepPwd,
         "name = ?, addr = ?, tel = ?, sex = ?, bday = ?, ps = ?, theadmin = ?, email = ?, "
         "dwzy = ?, zjlx = ?, zjhm = ?");
     if (m.fangshi) sql += QStringLiteral(", fangshi = ?");
-    if (m.tp == Czk) sql += QStringLiteral(", bal = ?");
-    if (m.tp == Jck) sql += QStringLiteral(", cishu = ?");
+    if (m.tp == CardKind::Czk) sql += QStringLiteral(", bal = ?");
+    if (m.tp == CardKind::Jck) sql += QStringLiteral(", cishu = ?");
     if (!m.photo.isEmpty()) sql += QStringLiteral(", photo = ?");
     if (!keepPwd) sql += QStringLiteral(", pwd = ?");
     sql += QStringLiteral(" WHERE id = ?");
@@ -233,8 +232,8 @@ db::Result<Updated> updateMember(db::Database& d, const Member& m, bool keepPwd,
     bindNullable(q, dateText(m.bday));
     q.bind(m.ps).bind(m.theadmin).bind(m.email).bind(m.dwzy).bind(m.zjlx).bind(m.zjhm);
     if (m.fangshi) q.bind(*m.fangshi);
-    if (m.tp == Czk) q.bind(m.bal.value_or(0));
-    if (m.tp == Jck) q.bind(m.cishu.value_or(0));
+    if (m.tp == CardKind::Czk) q.bind(m.bal.value_or(0));
+    if (m.tp == CardKind::Jck) q.bind(m.cishu.value_or(0));
     if (!m.photo.isEmpty()) q.bind(m.photo);
     if (!keepPwd) q.bind(m.pwd);
     q.bind(m.id);

@@ -46,7 +46,7 @@ struct Found {
     QString id;
     QString name;
     qint64 scr = 0;
-    int tp = Jfk;
+    CardKind tp = CardKind::Jfk;
 };
 db::Read<std::vector<Found>> findMembers(db::Database& d, const QString& text, int limit = -1);
 

@@ -4,7 +4,6 @@
 
 #include "core/shared.h"
 #include "members/member.h"
-#include "members/memberform.h"
 #include "platform/numbers.h"
 
 namespace recharge {
@@ -224,15 +223,6 @@ QStringList jckReceiptBody(const QString& typedPaid, const QString& usesCaption,
     return {QStringLiteral("会员卡类型：计次卡"),
             QStringLiteral("本次缴费金额：") + typedPaid + QStringLiteral("元"),
             QStringLiteral("本次冲入次数：") + usesCaption, remainingCaption};
-}
-
-// ---- conversion of a points card ----
-
-QStringList conversionEntries(const Settings& s) {
-    QStringList out;
-    if (s.ChQjfx) out << memberform::kIntervalEntry;
-    for (const SchemeRow& row : s.lvCzfa()) out << memberform::czkEntry(row.name);
-    return out;
 }
 
 }  // namespace recharge

@@ -133,10 +133,4 @@ QStringList czkReceiptBody(const QString& typedPaid, const QString& creditCaptio
 QStringList jckReceiptBody(const QString& typedPaid, const QString& usesCaption,
                            const QString& remainingCaption);
 
-// ---- conversion of a points card ----
-
-// The schemes a converted card may take: the interval entry first while the interval cashback is
-// on, then every stored-value scheme.
-QStringList conversionEntries(const Settings& s);
-
 }  // namespace recharge

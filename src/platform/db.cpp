@@ -39,15 +39,6 @@ QString containsPattern(QString text) {
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
-QDateTime fromText(const QString& text) {
-    QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, "yyyy-MM-dd");
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {
@@ -427,12 +418,6 @@ bool Database::inTransaction() const {
 
 int Database::openTransactions() {
     return gOpenTransactions.load();
-}
-
-Done Database::backupTo(const QString& destPath, const QByteArray& key) {
-    Copy copy(*this, destPath, key, -1);
-    if (copy.run()) return {};
-    return fail(copy.error(), copy.code());
 }
 
 Done Database::integrityCheck(bool quick, const Pump& pump) {

@@ -26,8 +26,7 @@ class Database;
 
 // Date-times are stored as local-time text "yyyy-MM-dd HH:mm:ss", cut to the second.
 QString toText(const QDateTime& dt);
-QString toText(const QDate& d);           // midnight of that day
-QDateTime fromText(const QString& text);  // invalid when the text is not a date-time
+QString toText(const QDate& d);  // midnight of that day
 
 // The pattern of a "contains" search for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
 QString containsPattern(QString text);
@@ -141,7 +140,6 @@ public:
     double toDouble(const char* column) const;
     bool toBool(const char* column) const { return toInt64(column) != 0; }
     bool isNull(const char* column) const;
-    QDateTime dateTime(const char* column) const { return fromText(text(column)); }
 
     // By position, for aggregates such as SELECT count(*).
     QString textAt(int i) const;
@@ -241,11 +239,6 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     bool inTransaction() const;
-
-    // Whole-database copy through SQLite's online backup into a new file keyed with `key`, in one
-    // go (db::Copy does it in steps). The copy is written beside `destPath` and renamed over it
-    // only when complete.
-    Done backupTo(const QString& destPath, const QByteArray& key);
 
     // SQLite's check of the whole file: every page, every b-tree and, unless `quick`, every index
     // against its table. A failure holds the first complaints (or why the check could not run).

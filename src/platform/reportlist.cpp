@@ -99,16 +99,11 @@ void ReportModel::refill(std::unique_ptr<ReportRows> rows, const std::function<v
 
 int ReportModel::addRow(const QStringList& cells) {
     const int n = rows_->size();
-    insertRowAt(n, cells);
-    return n;
-}
-
-void ReportModel::insertRowAt(int row, const QStringList& cells) {
-    row = std::clamp(row, 0, rows_->size());
-    beginInsertRows(QModelIndex(), row, row);
-    rows_->insert(row, cells);
-    checked_.insert(checked_.begin() + row, 0);
+    beginInsertRows(QModelIndex(), n, n);
+    rows_->insert(n, cells);
+    checked_.push_back(0);
     endInsertRows();
+    return n;
 }
 
 void ReportModel::removeRowAt(int row) {
@@ -225,9 +220,6 @@ void ReportList::setRows(std::vector<QStringList> rows) {
 int ReportList::addRow(const QStringList& cells) {
     return model_->addRow(cells);
 }
-void ReportList::insertRow(int row, const QStringList& cells) {
-    model_->insertRowAt(row, cells);
-}
 void ReportList::removeRow(int row) {
     model_->removeRowAt(row);
 }
@@ -250,13 +242,6 @@ QString ReportList::text(int row, int col) const {
 }
 void ReportList::setText(int row, int col, const QString& text) {
     model_->setCell(row, col, text);
-}
-
-QStringList ReportList::rowCells(int row) const {
-    QStringList cells;
-    if (row < 0 || row >= rowCount()) return cells;
-    for (int c = 0; c < columnCount(); ++c) cells << model_->cell(row, c);
-    return cells;
 }
 
 void ReportList::setRowCells(int row, const QStringList& cells) {

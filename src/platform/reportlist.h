@@ -36,7 +36,6 @@ public:
     // Replaces the rows: the old ones are released before `fill` reads the new ones.
     void refill(std::unique_ptr<ReportRows> rows, const std::function<void()>& fill);
     int addRow(const QStringList& cells);
-    void insertRowAt(int row, const QStringList& cells);
     void removeRowAt(int row);
     void clearRows();
     QString cell(int row, int col) const;
@@ -82,7 +81,6 @@ public:
         if (selectsFirstRow_ && rowCount() > 0) selectRow(0);
     }
     int addRow(const QStringList& cells);
-    void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
     // Removes a row and selects the one now in its place, or the new last row.
     void removeRowSelectingNext(int row);
@@ -92,7 +90,6 @@ public:
 
     QString text(int row, int col = 0) const;
     void setText(int row, int col, const QString& text);
-    QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList& cells);
 
     // The first row whose cell in `col` equals `key` exactly, or -1.
@@ -104,8 +101,6 @@ public:
     void setCheckable(bool on);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
-
-    ReportModel* reportModel() const { return model_; }
 
 signals:
     void rowDoubleClicked(int row);

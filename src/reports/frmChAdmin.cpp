@@ -65,7 +65,7 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
 
 template <typename W>
 void frmChAdmin::ShowSinceLogin() {
-    if (!HasPer(9)) {
+    if (!HasPer(Right::Reports)) {
         NoPer(this);
         return;
     }

@@ -1,7 +1,6 @@
 #include "reports/journals.h"
 
 #include "members/member.h"
-#include "platform/db.h"
 #include "platform/numbers.h"
 #include "platform/rowpack.h"
 
@@ -78,8 +77,7 @@ QStringList headers(Journal j) {
 
 namespace {
 
-template <typename Row>
-QString cellText(const Row& q, int i, Cell cell) {
+QString cellText(const PackedRow& q, int i, Cell cell) {
     if (q.isNullAt(i)) return QString();
     switch (cell) {
         case Cell::Whole:
@@ -96,23 +94,15 @@ QString cellText(const Row& q, int i, Cell cell) {
     return q.textAt(i);
 }
 
-template <typename Row>
-QStringList cellsOf(Journal j, const Row& q) {
+}  // namespace
+
+QStringList cells(Journal j, const PackedRow& r) {
     const std::vector<Column>& columns = spec(j).columns;
     QStringList row;
     row.reserve(static_cast<qsizetype>(columns.size()));
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-        row << cellText(q, i, columns[std::size_t(i)].cell);
+        row << cellText(r, i, columns[std::size_t(i)].cell);
     return row;
-}
-
-}  // namespace
-
-QStringList cells(Journal j, const db::Query& q) {
-    return cellsOf(j, q);
-}
-QStringList cells(Journal j, const PackedRow& r) {
-    return cellsOf(j, r);
 }
 
 }  // namespace journals

@@ -6,9 +6,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace db {
-class Query;
-}
 class PackedRow;
 
 namespace journals {
@@ -35,9 +32,8 @@ struct Spec {
 const Spec& spec(Journal j);
 QStringList headers(Journal j);
 
-// The cells of a journal row as its list shows them, from the query or from the row kept packed;
-// a NULL value shows as an empty cell.
-QStringList cells(Journal j, const db::Query& q);
+// The cells of a journal row, as kept packed, as its list shows them; a NULL value shows as an
+// empty cell.
 QStringList cells(Journal j, const PackedRow& r);
 
 }  // namespace journals

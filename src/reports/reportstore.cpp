@@ -29,15 +29,6 @@ db::Query journalQuery(db::Database& d, Journal j, const QDateTime& start, const
 
 }  // namespace
 
-db::Read<std::vector<QStringList>> journalRows(db::Database& d, Journal j, const QDateTime& start,
-                                               const QDateTime& end) {
-    db::Query q = journalQuery(d, j, start, end);
-    std::vector<QStringList> rows;
-    while (q.next()) rows.push_back(journals::cells(j, q));
-    if (!q.ok()) return q.failure();
-    return rows;
-}
-
 std::unique_ptr<QueryRows> newJournalRows(Journal j) {
     return std::make_unique<QueryRows>([j](const PackedRow& r) { return journals::cells(j, r); });
 }

@@ -20,11 +20,8 @@ class QueryRows;
 namespace reportstore {
 
 // The records of a journal whose time lies from `start` to `end`, both included, newest first
-// (equal times by descending key), as the view's list shows them. One statement.
-db::Read<std::vector<QStringList>> journalRows(db::Database& d, journals::Journal j,
-                                               const QDateTime& start, const QDateTime& end);
-// The same rows for a view's list, kept packed and formatted as they are shown: a store for them,
-// and the read into it.
+// (equal times by descending key), in one statement, for a view's list: kept packed and formatted
+// as they are shown. A store for them, and the read into it.
 std::unique_ptr<QueryRows> newJournalRows(journals::Journal j);
 db::Done journalInto(db::Database& d, journals::Journal j, const QDateTime& start,
                      const QDateTime& end, QueryRows& rows);

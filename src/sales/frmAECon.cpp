@@ -33,8 +33,6 @@
 
 namespace {
 
-// Columns of the goods lines.
-enum { kId, kName, kPrice, kRate, kQty, kUnit, kTotal };
 constexpr int kSearchLimit = 50;
 const QString kQtyTooLarge = QStringLiteral("数量超出允许的范围，请重新填写！");
 
@@ -223,7 +221,7 @@ bool frmAECon::Form_Load() {
     std::optional<sale::MemberFacts> facts;
     if (m) facts = sale::MemberFacts{m->tp, m->scr};
     const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
-    if (link && tp_ == 0) {
+    if (link && tp_ == CardKind::Jfk) {
         lblJfye->setText(link->PanelCaption(PanelLabel::Jf));
         lblZkCs->setText(sale::discountCaption(f));
     } else if (link) {
@@ -258,17 +256,26 @@ void frmAECon::AddSpToList(const QString& id, double qty) {
         prompt::warn(this, kQtyTooLarge);
         return;
     }
-    const int row = lvSp->addRow({g->id, g->name, num::fmt(g->xsdj), sale::rateCell(p.z),
-                                  num::fmt(qty), num::fmt(p.unit), num::fmt(p.total)});
+    goods_.push_back({{g->id, p.unit, qty, p.total}, g->name, g->xsdj, p.z, num::fmt(qty)});
+    const int row = lvSp->addRow(cells(goods_.back()));
     lvSp->selectRow(row);
     lvSp->scrollTo(lvSp->model()->index(row, 0));
     ReCountZj();
 }
 
+QStringList frmAECon::cells(const GoodsLine& g) {
+    return {g.line.id,
+            g.name,
+            num::fmt(g.xsdj),
+            sale::rateCell(g.z),
+            g.qty,
+            num::fmt(g.line.unit),
+            num::fmt(g.line.total)};
+}
+
 void frmAECon::ReCountZj() {
     std::vector<double> totals;
-    for (int r = 0; r < lvSp->rowCount(); ++r)
-        totals.push_back(num::leading(lvSp->text(r, kTotal)));
+    for (const GoodsLine& g : goods_) totals.push_back(g.line.total);
     const double t = sale::goodsTotal(totals);
     Pic1->show();
     lblZj->setText(QStringLiteral("商品总计金额：%1元").arg(num::fmt(t)));
@@ -334,27 +341,32 @@ void frmAECon::cmdEditNum_Click() {
     }
     const int row = lvSp->selectedRow();
     if (row < 0) return;
-    const double total = sale::lineTotal(num::leading(lvSp->text(row, kUnit)), qty);
+    GoodsLine& g = goods_[row];
+    const double total = sale::lineTotal(g.line.unit, qty);
     if (!num::usable(qty) || !num::usable(total)) {
         prompt::warn(this, kQtyTooLarge);
         txtEditNum->selectAll();
         txtEditNum->setFocus();
         return;
     }
-    lvSp->setText(row, kQty, txtEditNum->text());
-    lvSp->setText(row, kTotal, num::fmt(total));
+    g.line.qty = qty;
+    g.line.total = total;
+    g.qty = txtEditNum->text();
+    lvSp->setRowCells(row, cells(g));
     ReCountZj();
     txtEditNum->setText(QStringLiteral("1"));
 }
 
 void frmAECon::cmdDelSp_Click() {
     const int row = lvSp->selectedRow();
-    if (lvSp->rowCount() == 0 || row < 0) return;
-    const QString q = QStringLiteral("确实要删除数量为%1的[%2|%3]吗？")
-                          .arg(lvSp->text(row, kQty), lvSp->text(row, kId), lvSp->text(row, kName));
+    if (goods_.empty() || row < 0) return;
+    const GoodsLine& g = goods_[row];
+    const QString q =
+        QStringLiteral("确实要删除数量为%1的[%2|%3]吗？").arg(g.qty, g.line.id, g.name);
     if (!prompt::ask(this, q, QStringLiteral("删除确认"), true)) return;
+    goods_.erase(goods_.begin() + row);
     lvSp->removeRow(row);
-    if (lvSp->rowCount() == 0) {
+    if (goods_.empty()) {
         lblZj->setText(QStringLiteral("商品总计金额："));
         Pic1->hide();
         txtYuan->setText(QStringLiteral("0"));
@@ -364,7 +376,7 @@ void frmAECon::cmdDelSp_Click() {
 }
 
 void frmAECon::cmdNewSp_Click() {
-    if (!HasPer(6)) {
+    if (!HasPer(Right::Goods)) {
         NoPer(this);
         return;
     }
@@ -376,21 +388,18 @@ void frmAECon::cmdNewSp_Click() {
 
 std::vector<sale::Line> frmAECon::lines() const {
     std::vector<sale::Line> out;
-    for (int r = 0; r < lvSp->rowCount(); ++r)
-        out.push_back({lvSp->text(r, kId), num::leading(lvSp->text(r, kUnit)),
-                       num::leading(lvSp->text(r, kQty)), num::leading(lvSp->text(r, kTotal))});
+    for (const GoodsLine& g : goods_) out.push_back(g.line);
     return out;
 }
 
 void frmAECon::printReceipt(qint64 P, const sale::MemberMoney& after) {
     sale::ReceiptFacts f;
-    f.pointsCard = tp_ == 0;
+    f.pointsCard = tp_ == CardKind::Jfk;
     f.P = P;
     f.scr = after.scr;
     f.bal = after.bal;
-    for (int r = 0; r < lvSp->rowCount(); ++r)
-        f.goods.push_back({lvSp->text(r, kName), lvSp->text(r, kUnit), lvSp->text(r, kQty),
-                           lvSp->text(r, kTotal)});
+    for (const GoodsLine& g : goods_)
+        f.goods.push_back({g.name, num::fmt(g.line.unit), g.qty, num::fmt(g.line.total)});
     f.amount = txtYuan->text();
     f.at = QDateTime(Dt->date(), clk::now().time());
     receipt::print(receipt::lines(settings().txtShopName, QStringLiteral("会员卡号：") + id_,

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/cardkind.h"
 #include "sales/salerules.h"
 
 class QCheckBox;
@@ -60,10 +61,17 @@ public:
     // The checkout.
     void cmdOK_Click();
 
-    // The factor goods lines are priced with (1 when the member has no discount).
-    float Factor() const { return zk_; }
-
 private:
+    // A goods line of this sale, as priced when it was added; lvSp shows these, row for row.
+    struct GoodsLine {
+        sale::Line line;  // goods id, unit price after discount, quantity, line total
+        QString name;
+        double xsdj = 0;  // list price
+        float z = 1;      // the factor applied
+        QString qty;      // the quantity as the operator typed it
+    };
+    static QStringList cells(const GoodsLine& g);
+
     void build();
     bool Form_Load();
     void AddSpToList(const QString& id, double qty);
@@ -72,8 +80,9 @@ private:
     void printReceipt(qint64 P, const sale::MemberMoney& after);
     sale::Order order(bool storedValue, double A) const;
 
+    std::vector<GoodsLine> goods_;
     float zk_ = 1;
     bool printChoice_ = false;
     QString id_;
-    int tp_ = 0;
+    CardKind tp_ = CardKind::Jfk;
 };

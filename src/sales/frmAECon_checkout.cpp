@@ -82,7 +82,7 @@ void frmAECon::cmdOK_Click() {
     }
     db::Database& d = appdb::conn();
     const double A = num::leading(txtYuan->text());
-    sale::Order o = order(tp_ != 0, A);
+    sale::Order o = order(tp_ != CardKind::Jfk, A);
     if (!sale::usableSale(A, o.lines)) {
         prompt::warn(this, QStringLiteral("金额或数量超出允许的数值，无法完成此次消费。"));
         return;

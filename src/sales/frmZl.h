@@ -29,7 +29,6 @@ public:
 
     // Selects a payment method as a click does.
     void SelectFangshi(int index);
-    int Fangshi() const { return fangshi_; }
 
     void cmdOK_Click();
 

@@ -13,13 +13,13 @@ db::Query select(db::Database& d, const Filter& f) {
     QString sql = QStringLiteral(
         "SELECT conid, userid, contp, xiaofei, conscr, createtime, theadmin, ps FROM con "
         "WHERE createtime >= ? AND createtime <= ?");
-    if (f.contp >= 0) sql += QStringLiteral(" AND contp = ?");
+    if (f.contp) sql += QStringLiteral(" AND contp = ?");
     if (!f.userid.isEmpty()) sql += QStringLiteral(" AND userid = ?");
     sql += QStringLiteral(" ORDER BY createtime DESC, conid DESC");
     db::Query q = d.prepare(sql);
     // Whole days: the lower bound is the day before the start date, so that day is listed too.
     q.bind(f.start.addDays(-1)).bind(f.end.addDays(1));
-    if (f.contp >= 0) q.bind(f.contp);
+    if (f.contp) q.bind(storedKind(*f.contp));
     if (!f.userid.isEmpty()) q.bind(f.userid);
     return q;
 }
@@ -55,7 +55,7 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     if (!q.next()) return db::noRow<Stored>(q);
     Stored s;
     s.userid = q.textAt(0);
-    s.taken.contp = static_cast<int>(q.int64At(1));
+    s.taken.contp = kindOf(q.int64At(1));
     s.taken.xiaofei = q.doubleAt(2);
     s.taken.conscr = q.int64At(3);
     s.taken.czkzf = q.doubleAt(4);

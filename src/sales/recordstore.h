@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/cardkind.h"
 #include "platform/db.h"
 
 class QueryRows;
@@ -15,14 +16,14 @@ namespace recordstore {
 // Which records the query lists.
 struct Filter {
     QDate start, end;
-    int contp = -1;  // -1: every card kind
-    QString userid;  // "": every card; otherwise exactly this card number
+    std::optional<CardKind> contp;  // none: every card kind
+    QString userid;                 // "": every card; otherwise exactly this card number
 };
 
 struct Row {
     qint64 conid = 0;
     QString userid;
-    int contp = 0;
+    CardKind contp = CardKind::Jfk;
     double xiaofei = 0;
     qint64 conscr = 0;
     QString createtime;  // as stored
@@ -33,9 +34,8 @@ struct Row {
 // A row as find() reads it, from its query or kept packed.
 template <typename Q>
 Row rowAt(const Q& q) {
-    return {q.int64At(0),  q.textAt(1),  static_cast<int>(q.int64At(2)),
-            q.doubleAt(3), q.int64At(4), q.textAt(5),
-            q.textAt(6),   q.textAt(7)};
+    return {q.int64At(0), q.textAt(1), kindOf(q.int64At(2)), q.doubleAt(3),
+            q.int64At(4), q.textAt(5), q.textAt(6),          q.textAt(7)};
 }
 
 // The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,

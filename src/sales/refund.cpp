@@ -12,9 +12,9 @@ RefundPlan planRefund(const RecordTaken& r, const Holding& m) {
     RefundPlan plan;
     GivenBack& after = plan.after;
     after.scr = m.scr;
-    if (r.contp == 0 || r.contp == 1) {
+    if (!isCountCard(r.contp)) {
         after.scr = m.scr - r.conscr;
-        if (r.contp == 1) after.bal = Round2(m.bal.value_or(0) + r.czkzf);
+        if (r.contp == CardKind::Czk) after.bal = Round2(m.bal.value_or(0) + r.czkzf);
     } else {
         // A count is stored as a real: it goes back as the whole number it stands for.
         if (!(std::fabs(r.xiaofei) <= static_cast<double>(num::kMax32))) {

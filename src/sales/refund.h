@@ -6,11 +6,13 @@
 #include <QString>
 #include <optional>
 
+#include "core/cardkind.h"
+
 namespace sale {
 
 // A consumption record as stored.
 struct RecordTaken {
-    int contp = 0;       // 0 points card, 1 stored-value card, any other value a count card
+    CardKind contp = CardKind::Jfk;
     double xiaofei = 0;  // yuan, or the uses of a count-card record
     qint64 conscr = 0;   // points the record earned
     // The part of a stored-value sale paid from the balance, which every record holds: 0 when the

@@ -18,7 +18,7 @@ float GetMberZk(const QString& id, const std::optional<MemberFacts>& member, Czk
                 const std::vector<MemberLevel>& levels) {
     if (isWalkIn(id)) return 1.0f;
     if (!member) return kNoMember;
-    if (czkjf == CzkJf::None && member->tp == 1) return 1.0f;
+    if (czkjf == CzkJf::None && member->tp == CardKind::Czk) return 1.0f;
     const MemberLevel* lv = GetMberZkLevel(levels, member->scr);
     if (!lv) return kNoLevel;
     return static_cast<float>(lv->zkl / 100);
@@ -58,8 +58,8 @@ double goodsTotal(const std::vector<double>& lineTotals) {
     return Round2(t);
 }
 
-bool cardEarns(int tp, CzkJf czkjf) {
-    return tp == 0 || czkjf == CzkJf::AtConsumption;
+bool cardEarns(CardKind tp, CzkJf czkjf) {
+    return tp == CardKind::Jfk || czkjf == CzkJf::AtConsumption;
 }
 
 bool usableSale(double A, const std::vector<Line>& lines) {
@@ -115,10 +115,6 @@ std::optional<Payment> directPayment(bool storedValue, double bal, double R) {
     if (!storedValue) return Payment{bal, 0};
     if (R <= bal) return Payment{Round2(bal - R), R};  // kept in cents, as every amount
     return std::nullopt;
-}
-
-Payment wholeBalance(double bal) {
-    return {0, bal};
 }
 
 QString shortBalanceQuestion(double bal, double R) {

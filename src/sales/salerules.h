@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/cardkind.h"
 #include "core/levels.h"
 #include "core/settings.h"
 
@@ -24,7 +25,7 @@ constexpr float kNoLevel = -1;   // no level holds the member's points
 constexpr float kNoMember = -3;  // the card is not in the member table
 
 struct MemberFacts {
-    int tp = 0;
+    CardKind tp = CardKind::Jfk;
     qint64 scr = 0;
 };
 // 1 for the walk-in card and for a stored-value card while such cards earn no points; else the
@@ -60,7 +61,7 @@ double goodsTotal(const std::vector<double>& lineTotals);
 
 // ---- checkout ----
 
-// A goods line as the checkout reads it back from the list.
+// A goods line of a sale, as the dialog priced it and the checkout writes it.
 struct Line {
     QString id;
     double unit = 0;  // after discount
@@ -88,7 +89,7 @@ QString stockShortage(const std::vector<Line>& lines, const GoodsLookup& goods);
 
 // Whether a card of kind `tp` earns points at a sale: a points card always, a stored-value card
 // while such cards earn at consumption.
-bool cardEarns(int tp, CzkJf czkjf);
+bool cardEarns(CardKind tp, CzkJf czkjf);
 
 // Whether the card earns points at all (cardEarns) and the member's own flag.
 struct PointsInput {
@@ -112,8 +113,7 @@ struct Payment {
 // Direct payment of a stored-value card: the balance pays when it covers R, nothing when it does
 // not (the operator is asked). A points card pays nothing from a balance.
 std::optional<Payment> directPayment(bool storedValue, double bal, double R);
-// The answer Yes to the short-balance question: the whole balance pays, cash pays the rest.
-Payment wholeBalance(double bal);
+// Whether the whole balance pays and cash the rest; Yes makes the whole balance the card part.
 QString shortBalanceQuestion(double bal, double R);
 // Payment through the payment and change dialog: `c` is its card part.
 Payment cardPart(double bal, double c);

@@ -117,8 +117,8 @@ db::Result<Sold> write(db::Database& d, const Sale& s) {
     if (w)
         w = d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, "
                                   "createtime, theadmin, czkzf) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   s.userid, s.contp, s.order.R, p.settled.P, s.ps, db::toText(s.createtime),
-                   s.admin, p.pay.fromCard);
+                   s.userid, storedKind(s.contp), s.order.R, p.settled.P, s.ps,
+                   db::toText(s.createtime), s.admin, p.pay.fromCard);
     if (!w) return w.failure();
     sold.conid = d.lastInsertId();
     const QString now = db::toText(s.now);

@@ -67,7 +67,7 @@ sale::MemberState stateOf(const Member& m);
 // A sale as the dialog settled it.
 struct Sale {
     QString userid;
-    int contp = 0;
+    CardKind contp = CardKind::Jfk;
     QString ps;
     QDateTime createtime;  // the chosen date with the time of day of the sale
     QDateTime now;

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -108,7 +107,7 @@ bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
         return false;
     }
     for (const goodsstore::Category& c : *categories)
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
@@ -125,12 +124,7 @@ bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
         return false;
     }
     if (!g) return true;
-    for (int i = 0; i < comLb->count(); ++i) {
-        if (GetLbID(comLb->itemText(i)) == g->lb) {
-            comLb->setCurrentIndex(i);
-            break;
-        }
-    }
+    comLb->setCurrentIndex(comLb->findData(g->lb));
     txtName->setText(g->name);
     heldKc_ = g->kc;
     shownKc_ = num::fmt(g->kc);
@@ -158,7 +152,7 @@ void frmAESp::cmdAddEdit_Click() {
     g.jhdj = num::leading(txtJhdj->text());
     g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
-    g.lb = GetLbID(comLb->currentText());
+    g.lb = comLb->currentData().toString();
     // The catalogue's row names the category: read before anything is written.
     db::Read<QString> lbName;
     if (fromSp_) {

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
@@ -169,8 +168,10 @@ bool frmSp::Form_Load() {
 void frmSp::ReLeibie() {
     comLb->clear();
     comLb->addItem(QStringLiteral("全部商品"));
-    for (int r = 0; r < lvLb->rowCount(); ++r)
-        comLb->addItem(lvLb->text(r, 0) + QLatin1Char('|') + lvLb->text(r, 1));
+    for (int r = 0; r < lvLb->rowCount(); ++r) {
+        const QString id = lvLb->text(r, 0);
+        comLb->addItem(id + QLatin1Char('|') + lvLb->text(r, 1), id);
+    }
     comLb->setCurrentIndex(0);
     comLb_Click();
 }
@@ -206,7 +207,7 @@ void frmSp::comLb_Click() {
         if (i == 0)
             ShowSp(goodsstore::GoodsQuery::all());
         else if (i > 0)
-            ShowSp(goodsstore::GoodsQuery::category(GetLbID(comLb->itemText(i))));
+            ShowSp(goodsstore::GoodsQuery::category(comLb->itemData(i).toString()));
     }
     LbClickLoad = true;
 }
@@ -214,7 +215,7 @@ void frmSp::comLb_Click() {
 void frmSp::ShowNewSp(const QStringList& cells, const QString& lb) {
     // Compared by id, so a renamed or reordered category cannot mislead it.
     const bool allGoods = SpSql.kind == goodsstore::GoodsQuery::Kind::All;
-    const bool filtered = comLb->currentIndex() > 0 && GetLbID(comLb->currentText()) == lb;
+    const bool filtered = comLb->currentIndex() > 0 && comLb->currentData().toString() == lb;
     if (allGoods || filtered) lvSp->addRow(cells);
 }
 
@@ -299,10 +300,6 @@ void frmSp::cmdJth_Click() {
 }
 
 void openGoods(QWidget* parent) {
-    if (!HasPer(6)) {
-        NoPer(parent);
-        return;
-    }
     frmSp w(parent);
     if (w.Form_Load()) modal::exec(&w);
 }

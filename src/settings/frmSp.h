@@ -67,5 +67,5 @@ public:
     void comLb_Click();
 };
 
-// The main window's goods entry: refuses without right 6, else shows the catalogue.
+// The main window's goods entry, once the menu has tested its right: shows the catalogue.
 void openGoods(QWidget* parent);

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
-#include "core/shared.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
@@ -111,7 +110,7 @@ bool frmSpjf::Form_Load() {
         return false;
     }
     for (const goodsstore::Category& c : *categories)
-        comLb->addItem(c.id + QLatin1Char('|') + c.name);
+        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
     return true;
 }
@@ -121,7 +120,7 @@ void frmSpjf::comLb_Click() {
     if (i == 0)
         ShowSpList(goodsstore::GoodsQuery::all());
     else if (i > 0)
-        ShowSpList(goodsstore::GoodsQuery::category(GetLbID(comLb->itemText(i))));
+        ShowSpList(goodsstore::GoodsQuery::category(comLb->itemData(i).toString()));
 }
 
 void frmSpjf::cmdSearch_Click() {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "app/adminstore.h"
 #include "app/frmAdmin.h"
@@ -18,6 +19,7 @@
 #include "core/password.h"
 #include "core/session.h"
 #include "core/shared.h"
+#include "mainfixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -260,12 +262,12 @@ TEST_F(AdminTest, TickingWritesTheRightsAtOnceForTheNextLogin) {
     login.cmdLogin->click();
     ASSERT_NE(login.mainWindow(), nullptr);
     EXPECT_EQ(session().AdminPer, QString("1101111011"));
-    EXPECT_FALSE(HasPer(3));
-    EXPECT_FALSE(HasPer(8));
+    EXPECT_FALSE(HasPer(Right::Recharge));
+    EXPECT_FALSE(HasPer(Right::Admins));
 
     // Now logged in as Clerk, the window itself is refused; nothing opens.
     prompts.clear();
-    openAdmins(nullptr);
+    login.mainWindow()->mnuAddDelAdmin->trigger();
     EXPECT_EQ(prompts.last(), QString("您没有权限执行此操作。"));
     EXPECT_TRUE(modalsSeen.empty());
 
@@ -436,11 +438,11 @@ TEST_F(AdminTest, MenuEntriesGuardOnlyTheAdministratorsWindow) {
                  {"0000000100", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.per);
-        session().AdminPer = c.per;
+        std::unique_ptr<frmMain> w(openMain(c.per));
         prompts.clear();
         modalsSeen.clear();
         if (c.opens) onModal([](QDialog* d) { d->reject(); });
-        openAdmins(nullptr);
+        w->mnuAddDelAdmin->trigger();
         if (c.opens) {
             EXPECT_EQ(modalsSeen, std::vector<QString>{"frmAdmin"});
             EXPECT_TRUE(prompts.shown.empty());
@@ -449,10 +451,10 @@ TEST_F(AdminTest, MenuEntriesGuardOnlyTheAdministratorsWindow) {
             EXPECT_EQ(prompts.last(), QString("您没有权限执行此操作。"));
         }
     }
-    session().AdminPer = "0000000000";
+    std::unique_ptr<frmMain> w(openMain("0000000000"));
     modalsSeen.clear();
     onModal([](QDialog* d) { d->reject(); });
-    openMyPassword(nullptr);
+    w->mnuChAdminPwd->trigger();
     EXPECT_EQ(modalsSeen, std::vector<QString>{"frmChMyPwd"});
 }
 

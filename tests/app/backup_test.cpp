@@ -356,11 +356,7 @@ TEST_F(BackupTest, ADamagedTemplateInitialisesNothing) {
 
 TEST_F(BackupTest, InitialisationEmptiesTheShopAfterTheQuestion) {
     addMember("A1");
-    session().AdminPer = "1111111110";
-    initDatabase(nullptr);
-    EXPECT_EQ(prompts.last(), QString("您没有权限执行此操作。"));
     session().AdminPer = "1111111111";
-
     prompts.answers = {false};
     initDatabase(nullptr);
     EXPECT_EQ(prompts.shown.back().title, QString("注意"));
@@ -446,7 +442,7 @@ TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
         s.lvMberlv = {{"无卡用户", 0, 0, 100}, {"银卡", 0, 999, 90}};
     });
     ::addMember("C1", [](MemberRow& m) {
-        m.tp = Czk;
+        m.tp = storedKind(CardKind::Czk);
         m.bal = 50;
         m.scr = 100;
     });

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -10,10 +11,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <set>
 
 #include "app/frmAbout.h"
 #include "app/frmLogin.h"
 #include "app/frmMain.h"
+#include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/skin.h"
 #include "core/appdb.h"
@@ -26,8 +29,6 @@
 #include "support/testenv.h"
 
 namespace {
-
-const QString kNoPer = "您没有权限执行此操作。";
 
 class MainTest : public ShopTest {
 protected:
@@ -44,62 +45,53 @@ protected:
     }
 };
 
-QString refusing(int right) {
-    QString per = "1111111111";
-    per[right - 1] = u'0';
-    return per;
-}
-
-// Every guarded entry, its rights and its toolbar button (0: none). An entry that is enabled must
-// refuse each of its rights with the refusal alone, from the menu and from both toolbars.
-TEST_F(MainTest, EveryEnabledGuardedEntryRefusesAMissingRight) {
-    struct Case {
-        const char* entry;
-        std::vector<int> rights;
-        int button;
-    } cases[] = {
-        {"mnuSysSetShow", {1}, 5},  {"mnuMr", {1}, 0},      {"mnuCzk", {1}, 0},
-        {"mnuJck", {1}, 0},         {"mnuSpset", {1}, 0},   {"mnuSxsp", {6}, 0},
-        {"mnuInitDb", {10}, 0},     {"mnuBkdb", {10}, 0},   {"mnuRdb", {10}, 0},
-        {"mnuAddDelAdmin", {8}, 0}, {"mnuAddMber", {2}, 2}, {"mnuDelMber", {2, 5}, 0},
-        {"mnuEditMber", {2}, 7},    {"mnuLMber", {4}, 9},   {"mnuAddCon", {5}, 1},
-        {"mnuSCon", {7}, 3},        {"mnuGktj", {9}, 8},    {"mnuCzbb", {9}, 0},
-        {"mnuJckCzJl", {9}, 0},     {"mnuSpjthtb", {9}, 0}, {"mnuXfphb", {9}, 0},
-    };
-    int enabled = 0;
-    for (const Case& c : cases) {
-        for (int right : c.rights) {
-            frmMain* w = open(refusing(right));
-            QAction* entry = child<QAction>(w, c.entry);
-            ASSERT_NE(entry, nullptr);
-            std::vector<QAction*> triggers = {entry};
-            if (c.button) {
-                for (const char* bar : {"Tbar", "TopBar"}) {
-                    QAction* b = w->findChild<QAction*>(QString("%1_%2").arg(bar).arg(c.button));
-                    ASSERT_NE(b, nullptr) << bar << c.button;
-                    EXPECT_EQ(b->isEnabled(), entry->isEnabled()) << bar << c.button;
-                    triggers.push_back(b);
+// Every entry of the menu bar and the context menus, enabled or not when the window opens; the
+// rights are tested when an entry runs (the door test), never by greying it out. The two actions
+// on the shown member wait for the consumption panel to show one. The toolbars' buttons follow
+// their entries.
+TEST_F(MainTest, EveryEntryIsEnabledAtOpeningWhateverTheRights) {
+    const std::set<QString> waiting = {"mnuAddMXF", "mnuEnow"};
+    const QStringList entries = {
+        "mnuSysSetShow", "mnuMr",      "mnuCzk",        "mnuJck",         "mnuSpset",
+        "mnuSxsp",       "mnuInitDb",  "mnuBkdb",       "mnuRdb",         "mnuAddDelAdmin",
+        "mnuChAdminPwd", "mnuChAdmin", "mnuAddMber",    "mnuDelMber",     "mnuEditMber",
+        "mnuLMber",      "mnuAddMXF",  "mnuSearchMber", "mnuShowAllMber", "mnuEnow",
+        "mnuDxqf",       "mnuAddCon",  "mnuSCon",       "mnuTodaytx",     "mnuTxgl",
+        "mnuGktj",       "mnuCzbb",    "mnuJckCzJl",    "mnuDhwp",        "mnuSpjthtb",
+        "mnuXfphb",      "mnuScrTop",  "mnuYephb",      "mnuSoftHelp",    "mnuWebSite",
+        "mnuFb",         "mnuAbout",   "mnuChInfo",     "mnuDelLvM",      "mnuDelInfo",
+        "mnuAero_0",     "mnuAero_1"};
+    for (const char* per : {"1111111111", "0000000000"}) {
+        SCOPED_TRACE(per);
+        frmMain* w = open(per);
+        QStringList seen;
+        for (QMenu* menu : w->findChildren<QMenu*>()) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || a->menu()) continue;
+                const QString name = a->objectName();
+                seen << name;
+                if (name.startsWith("mnuUI_")) {
+                    EXPECT_TRUE(a->isEnabled()) << name.toStdString();
+                    continue;
                 }
+                EXPECT_TRUE(entries.contains(name)) << "no row for " << name.toStdString();
+                EXPECT_EQ(a->isEnabled(), !waiting.count(name)) << name.toStdString();
             }
-            if (!entry->isEnabled()) {
-                delete w;
-                continue;
-            }
-            ++enabled;
-            for (QAction* t : triggers) {
-                prompts.clear();
-                t->trigger();
-                ASSERT_EQ(prompts.shown.size(), 1u) << t->objectName().toStdString();
-                EXPECT_EQ(prompts.shown[0].text, kNoPer);
-                EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning);
-                EXPECT_EQ(w->panels->currentWidget(), w->picMber) << c.entry;
-            }
-            delete w;
         }
+        for (const QString& name : entries) EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+        EXPECT_EQ(seen.size(), entries.size() + skin::kCount);
+        for (int i = 1; i <= 10; ++i) {
+            const QAction* entry = mainmenus::toolbarEntry(*w, i);
+            for (const char* bar : {"Tbar", "TopBar"}) {
+                const QAction* b = w->findChild<QAction*>(QString("%1_%2").arg(bar).arg(i));
+                ASSERT_NE(b, nullptr) << bar << i;
+                EXPECT_TRUE(b->isEnabled()) << bar << i;
+                EXPECT_EQ(b->isEnabled(), entry->isEnabled()) << bar << i;
+            }
+        }
+        delete w;
     }
-    EXPECT_GE(enabled, 2);  // the settings and the consumption panel at least
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(modalsSeen.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(MainTest, PanelsShowOneAtATimeAndFollowTheirEntries) {
@@ -259,20 +251,6 @@ TEST_F(MainTest, SkinAndAeroChoicesApplyAndSurviveARestart) {
     ASSERT_TRUE(login.Form_Load());
     EXPECT_EQ(qApp->styleSheet(), skin::styleSheet(12, true));
     expectLook(open(), 12, true);
-}
-
-TEST_F(MainTest, DetachedWindowIsDrawnPlainUnderAnySkin) {
-    qApp->setStyleSheet("QWidget { background: rgb(200, 0, 0); color: yellow; }");
-    QWidget canvas;
-    auto* label = new QLabel("收银小票", &canvas);
-    label->setGeometry(0, 0, 80, 20);
-    canvas.resize(100, 40);
-    QWidget skinned;
-    skinned.resize(100, 40);
-    skin::detach(&canvas);
-    EXPECT_EQ(canvas.grab().toImage().pixelColor(90, 35), QColor(Qt::white));
-    EXPECT_EQ(label->grab().toImage().pixelColor(78, 1), QColor(Qt::white));
-    EXPECT_EQ(skinned.grab().toImage().pixelColor(90, 35), QColor(200, 0, 0));
 }
 
 TEST_F(MainTest, PanelsFillTheWindowAtAnySize) {

@@ -6,57 +6,6 @@ namespace {
 
 using namespace reminder;
 
-TEST(ReminderRule, DueOnExactlyTheDaysItsTextNames) {
-    const QDate wed31(2024, 1, 31);  // a Wednesday
-    const QDate sun(2024, 2, 4);
-    const QDate mon(2024, 1, 29);
-    const QDate leapDay(2024, 2, 29);
-    struct Case {
-        QDate day;
-        int fangshi;
-        const char* shijian;
-        bool due;
-    } cases[] = {
-        {wed31, Weekly, "2", true},
-        {wed31, Weekly, "024", true},
-        {wed31, Weekly, "12", true},
-        {wed31, Weekly, "", false},
-        {wed31, Weekly, "0134", false},
-        {sun, Weekly, "6", true},  // Sunday is the last digit, not 0
-        {sun, Weekly, "0", false},
-        {mon, Weekly, "0", true},
-        {mon, Weekly, "1", false},
-        {wed31, Monthly, "31", true},
-        {wed31, Monthly, "30", false},
-        {QDate(2024, 1, 7), Monthly, "07", true},
-        {QDate(2024, 1, 7), Monthly, "7", false},  // exact text: one digit never matches
-        {QDate(2024, 1, 7), Monthly, "007", false},
-        {wed31, Yearly, "01-31", true},
-        {wed31, Yearly, "1-31", false},
-        {leapDay, Yearly, "02-29", true},
-        {QDate(2023, 3, 1), Yearly, "02-29", false},  // no carrying over
-        {QDate(2023, 2, 28), Yearly, "02-29", false},
-        {wed31, Once, "2024-01-31", true},
-        {wed31, Once, "2024-01-30", false},  // yesterday
-        {wed31, Once, "2024-1-31", false},
-        {wed31, Once, "2023-01-31", false},
-        {wed31, 4, "2024-01-31", false},  // an unknown mode is never due
-        {wed31, -1, "2", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isDue(c.fangshi, c.shijian, c.day), c.due)
-            << c.day.toString(Qt::ISODate).toStdString() << " " << c.fangshi << " " << c.shijian;
-}
-
-TEST(ReminderRule, MissingDaysNeverComeDue) {
-    // The 31st in April, and 02-29 in a year without it: no day of the month or year matches.
-    for (QDate d(2024, 4, 1); d.month() == 4; d = d.addDays(1))
-        EXPECT_FALSE(isDue(Monthly, "31", d)) << d.day();
-    for (QDate d(2023, 1, 1); d.year() == 2023; d = d.addDays(1))
-        EXPECT_FALSE(isDue(Yearly, "02-29", d)) << d.toString(Qt::ISODate).toStdString();
-    EXPECT_TRUE(isDue(Monthly, "30", QDate(2024, 4, 30)));
-}
-
 TEST(ReminderTexts, ModeStateAndTimeAsTheListsShowThem) {
     EXPECT_EQ(modeText(Once), "一次性");
     EXPECT_EQ(modeText(Weekly), "每周");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "contact/reminder.h"
 #include "contact/reminderstore.h"
 #include "txfixture.h"
@@ -17,7 +19,89 @@ std::vector<qint64> ids(const ListQuery& q) {
     return out;
 }
 
+// The rule, written out as a model to hold the store's statement against: exact text
+// comparisons with today's date, day of the month, month and day, and weekday digit (Monday "0").
+bool isDue(int fangshi, const QString& shijian, const QDate& today) {
+    const reminder::DueKeys k = reminder::dueKeys(today);
+    switch (fangshi) {
+        case reminder::Once:
+            return shijian == k.date;
+        case reminder::Weekly:
+            return shijian.contains(k.weekday);
+        case reminder::Monthly:
+            return shijian == k.day;
+        case reminder::Yearly:
+            return shijian == k.monthDay;
+        default:
+            return false;
+    }
+}
+
+// Whether the store lists reminder `id` as due on `day`.
+bool listedOn(qint64 id, const QDate& day) {
+    const std::vector<qint64> due = ids(ListQuery::dueOn(day));
+    return std::find(due.begin(), due.end(), id) != due.end();
+}
+
 using ReminderStore = TxTest;
+
+TEST_F(ReminderStore, DueOnExactlyTheDaysItsTextNames) {
+    using namespace reminder;
+    const QDate wed31(2024, 1, 31);  // a Wednesday
+    const QDate sun(2024, 2, 4);
+    const QDate mon(2024, 1, 29);
+    const QDate leapDay(2024, 2, 29);
+    struct Case {
+        QDate day;
+        int fangshi;
+        const char* shijian;
+        bool due;
+    } cases[] = {
+        {wed31, Weekly, "2", true},
+        {wed31, Weekly, "024", true},
+        {wed31, Weekly, "12", true},
+        {wed31, Weekly, "", false},
+        {wed31, Weekly, "0134", false},
+        {sun, Weekly, "6", true},  // Sunday is the last digit, not 0
+        {sun, Weekly, "0", false},
+        {mon, Weekly, "0", true},
+        {mon, Weekly, "1", false},
+        {wed31, Monthly, "31", true},
+        {wed31, Monthly, "30", false},
+        {QDate(2024, 1, 7), Monthly, "07", true},
+        {QDate(2024, 1, 7), Monthly, "7", false},  // exact text: one digit never matches
+        {QDate(2024, 1, 7), Monthly, "007", false},
+        {wed31, Yearly, "01-31", true},
+        {wed31, Yearly, "1-31", false},
+        {leapDay, Yearly, "02-29", true},
+        {QDate(2023, 3, 1), Yearly, "02-29", false},  // no carrying over
+        {QDate(2023, 2, 28), Yearly, "02-29", false},
+        {wed31, Once, "2024-01-31", true},
+        {wed31, Once, "2024-01-30", false},  // yesterday
+        {wed31, Once, "2024-1-31", false},
+        {wed31, Once, "2023-01-31", false},
+        {wed31, 4, "2024-01-31", false},  // an unknown mode is never due
+        {wed31, -1, "2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.fangshi) +
+                     " " + c.shijian);
+        EXPECT_EQ(listedOn(reminder("A01", c.fangshi, c.shijian), c.day), c.due);
+        ASSERT_TRUE(appdb::conn().exec("DELETE FROM txtb"));
+    }
+}
+
+TEST_F(ReminderStore, MissingDaysNeverComeDue) {
+    using namespace reminder;
+    // The 31st in April, and 02-29 in a year without it: no day of the month or year matches.
+    const qint64 monthly31 = reminder("A01", Monthly, "31");
+    const qint64 leapDay = reminder("A01", Yearly, "02-29");
+    for (QDate d(2024, 4, 1); d.month() == 4; d = d.addDays(1))
+        EXPECT_FALSE(listedOn(monthly31, d)) << d.day();
+    for (QDate d(2023, 1, 1); d.year() == 2023; d = d.addDays(1))
+        EXPECT_FALSE(listedOn(leapDay, d)) << d.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(listedOn(reminder("A01", Monthly, "30"), QDate(2024, 4, 30)));
+}
 
 // The list of a day is the rule applied to every stored reminder, newest first, on every day of a
 // leap year.
@@ -36,8 +120,7 @@ TEST_F(ReminderStore, DueListIsTheRuleOverEveryRow) {
     for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
         std::vector<qint64> expected;
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            if (reminder::isDue(it->second.fangshi, it->second.shijian, d))
-                expected.push_back(it->first);
+            if (isDue(it->second.fangshi, it->second.shijian, d)) expected.push_back(it->first);
         EXPECT_EQ(ids(ListQuery::dueOn(d)), expected) << d.toString(Qt::ISODate).toStdString();
     }
 }

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/sysinfo.h"
 #include "core/shoplock.h"
+#include "platform/dbcopy.h"
 #include "support/testenv.h"
 
 namespace {
@@ -23,7 +24,11 @@ qint64 count(const QString& sql) {
 class AppDbTest : public ShopTest {};
 
 TEST_F(AppDbTest, EmptyShopHoldsEveryTableAndTheBuiltInRows) {
-    for (const QString& t : appdb::tableNames())
+    const QStringList tables = {
+        "admintb",   "sysinfo", "mberlv",  "xfjf", "recr", "xiaofeifanxian", "chongzhifanxian",
+        "jckfangan", "exgd",    "splb",    "sptb", "jttb", "mber",           "rectb",
+        "jckcztb",   "con",     "xiangxi", "extb", "txtb"};
+    for (const QString& t : tables)
         EXPECT_EQ(
             count("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + t + "'"), 1)
             << t.toStdString();
@@ -64,7 +69,7 @@ TEST_F(AppDbTest, JournalTimeDefaultsToNowAndCardNumbersIgnoreCase) {
         "INSERT INTO jttb (spid, jt, jtnum, num, theadmin) VALUES ('a', 1, 2, 2, 'admin')"));
     db::Query q = appdb::conn().select("SELECT createtime FROM jttb");
     ASSERT_TRUE(q.next());
-    EXPECT_TRUE(db::fromText(q.text("createtime")).isValid());
+    EXPECT_TRUE(QDateTime::fromString(q.text("createtime"), "yyyy-MM-dd HH:mm:ss").isValid());
     EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = '0000'"), 1);
     ASSERT_TRUE(appdb::conn().exec(
         "INSERT INTO mber (id, tp, createtime) VALUES ('Ab', 0, '2024-01-01 00:00:00')"));
@@ -113,7 +118,7 @@ TEST_F(AppDbTest, MissingDatabaseWithATemplateIsAnErrorNotANewShop) {
 }
 
 TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
-    ASSERT_TRUE(appdb::conn().backupTo(home() + "/copy.zdb", appdb::key()));
+    ASSERT_TRUE(db::Copy(appdb::conn(), home() + "/copy.zdb", appdb::key()).run());
     ASSERT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
     QString error;
@@ -195,7 +200,7 @@ TEST_F(AppDbTest, OneCopyPerShopWhicheverPathLeadsToIt) {
 // The lock is on the shop's file, so it must follow the file that a restore puts in its place, and
 // a database the first start creates.
 TEST_F(AppDbTest, TheLockFollowsTheShopThroughAReplacementAndAFirstStart) {
-    ASSERT_TRUE(appdb::conn().backupTo(home() + "/copy.zdb", appdb::key()));
+    ASSERT_TRUE(db::Copy(appdb::conn(), home() + "/copy.zdb", appdb::key()).run());
     ASSERT_TRUE(appdb::shopLock().claim());
     QTemporaryDir elsewhere;
     const QString at = elsewhere.path();

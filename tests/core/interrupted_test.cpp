@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/shoplock.h"
 #include "core/sysinfo.h"
+#include "platform/dbcopy.h"
 #include "support/testenv.h"
 
 namespace {
@@ -47,7 +48,7 @@ protected:
             "SELECT 'M' || i, 0, '2024-01-01 00:00:00', hex(randomblob(4000)) FROM n"));
         ASSERT_TRUE(sysinfo::write(d, "shopname", "new"));
         QDir().mkpath(home() + "/src");
-        ASSERT_TRUE(d.backupTo(source(), appdb::key()));
+        ASSERT_TRUE(db::Copy(d, source(), appdb::key()).run());
         ASSERT_TRUE(sysinfo::write(d, "shopname", "old"));
         d.close();
         oldShop = bytesOf(paths::dbFile());

@@ -337,7 +337,6 @@ TEST_F(SettingsStoreTest, TheHolderServesWhatTheDatabaseHoldsOnceReloaded) {
     EXPECT_EQ(settings().lvCzfa()[1].description, QString("累计消费50元返现2.5元"));
     EXPECT_EQ(settings().lvCzfa()[2].kind, QString("充值返现"));
     EXPECT_EQ(settings().lvCzfa()[2].description, QString("充值返现比例3%"));
-    EXPECT_EQ(settings().findXffx("满50返2.5")->yuan2, 2.5);
     EXPECT_EQ(settings().findCzfx("满50返2.5"), nullptr);
     EXPECT_EQ(settings().findJck("月卡")->cishu, 30);
     EXPECT_TRUE(prompts.shown.empty());

@@ -25,15 +25,16 @@ TEST(Round2Test, HalvesUpwardInPlainDoubles) {
 TEST(HasPerTest, OnlyAZeroRefuses) {
     struct Case {
         const char* per;
-        int n;
+        Right right;
         bool want;
     } cases[] = {
-        {"1111111111", 3, true},   {"1101111111", 3, false},
-        {"11", 3, true},           {"", 1, true},
-        {"x0", 1, true},           {"x0", 2, false},
-        {"1111111110", 10, false}, {"0111111111", 1, false},
+        {"1111111111", Right::Recharge, true},  {"1101111111", Right::Recharge, false},
+        {"11", Right::Recharge, true},          {"", Right::Settings, true},
+        {"x0", Right::Settings, true},          {"x0", Right::Members, false},
+        {"1111111110", Right::Database, false}, {"0111111111", Right::Settings, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HasPer(c.per, c.n), c.want) << c.per << " " << c.n;
+    for (const Case& c : cases)
+        EXPECT_EQ(HasPer(c.per, c.right), c.want) << c.per << " " << static_cast<int>(c.right);
 }
 
 TEST(GetLvNameTest, FirstMatchingRowInListOrder) {
@@ -47,18 +48,6 @@ TEST(GetLvNameTest, FirstMatchingRowInListOrder) {
     EXPECT_EQ(GetLvName(levels, 120), QString("银卡"));
     EXPECT_EQ(GetLvName(levels, 500), QString());
     EXPECT_EQ(GetLvName(levels, -1), QString());
-}
-
-TEST(ItemTextTest, SchemeNameAndCategoryId) {
-    EXPECT_EQ(GetFaName("|储值卡|金卡|"), QString("金卡"));
-    EXPECT_EQ(GetFaName("|计次卡|洗车10次|"), QString("洗车10次"));
-    EXPECT_EQ(GetFaName("|储值卡"), QString());
-    EXPECT_EQ(GetFaName(""), QString());
-    EXPECT_EQ(GetLbID("A01|饮料"), QString("A01"));
-    EXPECT_EQ(GetLbID("A01|饮料|x"), QString("A01"));
-    EXPECT_EQ(GetLbID("A01"), QString());
-    EXPECT_EQ(GetLbID("|饮料"), QString());
-    EXPECT_EQ(GetLbID(""), QString());
 }
 
 class SharedDbTest : public ShopTest {};

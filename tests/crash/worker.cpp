@@ -122,7 +122,7 @@ Worker::Commit Worker::sale(Intent& in) {
         totals.push_back(p.total);
         in.goods[g->id] -= static_cast<qint64>(qty);
     }
-    o.storedValue = m->tp != Jfk;
+    o.storedValue = m->tp != CardKind::Jfk;
     o.walkIn = id == kWalkInId;
     o.A = sale::goodsTotal(totals);
     o.R = Round2(o.A);
@@ -256,8 +256,7 @@ Worker::Commit Worker::deletion(Intent& in) {
                                  "AND ps LIKE 'op%' LIMIT 1"));
     if (!q.next()) return {};
     const qint64 conid = q.int64At(0);
-    sale::RecordTaken taken{static_cast<int>(q.int64At(3)), q.doubleAt(4), q.int64At(5),
-                            q.doubleAt(6)};
+    sale::RecordTaken taken{kindOf(q.int64At(3)), q.doubleAt(4), q.int64At(5), q.doubleAt(6)};
     const QString target = q.textAt(1);
     const auto m = memberstore::load(d_, q.textAt(2));
     if (!m) return {};

@@ -13,6 +13,8 @@
 
 namespace {
 
+using enum CardKind;
+
 using CardWindows = MemberTest;
 
 TEST_F(CardWindows, PasswordPromptAcceptsOnlyTheExactPassword) {

@@ -22,6 +22,13 @@
 
 namespace {
 
+using enum CardKind;
+
+// The card-kind box lists the kinds in the order of their stored numbers.
+void choose(QComboBox* comTp, CardKind k) {
+    ::choose(comTp, storedKind(k));
+}
+
 const QDateTime kNow(QDate(2024, 2, 29), QTime(9, 30, 15));
 
 class DialogTest : public MemberTest {
@@ -95,7 +102,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
         QTest::keyClick(p->txtIDName, Qt::Key_Return);  // searches; does not choose
         EXPECT_TRUE(p->isVisible());
         ASSERT_EQ(p->lvMber->rowCount(), 1);
-        EXPECT_EQ(p->lvMber->rowCells(0), QStringList({"R01", "介绍人", "40"}));
+        EXPECT_EQ(rowCells(*p->lvMber, 0), QStringList({"R01", "介绍人", "40"}));
         p->cmdSel->click();
     });
     d->cmdChaMber->click();
@@ -131,7 +138,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
 
     // A count card, with the interval-free scheme list and the uses panel.
     d = add();
-    EXPECT_EQ(d->comTp->currentIndex(), Czk);  // remembered
+    EXPECT_EQ(d->comTp->currentIndex(), storedKind(Czk));  // remembered
     choose(d->comTp, Jck);
     EXPECT_TRUE(d->picCishu->isVisible());
     EXPECT_FALSE(d->txtYuan->isVisible());
@@ -232,13 +239,15 @@ TEST_F(DialogTest, RemembersKindAndSchemeForTheNextNewMember) {
         const char* czkfs;
         const char* jckfs;
         bool interval;
-        int kind;
+        CardKind kind;
         QString chosen;
         QString explanation;
     } cases[] = {
         {"2", "", "洗车卡", true, Jck, "|计次卡|洗车卡|", "优惠说明：充值50元可消费2次"},
         {"2", "", "gone", true, Jck, "|计次卡|洗车十次|", "优惠说明：充值200元可消费10次"},
         {"1", "gone", "", true, Czk, "|充值时按照金额区间返现|",
+         "优惠说明：充值时按照区间进行比例返现"},
+        {"1", "*qujian*", "", true, Czk, "|充值时按照金额区间返现|",
          "优惠说明：充值时按照区间进行比例返现"},
         {"1", "满千返八十", "", true, Czk, "|储值卡|满千返八十|",
          "优惠说明：累计消费1000元返现80元"},
@@ -253,7 +262,7 @@ TEST_F(DialogTest, RemembersKindAndSchemeForTheNextNewMember) {
         key("qujianfx", c.interval ? "yes" : "no");
         reload();
         frmAEMber* d = add();
-        EXPECT_EQ(d->comTp->currentIndex(), c.kind) << c.deftp << c.czkfs << c.jckfs;
+        EXPECT_EQ(d->comTp->currentIndex(), storedKind(c.kind)) << c.deftp << c.czkfs << c.jckfs;
         EXPECT_EQ(d->comFangshi->currentText(), c.chosen) << c.czkfs << c.jckfs;
         EXPECT_EQ(d->lblSm->text(), c.explanation);
         if (c.kind == Czk) {
@@ -317,7 +326,7 @@ TEST_F(DialogTest, EditLoadsTheMemberAndRewritesItsListRow) {
     EXPECT_FALSE(d->txtID->isEnabled());
     EXPECT_FALSE(d->comTp->isEnabled());
     EXPECT_EQ(d->txtID->text(), "C01");
-    EXPECT_EQ(d->comTp->currentIndex(), Czk);
+    EXPECT_EQ(d->comTp->currentIndex(), storedKind(Czk));
     EXPECT_EQ(d->comFangshi->currentText(), "|储值卡|满千返八十|");
     EXPECT_EQ(d->comLv->currentText(), "银卡");
     EXPECT_EQ(d->txtYuan->text(), "20");

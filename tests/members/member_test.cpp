@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum CardKind;
+
 const QDate kToday(2024, 2, 29);
 
 TEST(MemberRow, KindStateAndSchemeColumnsFollowTheCard) {
@@ -47,7 +49,7 @@ TEST(MemberRow, KindStateAndSchemeColumnsFollowTheCard) {
          {{ColBal, ""}, {ColCishu, "7"}, {ColKind, "计次卡"}, {ColScheme, ""}}},
         {"an unknown kind counts as a count card",
          [](Member& m) {
-             m.tp = 5;
+             m.tp = kindOf(5);
              m.cishu = 2;
              m.fangshi = "洗车卡";
          },
@@ -188,13 +190,13 @@ TEST(MemberForm, ChecksComeInOrderWithTheirMessages) {
         {"a kind not in use cannot be added",
          [](auto& in, auto& s, bool&) {
              in.kind = Czk;
-             s.chMode[Czk] = false;
+             s.chMode[storedKind(Czk)] = false;
          },
          modeOff},
         {"but its members can still be edited",
          [](auto& in, auto& s, bool& adding) {
              in.kind = Czk;
-             s.chMode[Czk] = false;
+             s.chMode[storedKind(Czk)] = false;
              adding = false;
          },
          ""},
@@ -222,11 +224,29 @@ TEST(MemberForm, ChecksComeInOrderWithTheirMessages) {
     }
 }
 
-TEST(MemberForm, SchemeEntriesAndBirthDates) {
-    EXPECT_EQ(memberform::czkEntry("满百返五"), "|储值卡|满百返五|");
-    EXPECT_EQ(memberform::fangshiOf(memberform::czkEntry("满百返五")), "满百返五");
-    EXPECT_EQ(memberform::fangshiOf(memberform::jckEntry("洗车卡")), "洗车卡");
-    EXPECT_EQ(memberform::fangshiOf(memberform::kIntervalEntry), kQujian);
+// Each entry shows its tagged text and carries what fangshi stores when it is chosen.
+TEST(MemberForm, SchemeEntriesCarryWhatTheCardStores) {
+    auto listed = [](const std::vector<memberform::SchemeEntry>& entries) {
+        QStringList out;
+        for (const memberform::SchemeEntry& e : entries) out << e.text + " -> " + e.fangshi;
+        return out;
+    };
+    Settings s;
+    s.XffxList = {{"满百返五", 100, 5}};
+    s.CzfxList = {{"送|一成", 10}};
+    s.lvJck = {{"洗车卡", 50, 2}};
+    s.ChQjfx = true;
+    EXPECT_EQ(listed(memberform::czkEntries(s)),
+              QStringList({"|充值时按照金额区间返现| -> *qujian*", "|储值卡|满百返五| -> 满百返五",
+                           "|储值卡|送|一成| -> 送|一成"}));
+    EXPECT_EQ(listed(memberform::jckEntries(s)), QStringList({"|计次卡|洗车卡| -> 洗车卡"}));
+    s.ChQjfx = false;
+    s.XffxList.clear();
+    s.CzfxList.clear();
+    EXPECT_TRUE(memberform::czkEntries(s).empty());
+}
+
+TEST(MemberForm, BirthDates) {
     EXPECT_EQ(memberform::birthDate("2024", "2", "29"), QDate(2024, 2, 29));
     EXPECT_EQ(memberform::birthDate("1990", "03", "5"), QDate(1990, 3, 5));
     for (const auto& [y, m, d] : {std::tuple{"2023", "2", "29"},

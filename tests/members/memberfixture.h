@@ -44,14 +44,14 @@ protected:
     }
 
     // A member row written directly: card kind, points, balance or uses, scheme.
-    static void member(const QString& id, int tp = Jfk, qint64 scr = 0, const QString& name = {},
-                       double value = 0, const QString& fangshi = {}) {
+    static void member(const QString& id, CardKind tp = CardKind::Jfk, qint64 scr = 0,
+                       const QString& name = {}, double value = 0, const QString& fangshi = {}) {
         ASSERT_TRUE(appdb::conn().exec(
             "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, autoup, "
             "yushu, createtime, theadmin, jieshaoren, pwd, sex, bday) VALUES (?, ?, ?, ?, ?, ?, ?, "
             "1, 0, 1, 0, '2024-01-09 08:05:03', 'admin', '', '', 0, '1990-03-05 00:00:00')",
-            id, tp, name, scr, tp == Czk ? value : 0.0, tp == Jck ? qint64(value) : qint64(0),
-            fangshi));
+            id, storedKind(tp), name, scr, tp == CardKind::Czk ? value : 0.0,
+            tp == CardKind::Jck ? qint64(value) : qint64(0), fangshi));
     }
     static QString column(const QString& id, const char* col) {
         db::Query q = appdb::conn().select(

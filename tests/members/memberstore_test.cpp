@@ -6,6 +6,8 @@
 
 namespace {
 
+using enum CardKind;
+
 class StoreTest : public MemberTest {
 protected:
     // A01 (points), B_1 (stored value), C10 (count card), D20 (stored value); consumption records

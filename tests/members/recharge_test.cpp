@@ -18,6 +18,8 @@
 
 namespace {
 
+using enum CardKind;
+
 class RechargeTest : public MemberTest {
 protected:
     void SetUp() override {

@@ -270,17 +270,4 @@ TEST(RechargeRules, CountCardPlanEarnsByTheAmountPaid) {
     }
 }
 
-TEST(RechargeRules, ConversionEntries) {
-    Settings s;
-    s.XffxList = {{"满百返五", 100, 5}};
-    s.CzfxList = {{"送一成", 10}};
-    s.ChQjfx = true;
-    EXPECT_EQ(recharge::conversionEntries(s),
-              QStringList({"|充值时按照金额区间返现|", "|储值卡|满百返五|", "|储值卡|送一成|"}));
-    s.ChQjfx = false;
-    s.XffxList.clear();
-    s.CzfxList.clear();
-    EXPECT_TRUE(recharge::conversionEntries(s).isEmpty());
-}
-
 }  // namespace

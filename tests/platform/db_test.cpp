@@ -20,6 +20,15 @@ QByteArray digest(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// A whole copy as a backup makes it; its error, when it fails, in `error`.
+bool copyTo(db::Database& source, const QString& dest, const QByteArray& key,
+            QString* error = nullptr) {
+    db::Copy copy(source, dest, key);
+    const bool ok = copy.run();
+    if (error) *error = copy.error();
+    return ok;
+}
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,9 +156,6 @@ TEST(DbDates, TextFormCutToTheSecond) {
     const QDateTime t(QDate(2024, 2, 29), QTime(23, 59, 59, 700));
     EXPECT_EQ(db::toText(t), QString("2024-02-29 23:59:59"));
     EXPECT_EQ(db::toText(QDate(2024, 1, 31)), QString("2024-01-31 00:00:00"));
-    EXPECT_EQ(db::fromText("2024-02-29 23:59:59"),
-              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
-    EXPECT_FALSE(db::fromText("yesterday").isValid());
     // Fixed width: text order is time order, and a day's midnight lies inside a range that ends
     // at that midnight.
     EXPECT_LT(db::toText(QDate(2024, 5, 2)), QString("2024-05-02 00:00:01"));
@@ -158,10 +164,10 @@ TEST(DbDates, TextFormCutToTheSecond) {
 TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     const QString copy = dir.filePath("copy.zdb");
-    const db::Done copied = d.backupTo(copy, "key-a");
-    ASSERT_TRUE(copied) << copied.error().toStdString();
+    QString error;
+    ASSERT_TRUE(copyTo(d, copy, "key-a", &error)) << error.toStdString();
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('b')"));
-    ASSERT_TRUE(d.backupTo(copy, "key-a"));
+    ASSERT_TRUE(copyTo(d, copy, "key-a"));
     EXPECT_FALSE(QFile::exists(copy + ".part"));
 
     db::Database c;
@@ -178,7 +184,7 @@ TEST_F(DbTest, BackupIsKeyedCompleteAndReplacesAnOlderCopy) {
 TEST_F(DbTest, ACopyThatIsNotKeyedIsRefusedAndLeavesNothing) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     const QString older = dir.filePath("older.zdb");
-    ASSERT_TRUE(d.backupTo(older, "key-a"));
+    ASSERT_TRUE(copyTo(d, older, "key-a"));
     const QByteArray olderBytes = digest(older);
     db::Database plain;  // a database without a key, as another tool writes it
     ASSERT_TRUE(plain.create(dir.filePath("plain.db"), QByteArray()));
@@ -196,9 +202,9 @@ TEST_F(DbTest, ACopyThatIsNotKeyedIsRefusedAndLeavesNothing) {
     for (const Case& c : cases) {
         for (const QString& dest : {dir.filePath("copy.zdb"), older}) {
             SCOPED_TRACE(std::string(c.what) + " -> " + dest.toStdString());
-            const db::Done copied = c.source->backupTo(dest, c.key);
-            EXPECT_FALSE(copied);
-            EXPECT_TRUE(copied.error().startsWith(c.error)) << copied.error().toStdString();
+            QString error;
+            EXPECT_FALSE(copyTo(*c.source, dest, c.key, &error));
+            EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
             db::Copy stepped(*c.source, dest, c.key, 1);
             EXPECT_FALSE(stepped.run());
             EXPECT_TRUE(stepped.error().startsWith(c.error)) << stepped.error().toStdString();
@@ -258,7 +264,7 @@ TEST_F(DbTest, OnlyOneStatementIsPrepared) {
 
 TEST_F(DbTest, FilesAreTheOwnersOnly) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
-    ASSERT_TRUE(d.backupTo(dir.filePath("copy.zdb"), "key-a"));
+    ASSERT_TRUE(copyTo(d, dir.filePath("copy.zdb"), "key-a"));
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
     for (const QString& f : {path, dir.filePath("copy.zdb")})

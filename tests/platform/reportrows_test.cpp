@@ -10,6 +10,7 @@
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
 #include "platform/rowpack.h"
+#include "support/testenv.h"
 
 namespace {
 
@@ -101,20 +102,20 @@ TEST_F(RowsTest, PackedListFormatsOnlyTheRowsShownAndEditsInPlace) {
     EXPECT_EQ(list.findRow("会员", 1), -1);
     EXPECT_EQ(formatted, shown);
     EXPECT_EQ(list.text(99999, 2), QString("200000"));
-    EXPECT_EQ(list.rowCells(5), QStringList({"6", "会员6", "12"}));
+    EXPECT_EQ(rowCells(list, 5), QStringList({"6", "会员6", "12"}));
 
     // A written cell stays while the other cells keep their values; rows come and go.
     list.setText(77776, 2, "改");
-    EXPECT_EQ(list.rowCells(77776), QStringList({"77777", "会员77777", "改"}));
+    EXPECT_EQ(rowCells(list, 77776), QStringList({"77777", "会员77777", "改"}));
     list.setText(77776, 1, "新名");
     EXPECT_EQ(list.findRow("新名", 1), 77776);
     EXPECT_EQ(list.findRow("会员77777", 1), -1);
     list.removeRow(0);
-    list.insertRow(1, {"X", "插入"});
+    list.addRow({"X", "加上"});
     EXPECT_EQ(list.text(0, 1), QString("会员2"));
-    EXPECT_EQ(list.text(1, 1), QString("插入"));
-    EXPECT_EQ(list.text(2, 1), QString("会员3"));
-    EXPECT_EQ(list.findRow("新名", 1), 77776);
+    EXPECT_EQ(list.text(99998, 1), QString("会员100000"));
+    EXPECT_EQ(list.text(99999, 1), QString("加上"));
+    EXPECT_EQ(list.findRow("新名", 1), 77775);
     EXPECT_EQ(list.rowCount(), 100000);
 }
 
@@ -145,11 +146,11 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     list.selectRow(10);
     list.removeRowSelectingNext(list.selectedRow());
     EXPECT_EQ(list.text(list.selectedRow()), QString("12"));
-    for (int i = 0; i < 50 && list.reportModel()->canFetchMore({}); ++i) {
+    for (int i = 0; i < 50 && list.model()->canFetchMore({}); ++i) {
         list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
         QApplication::processEvents();
     }
-    EXPECT_FALSE(list.reportModel()->canFetchMore({}));
+    EXPECT_FALSE(list.model()->canFetchMore({}));
     EXPECT_EQ(pages, 11);  // the last page came back short
     ASSERT_EQ(list.rowCount(), 999);
     std::set<QString> seen;

@@ -86,16 +86,16 @@ TEST(ReportListTest, CheckBoxesStayWithTheirRowsAndAnswerSpace) {
     list.setChecked(2, true);
     list.removeRow(0);
     EXPECT_TRUE(!list.isChecked(0) && list.isChecked(1));
-    list.insertRow(0, {"w"});
-    EXPECT_TRUE(!list.isChecked(0) && list.isChecked(2));
-    EXPECT_EQ(list.reportModel()->data(list.reportModel()->index(2, 0), Qt::CheckStateRole),
+    list.addRow({"w"});
+    EXPECT_TRUE(!list.isChecked(0) && list.isChecked(1) && !list.isChecked(2));
+    EXPECT_EQ(list.model()->data(list.model()->index(1, 0), Qt::CheckStateRole),
               QVariant(Qt::Checked));
     list.show();
-    list.selectRow(1);
+    list.selectRow(2);
     QTest::keyClick(&list, Qt::Key_Space);
-    EXPECT_TRUE(list.isChecked(1));
+    EXPECT_TRUE(list.isChecked(2));
     QTest::keyClick(&list, Qt::Key_Space);
-    EXPECT_FALSE(list.isChecked(1));
+    EXPECT_FALSE(list.isChecked(2));
     list.setRows({{"v"}});
     EXPECT_FALSE(list.isChecked(0));
 }

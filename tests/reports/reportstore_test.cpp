@@ -39,11 +39,27 @@ const JournalCase kJournals[] = {
      {"6", "GONE", "", "退货", "0.2", "20", "2024-2-15 12:00:00", "clerk", ""}},
 };
 
+// A journal's rows in a range as the view's list gets them, each as its cells; nothing when the
+// read failed.
+std::optional<std::vector<QStringList>> journalRows(Journal j, const QDateTime& start,
+                                                    const QDateTime& end) {
+    const auto rows = reportstore::newJournalRows(j);
+    if (!reportstore::journalInto(appdb::conn(), j, start, end, *rows)) return std::nullopt;
+    rows->publish();
+    std::vector<QStringList> out;
+    for (int r = 0; r < rows->size(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < journals::headers(j).size(); ++c) cells << rows->text(r, c);
+        out.push_back(cells);
+    }
+    return out;
+}
+
 class StoreTest : public ReportTest {};
 
 TEST_F(StoreTest, JournalsListTheRangeWithBothEndsNewestFirst) {
     for (const JournalCase& c : kJournals) {
-        const auto rows = reportstore::journalRows(appdb::conn(), c.journal, kStart, kEnd);
+        const auto rows = journalRows(c.journal, kStart, kEnd);
         ASSERT_TRUE(rows) << c.table;
         QStringList keys;
         for (const QStringList& r : *rows) keys << r[0];
@@ -57,11 +73,11 @@ TEST_F(StoreTest, JournalsListTheRangeWithBothEndsNewestFirst) {
                   "2024-2-1 8:00:00");
 
         // A range of one second holds what lies on it; a reversed range holds nothing.
-        const auto one = reportstore::journalRows(appdb::conn(), c.journal, kEnd, kEnd);
+        const auto one = journalRows(c.journal, kEnd, kEnd);
         ASSERT_TRUE(one);
         ASSERT_EQ(one->size(), 1u);
         EXPECT_EQ(one->front()[0], "4");
-        EXPECT_TRUE(reportstore::journalRows(appdb::conn(), c.journal, kEnd, kStart)->empty());
+        EXPECT_TRUE(journalRows(c.journal, kEnd, kStart)->empty());
     }
 }
 
@@ -269,7 +285,7 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         qint64 lines = 0;
         db::Query q = d.select("SELECT createtime, theadmin, danjia, shuliang, jhj FROM xiangxi");
         while (q.next()) {
-            const QDateTime t = db::fromText(q.textAt(0));
+            const QDateTime t = QDateTime::fromString(q.textAt(0), "yyyy-MM-dd HH:mm:ss");
             if (t < from || t > to) continue;
             if (admin && q.textAt(1).compare(*admin, Qt::CaseInsensitive) != 0) continue;
             want.turnover += q.doubleAt(2) * q.doubleAt(3);
@@ -278,7 +294,7 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         }
         db::Query m = d.select("SELECT createtime, theadmin, tp FROM mber");
         while (m.next()) {
-            const QDateTime t = db::fromText(m.textAt(0));
+            const QDateTime t = QDateTime::fromString(m.textAt(0), "yyyy-MM-dd HH:mm:ss");
             if (t < from || t > to) continue;
             if (admin && m.textAt(1).compare(*admin, Qt::CaseInsensitive) != 0) continue;
             (m.int64At(2) == 0 ? want.newJfk : m.int64At(2) == 1 ? want.newCzk : want.newJck)++;

@@ -61,7 +61,7 @@ TEST_F(CheckoutTest, StoredValueSaleWritesEverythingAndPrints) {
     });
     addGoods("A", "可乐", 10, 5, 0, -1, 6);
     addGoods("B", "薯片", 3.3, 10, 0, 3, 2);
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     sell("A", "3");
     sell("B", "2");
@@ -127,7 +127,7 @@ TEST_F(CheckoutTest, ShortBalanceAsksAndNoKeepsTheSaleOpen) {
         m.tp = 1;
         m.bal = 50;
     });
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     dlg->txtYuan->setText("80.3");
     const QString before = snapshot();
@@ -154,7 +154,7 @@ TEST_F(CheckoutTest, PaymentDialogRefusesACardPartBeyondBalanceOrDue) {
         m.tp = 1;
         m.bal = 50;
     });
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     dlg->txtYuan->setText("80");
     onModal([this](QDialog* d) {
@@ -187,7 +187,7 @@ TEST_F(CheckoutTest, PaymentDialogRefusesACardPartBeyondBalanceOrDue) {
         m.tp = 1;
         m.bal = 500;
     });
-    show("S2", 1);
+    show("S2", CardKind::Czk);
     open();
     dlg->txtYuan->setText("85.5");
     onModal([this](QDialog* d) {
@@ -217,7 +217,7 @@ TEST_F(CheckoutTest, EnterInThePaymentDialogConfirmsOnceAfterItsChecks) {
         m.tp = 1;
         m.bal = 50;
     });
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     dlg->txtYuan->setText("80");
     int confirmed = 0;
@@ -253,7 +253,7 @@ TEST_F(CheckoutTest, PointsCardPaysCashInThePaymentDialog) {
         s.txtYuan = "10";
     });
     addMember("P1", [](MemberRow& m) { m.bal = 7; });
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
     dlg->txtYuan->setText("95");
     onModal([](QDialog* d) {
@@ -282,7 +282,7 @@ TEST_F(CheckoutTest, SpendingBeforeThisSaleCountsTowardThePointsThreshold) {
         s.txtStartJf = "500";
     });
     addMember("P1", [](MemberRow& m) { m.allcon = 600; });
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
     dlg->txtYuan->setText("95");
     dlg->cmdOK->click();
@@ -290,11 +290,32 @@ TEST_F(CheckoutTest, SpendingBeforeThisSaleCountsTowardThePointsThreshold) {
     EXPECT_EQ(member("scr", "P1"), QString("9"));
 }
 
+// The list shows a picked quantity to 15 digits; the sale writes the quantity picked, and the
+// stock falls by it.
+TEST_F(CheckoutTest, TheSaleWritesItsLinesAsPricedNotAsTheListShowsThem) {
+    addMember("P1");
+    addGoods("A01", "可乐", 10, 100);
+    addGoods("A02", "雪碧", 10, 100);
+    show("P1", CardKind::Jfk);
+    open();
+    search("A0");
+    dlg->lvSel->selectRow(0);
+    dlg->txtSelNum->setText("3.333333333333333333");
+    dlg->cmdSelOK->click();
+    const double qty = 3.333333333333333333;
+    ASSERT_EQ(dlg->lvSp->text(0, 4), QString("3.33333333333333"));
+    ASSERT_NE(dlg->lvSp->text(0, 4).toDouble(), qty);
+    dlg->cmdOK->click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dbValue("SELECT shuliang = ? AND heji = 33.33 FROM xiangxi", qty), QString("1"));
+    EXPECT_EQ(dbValue("SELECT kc = 100 - ? FROM sptb WHERE id = 'A01'", qty), QString("1"));
+}
+
 TEST_F(CheckoutTest, WalkInSaleResetsItsRowAndEarnsNothing) {
     ASSERT_TRUE(appdb::conn().execScript(
         "UPDATE mber SET scr = 5, bal = 12, yushu = 3, autoup = 1 WHERE id = '0000'"));
     addGoods("A", "可乐", 3, 10);
-    show("0000", 0);
+    show("0000", CardKind::Jfk);
     open();
     EXPECT_EQ(dlg->lblZkCs->text(), QString("当前会员折扣：100%"));
     sell("A", "2");
@@ -316,7 +337,7 @@ TEST_F(CheckoutTest, RefusedSalesWriteNothing) {
     addMember("P1", [](MemberRow& m) { m.scr = 2147483000; });
     addGoods("A", "可乐", 3, 4);
     addGoods("T", "特价", 1, 10, 0, 1000);
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
     const QString before = snapshot();
 
@@ -381,7 +402,7 @@ TEST_F(CheckoutTest, TheSaleAppliesToTheCardAsTheCommitFindsIt) {
         m.yushu = 90;
     });
     addGoods("A", "可乐", 10, 50);
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     db::Database other;
     ASSERT_TRUE(other.open(paths::dbFile(), appdb::key()));
     struct Case {
@@ -430,7 +451,7 @@ TEST_F(CheckoutTest, UnderAnOutsideLockEachStepShowsTheDatabaseErrorOnce) {
     configure([](Settings& s) { s.chKcweiling = false; });
     addMember("P1", [](MemberRow& m) { m.scr = 3; });
     addGoods("A", "可乐", 3, 40);
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
     sell("A", "2");
     const QString before = snapshot();

@@ -19,7 +19,7 @@ protected:
             m.tp = 2;
             m.cishu = 10;
         });
-        show("C1", 2);
+        show("C1", CardKind::Jck);
     }
     std::unique_ptr<frmJckXf> use() {
         auto d = std::make_unique<frmJckXf>();

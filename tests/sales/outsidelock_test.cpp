@@ -30,11 +30,11 @@ protected:
         });
         addMember("P1", [](MemberRow& m) { m.scr = 1000; });
         addMember("C1", [](MemberRow& m) {
-            m.tp = Czk;
+            m.tp = storedKind(CardKind::Czk);
             m.bal = 50;
         });
         addMember("J1", [](MemberRow& m) {
-            m.tp = Jck;
+            m.tp = storedKind(CardKind::Jck);
             m.cishu = 4;
             m.fangshi = "洗车";
         });
@@ -60,7 +60,7 @@ const Action kActions[] = {
     {"sale",
      [](FakeMain& main) -> std::unique_ptr<QDialog> {
          main.now = "P1";
-         main.tp = Jfk;
+         main.tp = CardKind::Jfk;
          auto d = std::make_unique<frmAECon>();
          d->SetMode(true);
          d->txtYuan->setText("10");
@@ -94,7 +94,7 @@ const Action kActions[] = {
     {"count-card visit",
      [](FakeMain& main) -> std::unique_ptr<QDialog> {
          main.now = "J1";
-         main.tp = Jck;
+         main.tp = CardKind::Jck;
          auto d = std::make_unique<frmJckXf>();
          EXPECT_TRUE(d->SetID("J1"));
          d->txtCishu->setText("1");

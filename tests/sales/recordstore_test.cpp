@@ -66,24 +66,24 @@ TEST_F(RecordStoreTest, FindsWholeDaysFromTheDayBeforeTheStartByKindAndExactCard
         QList<qint64> ids;
     } cases[] = {
         {"every kind, newest first",
-         F{start, end, -1, ""},
+         F{start, end, std::nullopt, ""},
          {nextMidnight, counted, stored, dayBefore}},
-        {"points cards", F{start, end, 0, ""}, {nextMidnight, dayBefore}},
-        {"stored-value cards", F{start, end, 1, ""}, {stored}},
-        {"count cards", F{start, end, 2, ""}, {counted}},
-        {"one card, exactly", F{start, end, -1, "P1"}, {dayBefore}},
-        {"card numbers ignore letter case", F{start, end, -1, "S1"}, {stored}},
-        {"the first digits are not the card", F{start, end, -1, "P"}, {}},
-        {"card and kind together", F{start, end, 1, "P1"}, {}},
-        {"start after end", F{end, start.addDays(-2), -1, ""}, {}},
+        {"points cards", F{start, end, CardKind::Jfk, ""}, {nextMidnight, dayBefore}},
+        {"stored-value cards", F{start, end, CardKind::Czk, ""}, {stored}},
+        {"count cards", F{start, end, CardKind::Jck, ""}, {counted}},
+        {"one card, exactly", F{start, end, std::nullopt, "P1"}, {dayBefore}},
+        {"card numbers ignore letter case", F{start, end, std::nullopt, "S1"}, {stored}},
+        {"the first digits are not the card", F{start, end, std::nullopt, "P"}, {}},
+        {"card and kind together", F{start, end, CardKind::Czk, "P1"}, {}},
+        {"start after end", F{end, start.addDays(-2), std::nullopt, ""}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.f), c.ids) << c.what;
 
-    const auto rows = recordstore::find(appdb::conn(), F{start, end, 2, ""});
+    const auto rows = recordstore::find(appdb::conn(), F{start, end, CardKind::Jck, ""});
     ASSERT_TRUE(rows && rows->size() == 1);
     const recordstore::Row& r = rows->front();
     EXPECT_EQ(r.userid, QString("C1"));
-    EXPECT_EQ(r.contp, 2);
+    EXPECT_EQ(r.contp, CardKind::Jck);
     EXPECT_EQ(r.xiaofei, 3);
     EXPECT_EQ(r.createtime, QString("2024-02-29 23:59:59"));
 }
@@ -170,7 +170,7 @@ TEST_F(RecordStoreTest, ADeletedStoredValueSaleGivesBackWhatItsBalancePaid) {
         SCOPED_TRACE(c.what);
         salestore::Sale s;
         s.userid = "S1";
-        s.contp = 1;
+        s.contp = CardKind::Czk;
         s.createtime = s.now = QDateTime(QDate(2024, 2, 29), QTime(10, 0));
         s.admin = "admin";
         s.order.storedValue = true;

@@ -10,7 +10,7 @@ namespace {
 
 class SaleDialogTest : public SaleTest {
 protected:
-    QStringList row(int r) const { return dlg->lvSp->rowCells(r); }
+    QStringList row(int r) const { return rowCells(*dlg->lvSp, r); }
 };
 
 TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
@@ -25,7 +25,8 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
         m.tp = 1;
         m.scr = 5000;  // stored-value cards earn nothing here, so no discount either
     });
-    show("P1", 0);
+    addGoods("G1", "可乐", 10, 5);
+    show("P1", CardKind::Jfk);
     open();
     EXPECT_EQ(dlg->windowTitle(), QString("新增消费"));
     EXPECT_TRUE(dlg->chPrint->isChecked());
@@ -35,7 +36,8 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
     EXPECT_EQ(dlg->lblXfje->text(), QString("累计消费金额：0元"));
     EXPECT_EQ(dlg->lblJfye->text(), QString("会员积分：0"));
     EXPECT_EQ(dlg->lblZkCs->text(), QString("当前会员折扣：95%"));
-    EXPECT_EQ(dlg->Factor(), 0.95f);
+    search("G1");  // the lines are priced with the member's discount
+    EXPECT_EQ(row(0).mid(3, 3), QStringList({"95%", "1", "9.5"}));
     EXPECT_TRUE(dlg->txtYuan->isReadOnly());
     QStringList items;
     for (int i = 0; i < dlg->comYuanJf->count(); ++i) items << dlg->comYuanJf->itemText(i);
@@ -48,12 +50,13 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
     EXPECT_EQ(dlg->comYuanJf->currentText(), QString("1"));
 
     ASSERT_TRUE(sysinfo::write(appdb::conn(), "conprint", "Yes"));
-    show("S1", 1);
+    show("S1", CardKind::Czk);
     open();
     EXPECT_FALSE(dlg->chPrint->isChecked());
     EXPECT_EQ(dlg->lblJfye->text(), QString("卡内余额：100元"));
     EXPECT_EQ(dlg->lblZkCs->text(), QString("累计消费次数：0"));
-    EXPECT_EQ(dlg->Factor(), 1.0f);
+    search("G1");
+    EXPECT_EQ(row(0).mid(3, 3), QStringList({"100%", "1", "10"}));
 }
 
 TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
@@ -62,7 +65,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
     addGoods("A01", "可乐", 3.3, 10);
     addGoods("A02", "雪碧", 10, 10, 98);
     addGoods("B01", "薯片", 0.5, 10);
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     open();
 
     dlg->txtYuan->setText("99");
@@ -75,7 +78,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
 
     search("A0");  // several: the pick panel with a quantity box
     EXPECT_TRUE(dlg->picSel->isVisible());
-    EXPECT_EQ(dlg->lvSel->rowCells(1), QStringList({"A02", "雪碧", "10元", "10", "件", "98%"}));
+    EXPECT_EQ(rowCells(*dlg->lvSel, 1), QStringList({"A02", "雪碧", "10元", "10", "件", "98%"}));
     dlg->lvSel->selectRow(1);
     dlg->txtSelNum->setText("2");
     dlg->cmdSelOK->click();
@@ -140,7 +143,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
 TEST_F(SaleDialogTest, NewGoodsNeedsRightSixAndIsSearchedAgain) {
     ASSERT_TRUE(appdb::conn().execScript("INSERT INTO splb (id, name) VALUES ('01', '饮料')"));
     addMember("P1");
-    show("P1", 0);
+    show("P1", CardKind::Jfk);
     session().AdminPer = "1111101111";
     open();
     dlg->cmdNewSp->click();

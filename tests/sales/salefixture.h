@@ -30,7 +30,7 @@ protected:
     }
 
     // The member shown, as the panel would caption it.
-    void show(const QString& id, int tp) {
+    void show(const QString& id, CardKind tp) {
         main.now = id;
         main.tp = tp;
         main.captions = {

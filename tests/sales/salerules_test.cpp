@@ -26,24 +26,29 @@ TEST(SaleDiscount, MemberFactorByCardAndLevel) {
         float f;
         const char* caption;
     } cases[] = {
-        {"1", sale::MemberFacts{0, 1500}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
-        {"1", sale::MemberFacts{0, 5000}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
-        {"1", sale::MemberFacts{0, 500}, CzkJf::None, &two, 0.95f, "当前会员折扣：95%"},
-        {"1", sale::MemberFacts{0, 500}, CzkJf::None, &zeroRate, 0.0f, "当前会员折扣：0%"},
-        {"1", sale::MemberFacts{0, 50}, CzkJf::None, &gapped, kNoLevel,
+        {"1", sale::MemberFacts{CardKind::Jfk, 1500}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
+        {"1", sale::MemberFacts{CardKind::Jfk, 5000}, CzkJf::None, &two, 0.9f, "当前会员折扣：90%"},
+        {"1", sale::MemberFacts{CardKind::Jfk, 500}, CzkJf::None, &two, 0.95f, "当前会员折扣：95%"},
+        {"1", sale::MemberFacts{CardKind::Jfk, 500}, CzkJf::None, &zeroRate, 0.0f,
+         "当前会员折扣：0%"},
+        {"1", sale::MemberFacts{CardKind::Jfk, 50}, CzkJf::None, &gapped, kNoLevel,
          "当前会员折扣：不在规则范围内"},
-        {"1", sale::MemberFacts{0, 1200}, CzkJf::None, &gapped, kNoLevel,
+        {"1", sale::MemberFacts{CardKind::Jfk, 1200}, CzkJf::None, &gapped, kNoLevel,
          "当前会员折扣：不在规则范围内"},
         // The walk-in card pays the list price, whatever its row holds.
-        {"0000", sale::MemberFacts{0, 1500}, CzkJf::None, &two, 1.0f, "当前会员折扣：100%"},
+        {"0000", sale::MemberFacts{CardKind::Jfk, 1500}, CzkJf::None, &two, 1.0f,
+         "当前会员折扣：100%"},
         {"0000", std::nullopt, CzkJf::None, &two, 1.0f, "当前会员折扣：100%"},
         // Stored-value cards that earn no points get no level discount.
-        {"1", sale::MemberFacts{1, 1500}, CzkJf::None, &two, 1.0f, "当前会员折扣：100%"},
-        {"1", sale::MemberFacts{1, 1500}, CzkJf::AtRecharge, &two, 0.9f, "当前会员折扣：90%"},
-        {"1", sale::MemberFacts{1, 1500}, CzkJf::AtConsumption, &two, 0.9f, "当前会员折扣：90%"},
+        {"1", sale::MemberFacts{CardKind::Czk, 1500}, CzkJf::None, &two, 1.0f,
+         "当前会员折扣：100%"},
+        {"1", sale::MemberFacts{CardKind::Czk, 1500}, CzkJf::AtRecharge, &two, 0.9f,
+         "当前会员折扣：90%"},
+        {"1", sale::MemberFacts{CardKind::Czk, 1500}, CzkJf::AtConsumption, &two, 0.9f,
+         "当前会员折扣：90%"},
         {"1", std::nullopt, CzkJf::None, &two, kNoMember, "当前会员折扣："},
         // No level with an upper bound above 0: no discount rather than a rate of 0.
-        {"1", sale::MemberFacts{0, 10}, CzkJf::None, &builtInOnly, kNoLevel,
+        {"1", sale::MemberFacts{CardKind::Jfk, 10}, CzkJf::None, &builtInOnly, kNoLevel,
          "当前会员折扣：不在规则范围内"},
     };
     for (const Case& c : cases) {
@@ -148,10 +153,10 @@ TEST(SaleCheckout, PointsThresholdAndSpecialGoods) {
     EXPECT_EQ(sale::salePoints(in, {{"S", 4, 2.5, 10}}, goods), 0);  // no special points either
 
     // Which cards earn: a points card always, a stored-value card only when it earns at a sale.
-    EXPECT_TRUE(sale::cardEarns(0, CzkJf::Unset));
-    EXPECT_TRUE(sale::cardEarns(1, CzkJf::AtConsumption));
+    EXPECT_TRUE(sale::cardEarns(CardKind::Jfk, CzkJf::Unset));
+    EXPECT_TRUE(sale::cardEarns(CardKind::Czk, CzkJf::AtConsumption));
     for (CzkJf c : {CzkJf::Unset, CzkJf::None, CzkJf::AtRecharge})
-        EXPECT_FALSE(sale::cardEarns(1, c)) << static_cast<int>(c);
+        EXPECT_FALSE(sale::cardEarns(CardKind::Czk, c)) << static_cast<int>(c);
 }
 
 TEST(SaleCheckout, PaymentFromTheBalance) {
@@ -160,9 +165,6 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
     EXPECT_DOUBLE_EQ(direct->bal, 0);
     EXPECT_DOUBLE_EQ(direct->fromCard, 100);
     EXPECT_FALSE(sale::directPayment(true, 50, 80.5));
-    const sale::Payment whole = sale::wholeBalance(50);
-    EXPECT_DOUBLE_EQ(whole.bal, 0);
-    EXPECT_DOUBLE_EQ(whole.fromCard, 50);
     direct = sale::directPayment(false, 12, 80);  // a points card pays nothing from a balance
     EXPECT_DOUBLE_EQ(direct->bal, 12);
     EXPECT_DOUBLE_EQ(direct->fromCard, 0);

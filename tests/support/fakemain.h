@@ -13,7 +13,7 @@
 class FakeMain : public MainLink {
 public:
     QString now;
-    int tp = 0;
+    CardKind tp = CardKind::Jfk;
     std::map<PanelLabel, QString> captions;
     // Card number -> column -> text, the member-list cells rewritten so far.
     std::map<QString, std::map<int, QString>> cells;
@@ -24,7 +24,7 @@ public:
     std::function<void(const QString& id)> onCells;
 
     QString NowMber() const override { return now; }
-    int NowMberTp() const override { return tp; }
+    CardKind NowMberTp() const override { return tp; }
     void ReNowMber() override { ++refreshed; }
     QString PanelCaption(PanelLabel label) const override {
         auto it = captions.find(label);

@@ -16,6 +16,7 @@
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
+#include "platform/reportlist.h"
 #include "fakecamera.h"
 
 void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title,
@@ -184,6 +185,13 @@ QStringList items(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
     return out;
+}
+
+QStringList rowCells(const ReportList& list, int row) {
+    QStringList cells;
+    if (row < 0 || row >= list.rowCount()) return cells;
+    for (int c = 0; c < list.columnCount(); ++c) cells << list.text(row, c);
+    return cells;
 }
 
 void choose(QComboBox* box, int index) {

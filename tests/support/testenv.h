@@ -17,6 +17,7 @@
 #include "platform/prompt.h"
 
 class QComboBox;
+class ReportList;
 class QDialog;
 class QWidget;
 
@@ -101,6 +102,8 @@ void typeInto(QWidget* box, const QString& text);
 
 // The entries of a combo box; choosing one as the operator does (the activated signal included).
 QStringList items(const QComboBox* box);
+// The cells of a row of a report list; nothing for a row it does not hold.
+QStringList rowCells(const ReportList& list, int row);
 void choose(QComboBox* box, int index);
 
 // Finds a child by object name, failing the test when it is missing.
