@@ -13,6 +13,7 @@
 #include "app/conpanel.h"
 #include "app/frmMain.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/shared.h"
 #include "members/member.h"
 #include "platform/clock.h"
@@ -24,7 +25,6 @@
 #include "platform/reportrows.h"
 #include "sales/frmEditCon.h"
 #include "sales/recordstore.h"
-#include "core/dberror.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "app/conpanel.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
 #include "members/frmShowP.h"
@@ -18,7 +19,6 @@
 #include "sales/frmAECon.h"
 #include "sales/frmDhwp.h"
 #include "sales/frmJckXf.h"
-#include "core/dberror.h"
 
 void ConPanel::Open() {
     txtChaID->clear();

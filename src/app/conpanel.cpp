@@ -13,6 +13,7 @@
 
 #include "app/mainpanels.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/settings.h"
 #include "core/shared.h"
 #include "members/member.h"
@@ -24,7 +25,6 @@
 #include "platform/reportrows.h"
 #include "sales/salerules.h"
 #include "sales/salestore.h"
-#include "core/dberror.h"
 
 namespace {
 

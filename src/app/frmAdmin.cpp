@@ -13,11 +13,11 @@
 #include "app/frmChPwd.h"
 #include "app/frmNewAdmin.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "core/shared.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 namespace {
 // The ten rights and their list texts, in the order of the permission string.

@@ -7,10 +7,10 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/password.h"
 #include "core/session.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChMyPwd"));

@@ -7,8 +7,8 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
-#include "platform/prompt.h"
 #include "core/dberror.h"
+#include "platform/prompt.h"
 
 frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
     setObjectName(QStringLiteral("frmChPwd"));

@@ -7,8 +7,8 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
-#include "platform/prompt.h"
 #include "core/dberror.h"
+#include "platform/prompt.h"
 #include "settings/rulechecks.h"
 
 frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {

@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "app/memberpanel.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/shared.h"
 #include "members/frmAEMber.h"
@@ -12,7 +13,6 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 namespace {
 const QString kNoEdit = QStringLiteral("卡号0000（无卡用户）为系统自带卡号，不能进行修改！");

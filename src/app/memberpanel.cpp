@@ -9,6 +9,7 @@
 
 #include "app/frmMain.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/shared.h"
 #include "members/frmJckCz.h"
 #include "members/frmJfkToCzk.h"
@@ -21,7 +22,6 @@
 #include "platform/reportlist.h"
 #include "reports/frmXfTop.h"
 #include "reports/reportstore.h"
-#include "core/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
     build(body);

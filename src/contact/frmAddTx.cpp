@@ -11,12 +11,12 @@
 #include "contact/dueeditor.h"
 #include "contact/reminderstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "members/memberstore.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 namespace {
 

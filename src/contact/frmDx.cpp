@@ -14,6 +14,7 @@
 #include "contact/smsrules.h"
 #include "contact/smsstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/install.h"
 #include "core/session.h"
 #include "core/shared.h"
@@ -24,7 +25,6 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 namespace {
 // The search offers at most this many members, the walk-in card counted.

@@ -13,8 +13,8 @@
 #include "contact/frmAddTx.h"
 #include "contact/reminderstore.h"
 #include "core/appdb.h"
-#include "members/memberstore.h"
 #include "core/dberror.h"
+#include "members/memberstore.h"
 
 frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEditTx"));

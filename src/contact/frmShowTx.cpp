@@ -9,10 +9,10 @@
 #include "contact/frmTx.h"
 #include "contact/reminder.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 QStringList showTxRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;

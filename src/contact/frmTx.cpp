@@ -12,13 +12,13 @@
 #include "contact/frmEditTx.h"
 #include "contact/reminder.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/member.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 QStringList txListRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/password.h"
 #include "core/session.h"
@@ -28,7 +29,6 @@
 #include "platform/numbers.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 // Private-use characters: no keyboard types them, so the boxes can never hold them by accident.
 const QString frmAEMber::kPwdPlaceholder = QString(8, QChar(0xE000));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/settings.h"
 #include "members/member.h"
@@ -14,7 +15,6 @@
 #include "members/rechargerules.h"
 #include "members/rechargestore.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmJfkToCzk"));

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "members/memberstore.h"
-#include "core/dberror.h"
 
 frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMberPs"));

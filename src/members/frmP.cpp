@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/camera.h"
 #include "platform/controls.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 namespace {
 

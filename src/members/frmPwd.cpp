@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/password.h"
 #include "members/memberstore.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPwd"));

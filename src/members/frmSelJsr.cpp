@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 
 frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelJsr"));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -18,7 +19,6 @@
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "core/dberror.h"
 
 namespace {
 

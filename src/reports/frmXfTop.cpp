@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
 #include "reports/reportstore.h"
-#include "core/dberror.h"
 
 frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmXfTop"));

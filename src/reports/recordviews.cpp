@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
 #include "reports/reportstore.h"
-#include "core/dberror.h"
 
 frmRecordView::frmRecordView(journals::Journal journal, const char* name, const QString& caption,
                              const char* listName, QWidget* parent)

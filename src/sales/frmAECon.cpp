@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/settings.h"
 #include "core/shared.h"
@@ -26,7 +27,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "sales/conreceipt.h"
-#include "core/dberror.h"
 #include "settings/frmAESp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -21,7 +22,6 @@
 #include "sales/frmAECon.h"
 #include "sales/frmZl.h"
 #include "sales/salestore.h"
-#include "core/dberror.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -19,7 +20,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "sales/exchangestore.h"
-#include "core/dberror.h"
 
 namespace {
 

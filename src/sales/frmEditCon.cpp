@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/recordstore.h"
-#include "core/dberror.h"
 
 frmEditCon::frmEditCon(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEditCon"));

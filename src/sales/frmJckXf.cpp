@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "members/memberstore.h"
@@ -16,7 +17,6 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/countusestore.h"
-#include "core/dberror.h"
 
 namespace {
 template <typename T>

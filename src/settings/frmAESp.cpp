@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"

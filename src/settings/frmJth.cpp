@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsstore.h"
 

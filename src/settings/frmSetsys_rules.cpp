@@ -8,11 +8,11 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmAECzfa.h"
 #include "settings/frmAEJck.h"
 #include "settings/frmAddEditLv.h"

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmAESp.h"
 #include "settings/frmAESplb.h"
 #include "settings/frmJth.h"

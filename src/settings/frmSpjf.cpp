@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
-#include "core/dberror.h"
 #include "settings/frmS.h"
 #include "settings/frmZdjf.h"
 #include "settings/goodsrules.h"
