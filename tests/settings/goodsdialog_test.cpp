@@ -277,23 +277,46 @@ TEST_F(GoodsDialogTest, EditingGoodsDeletedMeanwhileWritesNothing) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// The category's name for the catalogue's row is read before anything is written: a read that
+// fails, alone or with every other, is shown once and leaves the goods unwritten.
 TEST_F(GoodsDialogTest, AFailedReadBeforeTheWriteShowsItsErrorOnceAndWritesNothing) {
     openCatalogue();
     const QString before = shopDump();
-    onModal([&](QDialog* d) {
-        auto* dlg = static_cast<frmAESp*>(d);
-        fill(dlg, {});
-        {
-            OutsideLock lock;  // the category's name for the list cannot be read
-            dlg->cmdAddEdit->click();
-        }
-        EXPECT_TRUE(dlg->isVisible());
-        d->reject();
-    });
-    sp->cmdAddSp->click();
-    expectOneDbError(prompts, "adding");
-    EXPECT_EQ(shopDump(), before);
-    EXPECT_EQ(sp->lvSp->rowCount(), 2);
+    struct Case {
+        const char* what;
+        const char* breaks;  // SQL that makes the read fail, "" for another program's lock
+        const char* mends;
+        const char* words;  // in the error shown
+    } cases[] = {
+        {"another program holds the file", "", "", "locked"},
+        {"only the categories cannot be read", "ALTER TABLE splb RENAME TO away",
+         "ALTER TABLE away RENAME TO splb", "splb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        onModal([&](QDialog* d) {
+            auto* dlg = static_cast<frmAESp*>(d);
+            fill(dlg, {});
+            if (*c.breaks) {
+                ASSERT_TRUE(succeeded(appdb::conn().execScript(c.breaks)));
+                dlg->cmdAddEdit->click();
+                ASSERT_TRUE(succeeded(appdb::conn().execScript(c.mends)));
+            } else {
+                OutsideLock lock;
+                dlg->cmdAddEdit->click();
+            }
+            EXPECT_TRUE(dlg->isVisible());
+            d->reject();
+        });
+        sp->cmdAddSp->click();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
+        EXPECT_TRUE(prompts.last().contains(c.words)) << prompts.last().toStdString();
+        EXPECT_EQ(shopDump(), before);
+        EXPECT_EQ(sp->lvSp->rowCount(), 2);
+    }
 }
 
 // The purchase price of goods is read by code, in any letter case; a failed read is no price.
