@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "settings/frmSp.h"
+#include "settings/categorybox.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
 
@@ -101,14 +102,7 @@ bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
     add_ = bAdd;
     fromSp_ = bFromSp && sp_;
     Q_ASSERT(bAdd || fromSp_);
-    const auto categories = goodsstore::categories(appdb::conn());
-    if (categories.failed()) {
-        ShowDbError(this, categories);
-        return false;
-    }
-    for (const goodsstore::Category& c : *categories)
-        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
-    comLb->setCurrentIndex(-1);
+    if (!fillCategoryBox(comLb, this)) return false;
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
         cmdAddEdit->setText(QStringLiteral("添加(&A)"));

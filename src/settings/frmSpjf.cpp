@@ -16,6 +16,7 @@
 #include "platform/reportlist.h"
 #include "settings/frmS.h"
 #include "settings/frmZdjf.h"
+#include "settings/categorybox.h"
 #include "settings/goodsrules.h"
 
 frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
@@ -104,15 +105,7 @@ void frmSpjf::ShowSpList(const goodsstore::GoodsQuery& query) {
 }
 
 bool frmSpjf::Form_Load() {
-    const auto categories = goodsstore::categories(appdb::conn());
-    if (categories.failed()) {
-        ShowDbError(this, categories);
-        return false;
-    }
-    for (const goodsstore::Category& c : *categories)
-        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
-    comLb->setCurrentIndex(-1);
-    return true;
+    return fillCategoryBox(comLb, this);
 }
 
 void frmSpjf::comLb_Click() {
