@@ -133,10 +133,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     db::Database check;
-    check.openReadOnly(out + QStringLiteral("/quorix.zdb"), appdb::key());
+    if (const db::Done opened =
+            check.openReadOnly(out + QStringLiteral("/quorix.zdb"), appdb::key());
+        !opened) {
+        std::fprintf(stderr, "the restored shop does not open: %s\n", qPrintable(opened.error()));
+        return 1;
+    }
     t.restart();
-    check.integrityCheck(false);
+    const db::Done checked = check.integrityCheck(false);
     const double whole = seconds(t);
+    if (!checked) {
+        std::fprintf(stderr, "the restored shop is damaged: %s\n", qPrintable(checked.error()));
+        return 1;
+    }
     std::printf(
         "  restore window (copy, whole check, swap, quick check) %6.2f s"
         " (its whole check alone %.2f s)\n",

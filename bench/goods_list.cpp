@@ -20,6 +20,7 @@ namespace {
 bool seed(int goods) {
     db::Database& d = appdb::conn();
     db::Transaction t(d);
+    if (!t.begun()) return false;
     for (int c = 0; c < 50; ++c)
         if (!d.exec("INSERT INTO splb (id, name) VALUES (?, ?)", QStringLiteral("C%1").arg(c),
                     QStringLiteral("类别%1").arg(c)))
@@ -37,7 +38,7 @@ bool seed(int goods) {
             .bind(QStringLiteral("C%1").arg(i % 60));  // some categories are gone
         if (!row.exec()) return false;
     }
-    return t.commit();
+    return !t.commit().failed();
 }
 
 }  // namespace
@@ -56,16 +57,19 @@ int main(int argc, char** argv) {
 
     const double query = medianMs(9, [] {
         const auto rows = goodsstore::goodsList(appdb::conn(), goodsstore::GoodsQuery::all());
-        if (rows.empty()) std::abort();
+        if (rows.failed() || rows->empty()) std::abort();
     });
     frmSp w;
     w.show();
-    const double open = medianMs(5, [&] { w.Form_Load(); });
-    const double fill = medianMs(9, [&] { w.ShowSp(goodsstore::GoodsQuery::all()); });
-    const double category =
-        medianMs(9, [&] { w.ShowSp(goodsstore::GoodsQuery::category(QStringLiteral("C7"))); });
+    const auto timed = [](bool ok) {
+        if (!ok) std::abort();
+    };
+    const double open = medianMs(5, [&] { timed(w.Form_Load()); });
+    const double fill = medianMs(9, [&] { timed(w.ShowSp(goodsstore::GoodsQuery::all())); });
+    const double category = medianMs(
+        9, [&] { timed(w.ShowSp(goodsstore::GoodsQuery::category(QStringLiteral("C7")))); });
     const double search =
-        medianMs(9, [&] { w.ShowSp(goodsstore::GoodsQuery::search(QStringLiteral("99"))); });
+        medianMs(9, [&] { timed(w.ShowSp(goodsstore::GoodsQuery::search(QStringLiteral("99")))); });
 
     std::printf("goods: %d (list shows %d after the last fill)\n", goods, w.lvSp->rowCount());
     std::printf("query of every goods item:      %8.1f ms\n", query);

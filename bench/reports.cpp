@@ -60,8 +60,8 @@ qint64 raw(const char* sql, const QByteArray& a = {}, const QByteArray& b = {}) 
 }
 
 void exec(const char* sql) {
-    if (!appdb::conn().execScript(QString::fromUtf8(sql))) {
-        std::fprintf(stderr, "%s\n", qPrintable(appdb::conn().lastError()));
+    if (const db::Done done = appdb::conn().execScript(QString::fromUtf8(sql)); !done) {
+        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
         std::abort();
     }
 }
@@ -96,6 +96,12 @@ void seedRecharges(int records) {
     if (!t.commit()) std::abort();
     exec("UPDATE xiangxi SET theadmin = 'Clerk' WHERE conid % 3 = 0");
     exec("UPDATE mber SET theadmin = 'Clerk' WHERE rowid % 3 = 0");
+}
+
+// The consumption ranking as its window reads it: recomputed and kept packed.
+bool rank(int* written = nullptr) {
+    const auto rows = reportstore::newRankingRows();
+    return !reportstore::rankInto(appdb::conn(), *rows, written).failed();
 }
 
 }  // namespace
@@ -139,16 +145,16 @@ int main(int argc, char** argv) {
     };
     int written = 0;
     const double firstMs = once([&] {
-        if (!reportstore::rankByConsumption(appdb::conn(), &written)) std::abort();
+        if (!rank(&written)) std::abort();
     });
     const double plainFirst = once([&] {
         exec(plainWay);
         raw(list);
     });
-    if (!reportstore::rankByConsumption(appdb::conn())) return 1;  // the totals in cents again
+    if (!rank()) return 1;  // the totals in cents again
     const double later = medianMs(5, [] {
         int n = -1;
-        if (!reportstore::rankByConsumption(appdb::conn(), &n) || n != 0) std::abort();
+        if (!rank(&n) || n != 0) std::abort();
     });
     const double window = medianMs(5, [] {
         frmXfTop w;

@@ -67,9 +67,10 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
     static const char* const kUnits[] = {"瓶", "袋", "盒", "件", "斤", "包", "个", ""};
     static const char* const kGifts[] = {"保温杯", "雨伞", "毛巾", "购物袋", "抽纸",
                                          "电影票", "餐具", "台历", "钥匙扣", "水杯"};
-    auto failed = [&] {
-        *error = d.lastError();
-        return false;
+    // Whether a write went through; its failure's words go to `error`.
+    auto keep = [&](const db::Done& written) {
+        if (written.failed()) *error = written.error();
+        return !written.failed();
     };
 
     QRandomGenerator rnd(20261217);
@@ -77,7 +78,7 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
     const QDateTime start = now.addDays(-kYears * 365);
     const qint64 span = start.secsTo(now);
     db::Transaction t(d);
-    if (!d.execScript(
+    if (!keep(d.execScript(
             "INSERT INTO admintb (adminname, adminpwd, adminper) VALUES "
             "('店长', '*nopwd*', '1111111111'), ('收银一', '*nopwd*', '1111101110'), "
             "('收银二', '*nopwd*', '1111101110');"
@@ -89,23 +90,23 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
             "INSERT INTO recr (up, down, bl) VALUES (100, 499.99, 5), (500, 100000, 10);"
             "INSERT INTO jckfangan (name, yuan, cishu) VALUES ('洗车十次', 200, 10), "
             "('洗车卡', 50, 2);"
-            "INSERT INTO xfjf (yuan) VALUES (10), (20);"))
-        return failed();
+            "INSERT INTO xfjf (yuan) VALUES (10), (20);")))
+        return false;
     for (int g = 0; g < 10; ++g)
-        if (!d.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)",
-                    QStringLiteral("G%1").arg(g + 1, 2, 10, QLatin1Char('0')),
-                    QString::fromUtf8(kGifts[g]), 200 + 100 * g, 1000))
-            return failed();
+        if (!keep(d.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)",
+                         QStringLiteral("G%1").arg(g + 1, 2, 10, QLatin1Char('0')),
+                         QString::fromUtf8(kGifts[g]), 200 + 100 * g, 1000)))
+            return false;
 
     // Goods in categories; prices from a yuan to a few hundred, most of them cheap.
     std::vector<Goods> goods;
     db::Query cat = d.prepare("INSERT INTO splb (id, name) VALUES (?, ?)");
     for (int c = 0; c < 30; ++c) {
         cat.reset();
-        if (!cat.bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
-                 .bind(QString::fromUtf8(kCategories[c]))
-                 .exec())
-            return failed();
+        if (!keep(cat.bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
+                      .bind(QString::fromUtf8(kCategories[c]))
+                      .exec()))
+            return false;
     }
     db::Query sp = d.prepare(
         "INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
@@ -119,17 +120,17 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
                              .arg(g, 5, 10, QLatin1Char('0')),
                          price, cents(price * (0.6 + rnd.generateDouble() * 0.25)), special});
         sp.reset();
-        if (!sp.bind(goods.back().id)
-                 .bind(QString::fromUtf8(kCategories[c]) + QStringLiteral("商品%1").arg(g))
-                 .bind(kUnits[rnd.bounded(8)])
-                 .bind(price)
-                 .bind(goods.back().cost)
-                 .bind(double(rnd.bounded(500)))
-                 .bind(rnd.bounded(4) == 0 ? 85.0 : 0.0)
-                 .bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
-                 .bind(special ? 2 : -1)
-                 .exec())
-            return failed();
+        if (!keep(sp.bind(goods.back().id)
+                      .bind(QString::fromUtf8(kCategories[c]) + QStringLiteral("商品%1").arg(g))
+                      .bind(kUnits[rnd.bounded(8)])
+                      .bind(price)
+                      .bind(goods.back().cost)
+                      .bind(double(rnd.bounded(500)))
+                      .bind(rnd.bounded(4) == 0 ? 85.0 : 0.0)
+                      .bind(QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0')))
+                      .bind(special ? 2 : -1)
+                      .exec()))
+            return false;
     }
     // Purchases every few months per goods, and now and then a return.
     db::Query jt = d.prepare(
@@ -139,14 +140,14 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
         const bool in = rnd.bounded(20) != 0;
         const double n = double(in ? 20 + rnd.bounded(200) : 1 + rnd.bounded(10));
         jt.reset();
-        if (!jt.bind(goods[std::size_t(rnd.bounded(kGoods))].id)
-                 .bind(in)
-                 .bind(n)
-                 .bind(double(rnd.bounded(500)))
-                 .bind(kAdmins[rnd.bounded(2)])
-                 .bind(db::toText(start.addSecs(span * i / (kGoods * 4 * kYears))))
-                 .exec())
-            return failed();
+        if (!keep(jt.bind(goods[std::size_t(rnd.bounded(kGoods))].id)
+                      .bind(in)
+                      .bind(n)
+                      .bind(double(rnd.bounded(500)))
+                      .bind(kAdmins[rnd.bounded(2)])
+                      .bind(db::toText(start.addSecs(span * i / (kGoods * 4 * kYears))))
+                      .exec()))
+            return false;
     }
 
     // Members join evenly over the years, in card-number order.
@@ -198,7 +199,7 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
             .bind(
                 QStringLiteral("1101011980%1").arg(rnd.bounded(100000000), 8, 10, QLatin1Char('0')))
             .bind(rnd.bounded(20) == 0 ? QStringLiteral("老顾客") : QString());
-        if (!ins.exec()) return failed();
+        if (!keep(ins.exec())) return false;
     }
 
     // Sales in time order, each to the walk-in card or to a member who had joined by then.
@@ -225,7 +226,7 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
         con.bind(walkIn ? QStringLiteral("0000") : cardNo(m)).bind(tp);
         if (tp == 2) {  // count-card uses carry no goods
             con.bind(double(1 + rnd.bounded(3))).bind(0).bind(QString()).bind(when).bind(admin);
-            if (!con.bind(0.0).exec()) return failed();
+            if (!keep(con.bind(0.0).exec())) return false;
             continue;
         }
         lines.clear();
@@ -246,20 +247,20 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
             .bind(when)
             .bind(admin)
             .bind(tp == 1 ? xiaofei : 0.0);
-        if (!con.exec()) return failed();
+        if (!keep(con.exec())) return false;
         const qint64 conid = d.lastInsertId();
         for (const Line& l : lines) {
             line.reset();
-            if (!line.bind(conid)
-                     .bind(l.g->id)
-                     .bind(l.unit)
-                     .bind(l.qty)
-                     .bind(l.total)
-                     .bind(l.g->cost)
-                     .bind(admin)
-                     .bind(when)
-                     .exec())
-                return failed();
+            if (!keep(line.bind(conid)
+                          .bind(l.g->id)
+                          .bind(l.unit)
+                          .bind(l.qty)
+                          .bind(l.total)
+                          .bind(l.g->cost)
+                          .bind(admin)
+                          .bind(when)
+                          .exec()))
+                return false;
         }
     }
 
@@ -284,35 +285,35 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
         if (pick < kRechargesPerMille) {
             const double qian = 100.0 * (1 + rnd.bounded(20));
             rec.reset();
-            if (!rec.bind(cardNo(m))
-                     .bind(qian)
-                     .bind(qian >= 500 ? qian * 1.1 : qian)
-                     .bind(when)
-                     .bind(admin)
-                     .exec())
-                return failed();
+            if (!keep(rec.bind(cardNo(m))
+                          .bind(qian)
+                          .bind(qian >= 500 ? qian * 1.1 : qian)
+                          .bind(when)
+                          .bind(admin)
+                          .exec()))
+                return false;
         } else if (pick < kRechargesPerMille + kCountRechargesPerMille) {
             const int blocks = 1 + rnd.bounded(3);
             jck.reset();
-            if (!jck.bind(cardNo(m))
-                     .bind(200.0 * blocks)
-                     .bind(10 * blocks)
-                     .bind(when)
-                     .bind(admin)
-                     .exec())
-                return failed();
+            if (!keep(jck.bind(cardNo(m))
+                          .bind(200.0 * blocks)
+                          .bind(10 * blocks)
+                          .bind(when)
+                          .bind(admin)
+                          .exec()))
+                return false;
         } else {
             const int g = rnd.bounded(10);
             const int n = 1 + rnd.bounded(2);
             ex.reset();
-            if (!ex.bind(cardNo(m))
-                     .bind(QString::fromUtf8(kGifts[g]))
-                     .bind(n)
-                     .bind((200 + 100 * g) * n)
-                     .bind(when)
-                     .bind(admin)
-                     .exec())
-                return failed();
+            if (!keep(ex.bind(cardNo(m))
+                          .bind(QString::fromUtf8(kGifts[g]))
+                          .bind(n)
+                          .bind((200 + 100 * g) * n)
+                          .bind(when)
+                          .bind(admin)
+                          .exec()))
+                return false;
         }
     }
     // Reminders: weekly on every weekday, or once on a day long past.
@@ -323,7 +324,7 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
         const bool weekly = i % 2 == 0;
         const bool contacted = rnd.bounded(4) == 0;
         tx.reset();
-        if (!tx.bind(cardNo(rnd.bounded(members)))
+        if (!keep(tx.bind(cardNo(rnd.bounded(members)))
                  .bind(weekly ? QStringLiteral("每周回访，询问用后感受")
                               : QStringLiteral("生日祝福"))
                  .bind(weekly ? 1 : 0)
@@ -331,16 +332,17 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
                               : start.date().addDays(rnd.bounded(365)).toString(Qt::ISODate))
                  .bind(contacted)
                  .bind(contacted ? QStringLiteral("已回访") : QString())
-                 .bind(kAdmins[rnd.bounded(4)])
-                 .exec())
-            return failed();
+                      .bind(kAdmins[rnd.bounded(4)])
+                      .exec()))
+            return false;
     }
     // What the main window keeps on each member: the accumulated consumption and the last sale.
-    if (!d.execScript("UPDATE mber SET allcon = (SELECT round(total(xiaofei), 2) FROM con "
-                      "WHERE con.userid = mber.id), lastcon = (SELECT max(createtime) FROM con "
-                      "WHERE con.userid = mber.id)"))
-        return failed();
-    if (!t.commit()) return failed();
+    if (!keep(
+            d.execScript("UPDATE mber SET allcon = (SELECT round(total(xiaofei), 2) FROM con "
+                         "WHERE con.userid = mber.id), lastcon = (SELECT max(createtime) FROM con "
+                         "WHERE con.userid = mber.id)")))
+        return false;
+    if (!keep(t.commit())) return false;
     return true;
 }
 

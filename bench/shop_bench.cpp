@@ -88,12 +88,18 @@ bool ensureShop(const QString& dir, int members, int sales) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    appdb::conn().execScript(QStringLiteral("PRAGMA cache_size = -1000000;"));
+    // A smaller cache only makes the seeding slower.
+    (void)appdb::conn().execScript(QStringLiteral("PRAGMA cache_size = -1000000;"));
     if (!seeding::fill(appdb::conn(), members, sales, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    appdb::conn().execScript(QStringLiteral("ANALYZE; PRAGMA cache_size = -131072;"));
+    if (const db::Done done =
+            appdb::conn().execScript(QStringLiteral("ANALYZE; PRAGMA cache_size = -131072;"));
+        !done) {
+        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
+        return false;
+    }
     appdb::conn().close();
     if (!seeded.open(QIODevice::WriteOnly)) return false;
     seeded.write(mark.toUtf8());
@@ -434,8 +440,8 @@ void print(const std::vector<Result>& results) {
 // The shop opened afresh, as a new start of the program finds it: SQLite's page cache empty.
 void reopenShop() {
     appdb::conn().close();
-    if (!appdb::conn().open(paths::dbFile(), appdb::key())) {
-        std::fprintf(stderr, "%s\n", qPrintable(appdb::conn().lastError()));
+    if (const db::Done opened = appdb::conn().open(paths::dbFile(), appdb::key()); !opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
         std::exit(1);
     }
 }

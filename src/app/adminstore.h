@@ -4,11 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 struct AdminRow {
     QString name;  // as stored
@@ -23,20 +20,20 @@ inline const QString kBuiltIn = QStringLiteral("admin");
 // Every right allowed: what a new administrator gets.
 inline const QString kAllRights = QStringLiteral("1111111111");
 
-// Every name, in table order; `ok` false when the read failed.
-QStringList names(db::Database& d, bool* ok = nullptr);
-// The row whose name equals `name` without regard to letter case.
-std::optional<AdminRow> find(db::Database& d, const QString& name);
+// Every name, in table order; or a failed read.
+db::Read<QStringList> names(db::Database& d);
+// The row whose name equals `name` without regard to letter case; no such row; or a failed read.
+db::Read<AdminRow> find(db::Database& d, const QString& name);
 
 // Adds an administrator with every right; `typedPwd` is stored as password::forAdmin gives it.
-bool add(db::Database& d, const QString& name, const QString& typedPwd);
-// These change the row named `name` (letter case ignored); false when the write failed.
-bool setRights(db::Database& d, const QString& name, const QString& per);
-bool setPassword(db::Database& d, const QString& name, const QString& typedPwd);
+db::Done add(db::Database& d, const QString& name, const QString& typedPwd);
+// These change the row named `name` (letter case ignored).
+db::Done setRights(db::Database& d, const QString& name, const QString& per);
+db::Done setPassword(db::Database& d, const QString& name, const QString& typedPwd);
 // After a successful login: the password hashed again with today's rounds, only while the row
 // still holds the hash `was` that was checked.
-bool upgradePassword(db::Database& d, const QString& name, const QString& was,
-                     const QString& typedPwd);
-bool remove(db::Database& d, const QString& name);
+db::Done upgradePassword(db::Database& d, const QString& name, const QString& was,
+                         const QString& typedPwd);
+db::Done remove(db::Database& d, const QString& name);
 
 }  // namespace adminstore

@@ -14,6 +14,7 @@
 #include "app/conpanel.h"
 #include "app/frmMain.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/shared.h"
 #include "members/member.h"
 #include "platform/clock.h"
@@ -25,7 +26,6 @@
 #include "platform/reportrows.h"
 #include "sales/frmEditCon.h"
 #include "sales/recordstore.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ void ChaConPanel::build(QWidget* body) {
     connect(cmdSearchCon, &QPushButton::clicked, this, &ChaConPanel::cmdSearchCon_Click);
     connect(cmdDelCon, &QPushButton::clicked, this, &ChaConPanel::cmdDelCon_Click);
     connect(cmdEditCon, &QPushButton::clicked, this, &ChaConPanel::cmdEditCon_Click);
-    connect(lvXF, &ReportList::readFailed, this, [this] { ShowDbError(w_.window()); });
+    connect(lvXF, &ReportList::readFailed, this,
+            [this](const db::Done& why) { ShowDbError(w_.window(), why); });
     // The consumption panel's records offer their deletion on a right click.
     ReportList* lvInfo = w_.con->lvInfo;
     connect(lvInfo, &ReportList::rowRightClicked, this, [this, lvInfo](int, const QPoint& at) {
@@ -155,7 +156,7 @@ void ChaConPanel::cmdSearchCon_Click() {
     // A year of records keeps them packed and formats the rows shown; the first page shows at
     // once, the others follow between events.
     auto cursor = std::make_shared<recordstore::Cursor>(f);
-    const bool read =
+    const db::Done read =
         lvXF->refillInSteps(std::make_unique<QueryRows>(
                                 [](const PackedRow& r) { return queryRow(recordstore::rowAt(r)); }),
                             [cursor](QueryRows& rows, int limit) {
@@ -163,22 +164,23 @@ void ChaConPanel::cmdSearchCon_Click() {
                             });
     if (!read) {
         lvXF->clear();
-        ShowDbError(w_.window());
+        ShowDbError(w_.window(), read);
     }
     cmdSearchCon->setEnabled(true);
 }
 
 bool ChaConPanel::deleteRecord(qint64 conid) {
-    const recordstore::Deletion d = recordstore::remove(appdb::conn(), conid);
-    switch (d.outcome) {
+    const auto d = recordstore::remove(appdb::conn(), conid);
+    if (d.failed()) {
+        ShowDbError(w_.window(), d);
+        return false;
+    }
+    switch (d->outcome) {
         case recordstore::Deleted::Done:
         case recordstore::Deleted::NoRecord:
             return true;
         case recordstore::Deleted::Refused:
-            prompt::warn(w_.window(), d.refusal);
-            return false;
-        case recordstore::Deleted::Failed:
-            ShowDbError(w_.window());
+            prompt::warn(w_.window(), d->refusal);
             return false;
     }
     return false;

@@ -7,6 +7,7 @@
 
 #include "app/conpanel.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/frmMberPs.h"
 #include "members/frmPwd.h"
 #include "members/frmShowP.h"
@@ -18,7 +19,6 @@
 #include "sales/frmAECon.h"
 #include "sales/frmDhwp.h"
 #include "sales/frmJckXf.h"
-#include "settings/dberror.h"
 
 void ConPanel::Open() {
     txtChaID->clear();
@@ -66,7 +66,7 @@ std::optional<Member> ConPanel::usableMember() {
     if (!memberNamed()) return std::nullopt;
     auto m = memberstore::load(appdb::conn(), nowMber_);
     if (m.failed()) {
-        ShowDbError(window());
+        ShowDbError(window(), m);
         return std::nullopt;
     }
     if (!m) {
@@ -113,10 +113,10 @@ void ConPanel::cmdPs_Click() {
     if (!memberNamed()) return;
     const auto found = memberstore::exists(appdb::conn(), nowMber_);
     if (found.failed()) {
-        ShowDbError(window());
+        ShowDbError(window(), found);
         return;
     }
-    if (!found) {
+    if (!*found) {
         prompt::warn(window(), QStringLiteral("卡号不存在！"));
         return;
     }
@@ -129,7 +129,7 @@ void ConPanel::cmdZp_Click() {
     // A card that has gone shows an empty viewer.
     const auto m = memberstore::load(appdb::conn(), nowMber_);
     if (m.failed()) {
-        ShowDbError(window());
+        ShowDbError(window(), m);
         return;
     }
     frmShowP viewer(window());

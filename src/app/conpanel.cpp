@@ -13,6 +13,7 @@
 
 #include "app/mainpanels.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/settings.h"
 #include "core/shared.h"
 #include "members/member.h"
@@ -24,7 +25,6 @@
 #include "platform/reportrows.h"
 #include "sales/salerules.h"
 #include "sales/salestore.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ void ConPanel::ShowMber(const QString& id) {
     lvXiangxi->clear();
     db::Database& d = appdb::conn();
     const auto m = memberstore::load(d, id);
-    if (m.failed()) ShowDbError(window());
+    if (m.failed()) ShowDbError(window(), m);
     if (!m) return;
 
     lblID->setText(QStringLiteral("会员卡号：") + m->id);
@@ -246,17 +246,21 @@ void ConPanel::ShowMber(const QString& id) {
     if (!refusal.isEmpty()) prompt::warn(window(), refusal);
 
     const auto totals = salestore::recordTotals(d, id);
-    if (totals.failed()) ShowDbError(window());
     const salestore::RecordTotals sum = totals.value_or({});
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(sum.count));
     lblXfje->setText(m->tp == CardKind::Jck
                          ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
                          : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
+    nowMber_ = id;
+    if (totals.failed()) {  // the records would fail the same way: one message is enough
+        ShowDbError(window(), totals);
+        return;
+    }
     // The checkout's points threshold reads this total; a failed write must not pass unseen. It
     // is written only when it changed: a sale already wrote its own.
-    if (totals && sum.total != m->allcon && !memberstore::setAllcon(d, id, sum.total))
-        ShowDbError(window());
-    nowMber_ = id;
+    if (sum.total != m->allcon)
+        if (const db::Done w = memberstore::setAllcon(d, id, sum.total); !w)
+            ShowDbError(window(), w);
     // Filling the list selects its newest record, whose goods lines then show.
     showRecords(id, m->tp);
 }
@@ -276,28 +280,31 @@ void ConPanel::showRecords(const QString& id, CardKind tp) {
     // read ends the list, and the error shows once the view is done asking.
     struct Reading {
         salestore::RecordCursor cursor;
-        bool failed = false;
+        db::Read<int> last;
     };
     auto reading = std::make_shared<Reading>();
     reading->cursor.userid = id;
     QPointer<ConPanel> self(this);
     rows->more = [reading, self](QueryRows& into) {
-        const int n = salestore::nextRecords(appdb::conn(), reading->cursor, kRecordPage, into);
-        if (n < 0 && reading->cursor.started && self)
-            QTimer::singleShot(0, self, [self] { ShowDbError(self->window()); });
-        reading->failed = n < 0;
+        reading->last = salestore::nextRecords(appdb::conn(), reading->cursor, kRecordPage, into);
+        const db::Read<int>& n = reading->last;
+        if (n.failed() && reading->cursor.started && self)
+            QTimer::singleShot(0, self, [self, n] { ShowDbError(self->window(), n); });
         return n == kRecordPage;
     };
     lvInfo->refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
-    if (reading->failed) ShowDbError(window());
+    if (reading->last.failed()) ShowDbError(window(), reading->last);
 }
 
 void ConPanel::ShowXiangxi(const QString& conid) {
+    const auto lines = salestore::goodsLines(appdb::conn(), conid.toLongLong());
     std::vector<QStringList> rows;
-    for (const salestore::GoodsLine& g : salestore::goodsLines(appdb::conn(), conid.toLongLong()))
-        rows.push_back({g.name, num::fmt(g.danjia) + QStringLiteral("元"), num::fmt(g.shuliang),
-                        num::fmt(g.heji) + QStringLiteral("元")});
+    if (!lines.failed())
+        for (const salestore::GoodsLine& g : *lines)
+            rows.push_back({g.name, num::fmt(g.danjia) + QStringLiteral("元"), num::fmt(g.shuliang),
+                            num::fmt(g.heji) + QStringLiteral("元")});
     lvXiangxi->setRows(std::move(rows));
+    if (lines.failed()) ShowDbError(window(), lines);
 }
 
 void ConPanel::ReNowMber() {
@@ -356,14 +363,13 @@ void ConPanel::clearMember() {
 // ---- the member search ----
 
 void ConPanel::cmdCha_Click() {
-    bool ok = true;
-    const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit, &ok);
-    if (!ok) {
+    const auto read = memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit);
+    if (read.failed()) {
         picSel->hide();
-        ShowDbError(window());
+        ShowDbError(window(), read);
         return;
     }
+    const std::vector<memberstore::Found>& found = *read;
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
     lvSel->setRows(std::move(rows));

@@ -13,11 +13,11 @@
 #include "app/frmChPwd.h"
 #include "app/frmNewAdmin.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "core/shared.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 namespace {
 // The ten rights and their list texts, in the order of the permission string.
@@ -48,7 +48,7 @@ static_assert(inStringOrder());
 
 void openAdmins(QWidget* parent) {
     frmAdmin w(parent);
-    modal::exec(&w);
+    if (w.Loaded) modal::exec(&w);
 }
 
 void openMyPassword(QWidget* parent) {
@@ -123,7 +123,7 @@ frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent) {
     // Esc closes the window through reject(), as this button does.
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    ShowAdmin();
+    Loaded = ShowAdmin();
 }
 
 QString frmAdmin::selectedName() const {
@@ -131,11 +131,17 @@ QString frmAdmin::selectedName() const {
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-void frmAdmin::ShowAdmin() {
+bool frmAdmin::ShowAdmin() {
+    const auto names = adminstore::names(appdb::conn());
+    if (names.failed()) {
+        ShowDbError(this, names);
+        return false;
+    }
     filling_ = true;
     lstAdmin->clear();
-    lstAdmin->addItems(adminstore::names(appdb::conn()));
+    lstAdmin->addItems(*names);
     filling_ = false;
+    return true;
 }
 
 void frmAdmin::selectAdmin(int row) {
@@ -151,6 +157,11 @@ void frmAdmin::lstAdmin_Click() {
     lblper->setText(name + QStringLiteral("的权限："));
     lstPer->setEnabled(true);
     const auto row = adminstore::find(appdb::conn(), name);
+    if (row.failed()) {  // rights that cannot be read are not offered for editing
+        lstPer->setEnabled(false);
+        ShowDbError(this, row);
+        return;
+    }
     const QString per = row ? row->per : QString();
     filling_ = true;
     for (int i = 0; i < lstPer->count(); ++i)
@@ -170,14 +181,13 @@ void frmAdmin::lstPer_Click() {
     for (int i = 0; i < lstPer->count(); ++i)
         per += lstPer->item(i)->checkState() == Qt::Checked ? u'1' : u'0';
     db::Database& d = appdb::conn();
-    if (!adminstore::setRights(d, name, per)) ShowDbError(this);
+    if (const db::Done w = adminstore::setRights(d, name, per); !w) ShowDbError(this, w);
 }
 
 void frmAdmin::cmdAddAdmin_Click() {
     frmNewAdmin dlg(this);
     modal::exec(&dlg);
-    if (!dlg.IsOK) return;
-    ShowAdmin();
+    if (!dlg.IsOK || !ShowAdmin()) return;
     selectAdmin(lstAdmin->count() - 1);
 }
 
@@ -192,12 +202,11 @@ void frmAdmin::cmdDelAdmin_Click() {
                      QStringLiteral("删除确认"), false))
         return;
     db::Database& d = appdb::conn();
-    if (!adminstore::remove(d, name)) {
-        ShowDbError(this);
+    if (const db::Done w = adminstore::remove(d, name); !w) {
+        ShowDbError(this, w);
         return;
     }
-    ShowAdmin();
-    selectAdmin(0);
+    if (ShowAdmin()) selectAdmin(0);
 }
 
 void frmAdmin::cmdChPwd_Click() {

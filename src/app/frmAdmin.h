@@ -18,6 +18,9 @@ class frmAdmin : public QDialog {
     Q_OBJECT
 public:
     explicit frmAdmin(QWidget* parent = nullptr);
+    // False when the administrators could not be read (shown already): the window is not to be
+    // opened.
+    bool Loaded = false;
 
     QListWidget* lstAdmin;
     QLabel* lblper;
@@ -32,7 +35,8 @@ public:
     void cmdChPwd_Click();
 
 private:
-    void ShowAdmin();
+    // Lists the administrators; false when the read failed (shown already; the list stays).
+    bool ShowAdmin();
     void lstAdmin_Click();
     void lstPer_Click();
     // Selects row `row` of lstAdmin and shows its rights.

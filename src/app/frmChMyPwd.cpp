@@ -7,10 +7,10 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/password.h"
 #include "core/session.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChMyPwd"));
@@ -40,6 +40,10 @@ void frmChMyPwd::cmdOK_Click() {
     db::Database& d = appdb::conn();
     const QString me = session().AdminName;
     const auto row = adminstore::find(d, me);
+    if (row.failed()) {
+        ShowDbError(this, row);
+        return;
+    }
     // The administrators window lets one delete one's own row while logged in.
     if (!row) {
         prompt::warn(this, QStringLiteral("当前管理员已不存在，无法修改密码！"));
@@ -49,8 +53,8 @@ void frmChMyPwd::cmdOK_Click() {
         prompt::warn(this, QStringLiteral("您输入的旧密码不正确！"));
         return;
     }
-    if (!adminstore::setPassword(d, me, txtPwd->text())) {
-        ShowDbError(this);
+    if (const db::Done w = adminstore::setPassword(d, me, txtPwd->text()); !w) {
+        ShowDbError(this, w);
         return;
     }
     prompt::info(this, QStringLiteral("密码修改成功！"));

@@ -7,8 +7,8 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
     setObjectName(QStringLiteral("frmChPwd"));
@@ -34,8 +34,8 @@ void frmChPwd::cmdOK_Click() {
         return;
     }
     db::Database& d = appdb::conn();
-    if (!adminstore::setPassword(d, name_, txtPwd->text())) {
-        ShowDbError(this);
+    if (const db::Done w = adminstore::setPassword(d, name_, txtPwd->text()); !w) {
+        ShowDbError(this, w);
         return;
     }
     prompt::info(this, QStringLiteral("密码修改成功！"));

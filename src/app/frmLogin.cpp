@@ -14,6 +14,7 @@
 #include "app/skin.h"
 #include "app/startup.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/password.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -103,6 +104,10 @@ bool frmLogin::Form_Load() {
 void frmLogin::cmdLogin_Click() {
     const QString name = comAdminID->currentText();
     const auto row = adminstore::find(appdb::conn(), name);
+    if (row.failed()) {  // never "wrong password"
+        ShowDbError(this, row);
+        return;
+    }
     if (!row || !password::adminAccepts(txtAdminPWD->text(), row->pwd)) {
         LoginFail();
         return;
@@ -110,7 +115,7 @@ void frmLogin::cmdLogin_Click() {
     // A hash made with fewer rounds than today's is made again; failing that, the old one still
     // serves.
     if (password::needsRehash(row->pwd))
-        adminstore::upgradePassword(appdb::conn(), row->name, row->pwd, txtAdminPWD->text());
+        (void)adminstore::upgradePassword(appdb::conn(), row->name, row->pwd, txtAdminPWD->text());
     Session& s = session();
     s.AdminName = name;
     s.AdminPer = row->per;

@@ -22,7 +22,9 @@
 #include "contact/frmDx.h"
 #include "contact/frmShowTx.h"
 #include "contact/frmTx.h"
+#include "contact/reminderstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/install.h"
 #include "core/paths.h"
 #include "core/session.h"
@@ -37,7 +39,6 @@
 #include "reports/frmGk.h"
 #include "reports/frmXfTop.h"
 #include "reports/recordviews.h"
-#include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/opensettings.h"
 
@@ -90,7 +91,9 @@ void frmMain::Form_Load() {
     ShowToolbarForSkin();
     chaPanel->Preset();
 
-    const bool showTx = sysinfo::read(appdb::conn(), QStringLiteral("tx")) == QStringLiteral("yes");
+    // A failed read opens no reminders and adds no message of its own: the settings, read right
+    // after on the same file, tell of the failure.
+    const bool showTx = reminderstore::showAtLogin(appdb::conn()) == true;
     ReloadSettingsCache();
     backupClock_ = BackupClock();
     TimeBak->start();
@@ -199,7 +202,7 @@ void frmMain::wireEntries() {
     });
     wire(mnuDxqf, [this] { openSms(this); });
 
-    wire(mnuGktj, [this] { showModal<frmGk>(this); });
+    wire(mnuGktj, [this] { openOverview(this); });
     wire(mnuCzbb, [this] { showModal<frmRectb>(this); });
     wire(mnuJckCzJl, [this] { showModal<frmJckCzTb>(this); });
     wire(mnuDhwp, [this] { showModal<frmExtb>(this); });
@@ -336,9 +339,8 @@ void frmMain::dataReplaced() {
 void frmMain::mnuUI_Click(int index) {
     for (int i = 0; i < skin::kCount; ++i) mnuUI[i]->setChecked(i == index);
     // A failed write is told: the look changes now, but would not come back after a restart.
-    if (sysinfo::update(appdb::conn(), QStringLiteral("ui"), QString::number(index)) ==
-        sysinfo::Written::Failed)
-        ShowDbError(this);
+    const auto w = sysinfo::update(appdb::conn(), QStringLiteral("ui"), QString::number(index));
+    if (w.failed()) ShowDbError(this, w);
     session().UiIndex = index;
     SetSkin();
     if (index == skin::kNoSkin) ReloadSettingsCache();
@@ -347,9 +349,8 @@ void frmMain::mnuUI_Click(int index) {
 
 void frmMain::mnuAero_Click(int index) {
     const bool on = index == 0;
-    if (sysinfo::update(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on)) ==
-        sysinfo::Written::Failed)
-        ShowDbError(this);
+    const auto w = sysinfo::update(appdb::conn(), QStringLiteral("aero"), sysinfo::flag(on));
+    if (w.failed()) ShowDbError(this, w);
     mnuAero[0]->setChecked(on);
     mnuAero[1]->setChecked(!on);
     session().AeroOn = on;

@@ -7,8 +7,8 @@
 #include "app/adminforms.h"
 #include "app/adminstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 #include "settings/rulechecks.h"
 
 frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
@@ -45,14 +45,19 @@ void frmNewAdmin::cmdAdd_Click() {
         return;
     }
     db::Database& d = appdb::conn();
-    if (adminstore::find(d, name)) {
+    const auto found = adminstore::find(d, name);
+    if (found.failed()) {
+        ShowDbError(this, found);
+        return;
+    }
+    if (found) {
         prompt::warn(this, QStringLiteral("您输入的管理员用户名已存在，请重新输入！"));
         txtName->selectAll();
         txtName->setFocus();
         return;
     }
-    if (!adminstore::add(d, name, txtPwd->text())) {
-        ShowDbError(this);
+    if (const db::Done w = adminstore::add(d, name, txtPwd->text()); !w) {
+        ShowDbError(this, w);
         return;
     }
     IsOK = true;

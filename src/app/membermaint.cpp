@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "app/memberpanel.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/shared.h"
 #include "members/frmAEMber.h"
@@ -12,7 +13,6 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 
 namespace {
 const QString kNoEdit = QStringLiteral("卡号0000（无卡用户）为系统自带卡号，不能进行修改！");
@@ -58,9 +58,8 @@ void MemberPanel::mnuEditMber_Click() {
 }
 
 bool MemberPanel::deleteMember(const QString& id) {
-    bool found = false;
-    if (!memberstore::deleteMember(appdb::conn(), id, &found)) {
-        ShowDbError(&w_);
+    if (const auto deleted = memberstore::deleteMember(appdb::conn(), id); deleted.failed()) {
+        ShowDbError(&w_, deleted);
         return false;
     }
     if (mainLink()) mainLink()->memberGone(id);
@@ -100,10 +99,10 @@ void MemberPanel::mnuDelMber_Click() {
     }
     const auto found = memberstore::exists(appdb::conn(), id);
     if (found.failed()) {
-        ShowDbError(&w_);
+        ShowDbError(&w_, found);
         return;
     }
-    if (!found) {
+    if (!*found) {
         prompt::warn(&w_, QStringLiteral("此卡号不存在！"));
         return;
     }
@@ -121,10 +120,10 @@ void MemberPanel::mnuLMber_Click() {
     }
     const auto found = memberstore::exists(d, oldId);
     if (found.failed()) {
-        ShowDbError(&w_);
+        ShowDbError(&w_, found);
         return;
     }
-    if (!found) {
+    if (!*found) {
         prompt::warn(&w_, QStringLiteral("您输入的旧卡号不存在！"));
         return;
     }
@@ -138,12 +137,17 @@ void MemberPanel::mnuLMber_Click() {
         prompt::warn(&w_, kNoEdit);
         return;
     }
-    if (memberstore::numberTaken(d, oldId, newId)) {
+    const auto taken = memberstore::numberTaken(d, oldId, newId);
+    if (taken.failed()) {
+        ShowDbError(&w_, taken);
+        return;
+    }
+    if (*taken) {
         prompt::warn(&w_, QStringLiteral("此卡号已经存在！"));
         return;
     }
-    if (!memberstore::renumber(d, oldId, newId)) {
-        ShowDbError(&w_);
+    if (const db::Done w = memberstore::renumber(d, oldId, newId); !w) {
+        ShowDbError(&w_, w);
         return;
     }
     if (mainLink() && oldId.compare(newId, Qt::CaseInsensitive) != 0) mainLink()->memberGone(oldId);

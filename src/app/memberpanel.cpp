@@ -10,6 +10,7 @@
 
 #include "app/frmMain.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/shared.h"
 #include "members/frmJckCz.h"
 #include "members/frmJfkToCzk.h"
@@ -22,7 +23,6 @@
 #include "platform/reportlist.h"
 #include "reports/frmXfTop.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
 
 MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
     build(body);
@@ -81,7 +81,8 @@ void MemberPanel::build(QWidget* body) {
         if (!filling_) lvMber_ItemClick(row);
     });
     connect(lvMber, &ReportList::rowClicked, this, &MemberPanel::lvMber_ItemClick);
-    connect(lvMber, &ReportList::readFailed, this, [this] { ShowDbError(w_.window()); });
+    connect(lvMber, &ReportList::readFailed, this,
+            [this](const db::Done& why) { ShowDbError(w_.window(), why); });
     connect(lvMber, &ReportList::rowRightClicked, this, [this](int, const QPoint& at) {
         if (lvMber->rowCount() > 0) w_.mnulvMber->popup(at);
     });
@@ -93,12 +94,12 @@ void MemberPanel::ListMber(const memberstore::MemberQuery& q) {
     filling_ = true;
     // The first page shows at once; the rest of a long list follows between events.
     auto cursor = std::make_shared<memberstore::ListCursor>(q);
-    const bool read = lvMber->refillInSteps(
+    const db::Done read = lvMber->refillInSteps(
         memberstore::newListRows(clk::today()), [cursor](QueryRows& rows, int limit) {
             return memberstore::nextListed(appdb::conn(), *cursor, limit, rows);
         });
     filling_ = false;
-    if (!read) ShowDbError(w_.window());
+    if (!read) ShowDbError(w_.window(), read);
 }
 
 void MemberPanel::ListAgain() {
@@ -126,8 +127,8 @@ void MemberPanel::lvMber_ItemClick(int row) {
 
 void MemberPanel::mnuXfphb_Click() {
     const auto any = reportstore::anyMember(appdb::conn());
-    if (!any) {
-        ShowDbError(&w_);
+    if (any.failed()) {
+        ShowDbError(&w_, any);
         return;
     }
     if (!*any) {
@@ -171,7 +172,7 @@ void MemberPanel::cmdCz_Click() {
         conv.SetID(id);
         modal::exec(&conv);
         const auto m = memberstore::load(appdb::conn(), id);
-        if (m.failed()) return ShowDbError(&w_);
+        if (m.failed()) return ShowDbError(&w_, m);
         if (m && m->tp == CardKind::Czk) openRecNow(id);
     } else if (kind == kindName(CardKind::Jck)) {
         frmJckCz dlg(&w_);

@@ -22,17 +22,17 @@ std::optional<StartupData> load(QString* error) {
     if (!d.isOpen() && !appdb::open(error)) return std::nullopt;
     StartupData data;
     // A read that fails (another program holding the file) says so, never "missing".
-    const auto failed = [&] {
-        *error = QStringLiteral("读取数据库时出现错误，程序无法启动：\n%1").arg(d.lastError());
+    const auto failed = [&](const db::Status& read) {
+        *error = QStringLiteral("读取数据库时出现错误，程序无法启动：\n%1").arg(read.error());
         return std::nullopt;
     };
-    bool ok = true;
-    data.adminNames = adminstore::names(d, &ok);
-    if (!ok) return failed();
+    const auto names = adminstore::names(d);
+    if (names.failed()) return failed(names);
+    data.adminNames = *names;
     const auto ui = sysinfo::read(d, QStringLiteral("ui"));
-    if (ui.failed()) return failed();
+    if (ui.failed()) return failed(ui);
     const auto aero = sysinfo::read(d, QStringLiteral("aero"));
-    if (aero.failed()) return failed();
+    if (aero.failed()) return failed(aero);
     if (!ui || !aero) {
         *error = QStringLiteral("数据库中缺少设置项“%1”，程序无法启动。")
                      .arg(!ui ? QStringLiteral("ui") : QStringLiteral("aero"));

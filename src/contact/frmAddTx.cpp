@@ -11,12 +11,12 @@
 #include "contact/dueeditor.h"
 #include "contact/reminderstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "members/memberstore.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -96,15 +96,14 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAddTx::cmdFind_Click() {
-    bool ok = true;
-    const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit, &ok);
-    if (!ok) {
+    const auto read = memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit);
+    if (read.failed()) {
         lvSel->clear();
         picSel->hide();
-        ShowDbError(this);
+        ShowDbError(this, read);
         return;
     }
+    const std::vector<memberstore::Found>& found = *read;
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name});
     lvSel->setRows(std::move(rows));
@@ -148,8 +147,8 @@ void frmAddTx::cmdAdd_Click() {
     if (!due->take(txtCon, &r)) return;
     r.mberid = MberID;
     r.theadmin = session().AdminName;
-    if (!reminderstore::add(appdb::conn(), r)) {
-        ShowDbError(this);
+    if (const db::Done w = reminderstore::add(appdb::conn(), r); !w) {
+        ShowDbError(this, w);
         return;
     }
     prompt::info(this, QStringLiteral("事件提醒增加成功！"));

@@ -15,6 +15,7 @@
 #include "contact/smsrules.h"
 #include "contact/smsstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/install.h"
 #include "core/session.h"
 #include "core/shared.h"
@@ -26,7 +27,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
-#include "settings/dberror.h"
 
 namespace {
 // The search offers at most this many members, the walk-in card counted.
@@ -156,11 +156,13 @@ void frmDx::cmdFind_Click() {
     // The first page shows at once, the rest follows between events; every row comes checked.
     auto cursor =
         std::make_shared<smsstore::RecipientCursor>(sms::readFilter(filterInputs(), today), today);
-    if (!lvMber->refillInSteps(smsstore::newRecipientRows(), [cursor](QueryRows& rows, int limit) {
+    const db::Done read =
+        lvMber->refillInSteps(smsstore::newRecipientRows(), [cursor](QueryRows& rows, int limit) {
             return smsstore::nextRecipients(appdb::conn(), *cursor, limit, rows);
-        })) {
+        });
+    if (!read) {
         lvMber->clear();
-        ShowDbError(this);
+        ShowDbError(this, read);
     }
 }
 
@@ -174,16 +176,14 @@ void frmDx::cmdShowAll_Click() {
 
 void frmDx::cmdSearch_Click() {
     lvSel->clear();
-    bool ok = true;
-    const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit, &ok);
-    if (!ok) {
+    const auto found = memberstore::findMembers(appdb::conn(), txtIDName->text(), kSearchLimit);
+    if (found.failed()) {
         picSel->hide();
-        ShowDbError(this);
+        ShowDbError(this, found);
         return;
     }
     std::vector<QStringList> rows;
-    for (const memberstore::Found& f : found)
+    for (const memberstore::Found& f : *found)
         if (f.id != kWalkInId) rows.push_back({f.id, f.name, kindName(f.tp)});
     if (rows.size() == 1) {
         picSel->hide();
@@ -214,7 +214,7 @@ void frmDx::AddMberToList(const QString& id) {
     if (lvMber->findRow(id) >= 0) return;
     const db::Read<Member> m = memberstore::load(appdb::conn(), id);
     if (m.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, m);
         return;
     }
     if (!m || m->tel.isEmpty()) return;

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "contact/frmDx.h"
+#include "core/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/passwordbox.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -152,7 +152,8 @@ void frmDx::build() {
     on(cmdStop, &frmDx::cmdStop_Click);
     connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
     connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
-    connect(lvMber, &ReportList::readFailed, this, [this] { ShowDbError(this); });
+    connect(lvMber, &ReportList::readFailed, this,
+            [this](const db::Done& why) { ShowDbError(this, why); });
 }
 
 QWidget* frmDx::buildLoginPanels() {

@@ -13,8 +13,8 @@
 #include "contact/frmAddTx.h"
 #include "contact/reminderstore.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/memberstore.h"
-#include "settings/dberror.h"
 
 frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEditTx"));
@@ -78,7 +78,7 @@ bool frmEditTx::SetTxID(const QString& id) {
     TxID = id;
     const db::Read<reminderstore::Reminder> r = reminderstore::load(appdb::conn(), id.toLongLong());
     if (r.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, r);
         return false;
     }
     if (!r) return true;
@@ -88,8 +88,11 @@ bool frmEditTx::SetTxID(const QString& id) {
     txtJieguo->setText(r->jieguo);
     // A card that is gone leaves the label as it was.
     const db::Read<Member> m = memberstore::load(appdb::conn(), r->mberid);
+    if (m.failed()) {
+        ShowDbError(this, m);
+        return false;
+    }
     if (m) lblIDName->setText(memberCaption(r->mberid, m->name));
-    if (m.failed()) ShowDbError(this);
     return true;
 }
 
@@ -99,8 +102,8 @@ void frmEditTx::cmdOK_Click() {
     r.id = TxID.toLongLong();
     r.zhuangtai = OpLx[1]->isChecked();
     r.jieguo = txtJieguo->text();
-    if (!reminderstore::update(appdb::conn(), r)) {
-        ShowDbError(this);
+    if (const db::Done w = reminderstore::update(appdb::conn(), r); !w) {
+        ShowDbError(this, w);
         return;
     }
     accept();

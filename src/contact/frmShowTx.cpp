@@ -10,11 +10,11 @@
 #include "contact/frmTx.h"
 #include "contact/reminder.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
-#include "settings/dberror.h"
 
 QStringList showTxRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;
@@ -63,18 +63,28 @@ frmShowTx::frmShowTx(QWidget* parent) : QDialog(parent) {
     resize(820, 420);
 
     connect(chShowTx, &QCheckBox::toggled, this, &frmShowTx::chShowTx_Click);
-    connect(lvTx, &ReportList::readFailed, this, [this] {
+    connect(lvTx, &ReportList::readFailed, this, [this](const db::Done& why) {
         readFailed_ = true;
-        ShowDbError(this);
+        ShowDbError(this, why);
     });
     connect(cmdSjgl, &QPushButton::clicked, this, &frmShowTx::cmdSjgl_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
-    chShowTx->setChecked(reminderstore::showAtLogin(appdb::conn()));
+    // A failed read is told by ShowTx, which every opening of the window runs.
+    const auto on = reminderstore::showAtLogin(appdb::conn());
+    if (on.failed())
+        presetFailure_ = on.failure();
+    else
+        chShowTx->setChecked(*on);
     isC = true;
 }
 
 bool frmShowTx::ShowTx() {
+    if (presetFailure_) {
+        readFailed_ = true;
+        ShowDbError(this, db::Done(*presetFailure_));
+        return false;
+    }
     // Thousands of reminders may fall due on a day: they stay packed, a row formatted when the
     // list shows it, and the first page shows at once while the rest follows between events. The
     // list is not cleared first: what it holds stays above them.
@@ -83,23 +93,29 @@ bool frmShowTx::ShowTx() {
     for (int r = 0; r < lvTx->rowCount(); ++r) rows->insert(r, lvTx->rowCells(r));
     auto cursor =
         std::make_shared<reminderstore::ListCursor>(reminderstore::ListQuery::dueOn(clk::today()));
-    readFailed_ = !lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
-        return reminderstore::nextListed(appdb::conn(), *cursor, limit, into);
-    });
-    if (readFailed_) ShowDbError(this);
+    const db::Done read =
+        lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
+            return reminderstore::nextListed(appdb::conn(), *cursor, limit, into);
+        });
+    readFailed_ = !read;
+    if (readFailed_) {
+        ShowDbError(this, read);
+        return false;
+    }
     return lvTx->rowCount() > 0;
 }
 
 void frmShowTx::cmdSjgl_Click() {
     {
         frmTx w(this);
-        modal::exec(&w);
+        if (w.loaded()) modal::exec(&w);
     }
     lvTx->clear();
     ShowTx();
 }
 
 void frmShowTx::chShowTx_Click() {
-    if (isC && !reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()))
-        ShowDbError(this);
+    if (!isC) return;
+    if (const db::Done w = reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()); !w)
+        ShowDbError(this, w);
 }

@@ -2,6 +2,7 @@
 // Today's reminders, with each member's name and phone, for calling them.
 
 #include <QDialog>
+#include <optional>
 
 #include "contact/reminderstore.h"
 
@@ -32,6 +33,7 @@ public:
 private:
     bool isC = false;  // the load has finished: the check box writes from now on
     bool readFailed_ = false;
+    std::optional<db::Error> presetFailure_;  // the check box's read failed
 };
 
 // A row of today's list: the reminder with its member's name and phone where a card has its number.

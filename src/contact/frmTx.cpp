@@ -13,6 +13,7 @@
 #include "contact/frmEditTx.h"
 #include "contact/reminder.h"
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/member.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
@@ -20,7 +21,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
-#include "settings/dberror.h"
 
 QStringList txListRow(const reminderstore::Listed& l) {
     const reminderstore::Reminder& r = l.r;
@@ -100,12 +100,18 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
     connect(cmdEditTx, &QPushButton::clicked, this, &frmTx::cmdEditTx_Click);
     connect(lvTx, &ReportList::listDoubleClicked, this, &frmTx::cmdEditTx_Click);
     connect(cmdDelTx, &QPushButton::clicked, this, &frmTx::cmdDelTx_Click);
-    connect(lvTx, &ReportList::readFailed, this, [this] { ShowDbError(this); });
+    connect(lvTx, &ReportList::readFailed, this,
+            [this](const db::Done& why) { ShowDbError(this, why); });
     connect(chShowTx, &QCheckBox::toggled, this, &frmTx::chShowTx_Click);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // Presetting the box writes nothing: only later clicks do.
-    chShowTx->setChecked(reminderstore::showAtLogin(appdb::conn()));
+    const auto on = reminderstore::showAtLogin(appdb::conn());
+    if (on.failed()) {
+        ShowDbError(parent, on);
+        return;
+    }
+    chShowTx->setChecked(*on);
     ShowTxList(reminderstore::ListQuery::dueOn(clk::today()));
     FormLoaded = true;
 }
@@ -118,10 +124,11 @@ void frmTx::ShowTxList(const reminderstore::ListQuery& q) {
         [](const PackedRow& r) { return txListRow(reminderstore::listedAt(r)); });
     rows->setVerbatim(0, 0);  // the reminder's number, which an edit looks for again
     auto cursor = std::make_shared<reminderstore::ListCursor>(q);
-    if (!lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
+    const db::Done read =
+        lvTx->refillInSteps(std::move(rows), [cursor](QueryRows& into, int limit) {
             return reminderstore::nextListed(appdb::conn(), *cursor, limit, into);
-        }))
-        ShowDbError(this);
+        });
+    if (!read) ShowDbError(this, read);
 }
 
 void frmTx::cmdFind_Click() {
@@ -157,14 +164,16 @@ void frmTx::cmdDelTx_Click() {
     if (!prompt::ask(this, QStringLiteral("您确实要删除选中提醒事件吗？"),
                      QStringLiteral("删除确认"), true))
         return;
-    if (!reminderstore::remove(appdb::conn(), lvTx->text(row, 0).toLongLong())) {
-        ShowDbError(this);
+    if (const db::Done w = reminderstore::remove(appdb::conn(), lvTx->text(row, 0).toLongLong());
+        !w) {
+        ShowDbError(this, w);
         return;
     }
     ShowTxList(TxSql);
 }
 
 void frmTx::chShowTx_Click() {
-    if (FormLoaded && !reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()))
-        ShowDbError(this);
+    if (!FormLoaded) return;
+    if (const db::Done w = reminderstore::setShowAtLogin(appdb::conn(), chShowTx->isChecked()); !w)
+        ShowDbError(this, w);
 }

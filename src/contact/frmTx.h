@@ -33,6 +33,9 @@ public:
     void cmdDelTx_Click();
     void chShowTx_Click();
 
+    // False when the window could not be read (shown already): it is not to be opened.
+    bool loaded() const { return FormLoaded; }
+
 private:
     // Fills the list and remembers the query, which adding, editing and deleting run again.
     void ShowTxList(const reminderstore::ListQuery& q);

@@ -36,12 +36,11 @@ Reminder readReminder(const db::Query& q) {
 
 namespace {
 
-// The reminders of the list, newest first; with a cursor, those after its last one only, at most
-// `limit` (-1: all). The table is read backwards, so a page reads its own rows only.
-db::Query listQuery(db::Database& d, const ListQuery& lq, const ListCursor* after = nullptr,
-                    int limit = -1) {
-    const QString page = QStringLiteral("%1ORDER BY t.id DESC LIMIT ?")
-                             .arg(after ? QStringLiteral("AND t.id < ? ") : QString());
+// The reminders of the list, newest first, after the cursor's last one, at most `limit`. The table
+// is read backwards, so a page reads its own rows only.
+db::Query listQuery(db::Database& d, const ListCursor& c, int limit) {
+    const ListQuery& lq = c.query;
+    const QString page = QStringLiteral("AND t.id < ? ORDER BY t.id DESC LIMIT ?");
     db::Query q;
     if (lq.kind == ListQuery::Kind::Due) {
         const reminder::DueKeys k = reminder::dueKeys(lq.day);
@@ -59,59 +58,55 @@ db::Query listQuery(db::Database& d, const ListQuery& lq, const ListCursor* afte
         q.bind(db::containsPattern(lq.text));
         if (lq.state != ListQuery::State::Any) q.bind(lq.state == ListQuery::State::Contacted);
     }
-    if (after) q.bind(after->id);
-    q.bind(limit);
+    q.bind(c.id).bind(limit);
     return q;
 }
 
 }  // namespace
 
-bool list(db::Database& d, const ListQuery& lq, std::vector<Listed>* out) {
-    out->clear();
-    db::Query q = listQuery(d, lq);
-    while (q.next()) out->push_back(listedAt(q));
-    return q.ok();
-}
-
-int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
-    db::Query q = listQuery(d, c.query, &c, limit);
+db::Read<int> nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
+    db::Query q = listQuery(d, c, limit);
     int n = 0;
     for (; q.next(); ++n) {
         rows.add(q);
         c.id = q.int64At(0);
     }
-    return q.ok() ? n : -1;
+    if (!q.ok()) return q.failure();
+    return n;
 }
 
 db::Read<Reminder> load(db::Database& d, qint64 id) {
     db::Query q = d.select(QStringLiteral("SELECT * FROM txtb WHERE id = ?"), id);
-    if (!q.next())
-        return q.ok() ? db::Read<Reminder>() : db::Read<Reminder>::failure(d.lastError());
+    if (!q.next()) return db::noRow<Reminder>(q);
     return readReminder(q);
 }
 
-bool add(db::Database& d, const Reminder& r) {
+db::Done add(db::Database& d, const Reminder& r) {
     return d.exec(QStringLiteral("INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, "
                                  "jieguo, theadmin) VALUES (?, ?, ?, ?, 0, '', ?)"),
                   r.mberid, r.con, r.fangshi, r.shijian, r.theadmin);
 }
 
-bool update(db::Database& d, const Reminder& r) {
+db::Done update(db::Database& d, const Reminder& r) {
     return d.exec(QStringLiteral("UPDATE txtb SET con = ?, fangshi = ?, shijian = ?, "
                                  "zhuangtai = ?, jieguo = ? WHERE id = ?"),
                   r.con, r.fangshi, r.shijian, r.zhuangtai, r.jieguo, r.id);
 }
 
-bool remove(db::Database& d, qint64 id) {
+db::Done remove(db::Database& d, qint64 id) {
     return d.exec(QStringLiteral("DELETE FROM txtb WHERE id = ?"), id);
 }
 
-bool showAtLogin(db::Database& d) {
-    return sysinfo::read(d, kTxKey) == QStringLiteral("yes");
+db::Read<bool> showAtLogin(db::Database& d) {
+    const auto v = sysinfo::read(d, kTxKey);
+    if (v.failed()) return v.failure();
+    return v == QStringLiteral("yes");
 }
 
-bool setShowAtLogin(db::Database& d, bool on) {
-    return sysinfo::update(d, kTxKey, sysinfo::flag(on)) != sysinfo::Written::Failed;
+db::Done setShowAtLogin(db::Database& d, bool on) {
+    const auto w = sysinfo::update(d, kTxKey, sysinfo::flag(on));
+    if (w.failed()) return w.failure();
+    return {};
 }
 
 }  // namespace reminderstore

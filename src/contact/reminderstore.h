@@ -43,8 +43,6 @@ struct ListQuery {
     static ListQuery dueOn(const QDate& d) { return {Kind::Due, d, {}, State::Any}; }
     static ListQuery search(const QString& text, State s) { return {Kind::Search, {}, text, s}; }
 };
-// One statement, whatever the number of reminders; false on a failed read.
-bool list(db::Database& d, const ListQuery& q, std::vector<Listed>* out);
 // Where a list of the same rows stands between two of its pages: each page is a statement of its
 // own that goes on after the last reminder read.
 struct ListCursor {
@@ -53,8 +51,8 @@ struct ListCursor {
     qint64 id = std::numeric_limits<qint64>::max();  // of the last reminder read
 };
 // Reads up to `limit` further rows, kept packed for a list that may hold thousands of them (read
-// back with listedAt()): how many, or -1 on a failed read. Fewer than `limit`: the list is whole.
-int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows);
+// back with listedAt()): how many, or a failed read. Fewer than `limit`: the list is whole.
+db::Read<int> nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows);
 
 // A listed row by position, from its query or kept packed: the reminder's columns, then its
 // member's card number (null when no card has the number) and columns.
@@ -82,14 +80,15 @@ Listed listedAt(const Row& q) {
 db::Read<Reminder> load(db::Database& d, qint64 id);
 
 // A new reminder, not contacted and without a result, by this administrator.
-bool add(db::Database& d, const Reminder& r);
+db::Done add(db::Database& d, const Reminder& r);
 // Content, due time, contact state and result; the member and the administrator stay.
-bool update(db::Database& d, const Reminder& r);
-bool remove(db::Database& d, qint64 id);
+db::Done update(db::Database& d, const Reminder& r);
+db::Done remove(db::Database& d, qint64 id);
 
-// Settings key tx: whether today's reminders open at login ("yes" exactly; a missing row is off).
-bool showAtLogin(db::Database& d);
-// Writes "yes"/"no" when the row exists; a missing row stays missing. False only on a failed write.
-bool setShowAtLogin(db::Database& d, bool on);
+// Settings key tx: whether today's reminders open at login ("yes" exactly; a missing row is off);
+// or a failed read.
+db::Read<bool> showAtLogin(db::Database& d);
+// Writes "yes"/"no" when the row exists; a missing row stays missing.
+db::Done setShowAtLogin(db::Database& d, bool on);
 
 }  // namespace reminderstore

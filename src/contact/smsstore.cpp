@@ -17,7 +17,7 @@ std::unique_ptr<QueryRows> newRecipientRows() {
     return rows;
 }
 
-int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows) {
+db::Read<int> nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows) {
     const sms::RecipientFilter& f = c.filter;
     // Table order: a page starts after the last member read and reads its own rows only.
     QStringList where{QStringLiteral("tel IS NOT NULL AND tel <> '' AND rowid > ?")};
@@ -53,7 +53,8 @@ int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& ro
             continue;
         rows.add(q);
     }
-    return q.ok() ? n : -1;
+    if (!q.ok()) return q.failure();
+    return n;
 }
 
 }  // namespace smsstore

@@ -7,9 +7,8 @@
 
 #include "contact/recipients.h"
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
+
 class QueryRows;
 
 namespace smsstore {
@@ -27,7 +26,7 @@ struct RecipientCursor {
     qint64 rowid = std::numeric_limits<qint64>::min();  // of the last member read
 };
 // Reads up to `limit` further members and keeps in `rows` those that pass the birthday filter
-// too: how many were read, or -1 when the read failed. Fewer than `limit`: the list is whole.
-int nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows);
+// too: how many were read, or a failed read. Fewer than `limit`: the list is whole.
+db::Read<int> nextRecipients(db::Database& d, RecipientCursor& c, int limit, QueryRows& rows);
 
 }  // namespace smsstore

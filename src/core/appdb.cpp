@@ -88,21 +88,23 @@ bool loadKey(bool createIfMissing, QByteArray* key, QString* error) {
 
 bool createFromSchema(const QString& path, const QByteArray& key, QString* error) {
     db::Database d;
-    if (!d.create(path, key)) {
-        *error = d.lastError();
+    if (const db::Done created = d.create(path, key); !created) {
+        *error = created.error();
         return false;
     }
-    bool ok;
+    db::Done made;
     {
         db::Transaction t(d);
-        ok = t.ok() && d.execScript(QString::fromUtf8(schema::kSql)) && t.commit();
+        made = t.begun();
+        if (made) made = d.execScript(QString::fromUtf8(schema::kSql));
+        if (made) made = t.commit();
     }
-    if (!ok) {
-        *error = d.lastError();
+    if (!made) {
+        *error = made.error();
         d.close();
         QFile::remove(path);
     }
-    return ok;
+    return !made.failed();
 }
 
 namespace {
@@ -121,8 +123,8 @@ QString keptOf(const QString& live) {
 bool usable(const QString& file, const QByteArray& key) {
     db::Database d;
     if (!d.open(file, key) || !shopfile::checkIntegrity(d, true, {}).good()) return false;
-    bool failed = false;
-    return shopfile::missingParts(d, &failed).isEmpty() && !failed;
+    const auto missing = shopfile::missingParts(d);
+    return !missing.failed() && missing->isEmpty();
 }
 
 // Beside a live file that is there: the kept file goes back while the live one does not serve and
@@ -183,8 +185,8 @@ bool open(QString* error) {
         }
         settleInterrupted(dbPath, k);
     }
-    if (!gConn.open(dbPath, k)) {
-        *error = gConn.lastError();
+    if (const db::Done opened = gConn.open(dbPath, k); !opened) {
+        *error = opened.error();
         return false;
     }
     // A shop written by an earlier version may still be readable by others.
@@ -247,7 +249,7 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
             return Replaced::Refused;
         }
         // Its pages are read once, in order: a large cache would only take long to give back.
-        src.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
+        (void)src.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
         db::Copy copy(src, fresh, gKey);
         if (!copy.run(progress.copying)) return copyFailure(copy, message);
     }
@@ -267,7 +269,7 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
         *message = why.isEmpty() ? QStringLiteral("无法保留原来的数据库文件 %1。").arg(live) : why;
         QFile::remove(fresh);
         QFile::remove(kept);
-        gConn.open(live, gKey);  // still the old file
+        (void)gConn.open(live, gKey);  // still the old file; a failure shows at the next read
         return Replaced::Failed;
     }
     // The new live file is whole (checked on a connection of its own, so the program's connection
@@ -275,19 +277,19 @@ Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QSt
     if (progress.swapped) progress.swapped();
     shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
     if (after.good()) {
-        if (!gConn.open(live, gKey)) {
-            after = shopfile::damaged(gConn.lastError());
+        if (const db::Done opened = gConn.open(live, gKey); !opened) {
+            after = shopfile::damaged(opened.error());
         } else {
-            bool failed = false;
-            const QString missing = shopfile::missingParts(gConn, &failed);
-            if (failed || !missing.isEmpty())
-                after = shopfile::damaged(failed ? gConn.lastError() : missing);
+            const auto missing = shopfile::missingParts(gConn);
+            if (missing.failed() || !missing->isEmpty())
+                after = shopfile::damaged(missing.failed() ? missing.error() : *missing);
         }
     }
     if (!after.good()) {
         gConn.close();
         QString back;
-        const bool restored = gLock.renameIntoPlace(kept, live, &back) && gConn.open(live, gKey);
+        const bool restored =
+            gLock.renameIntoPlace(kept, live, &back) && !gConn.open(live, gKey).failed();
         *message = restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
                                   .arg(after.message)
                             : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")

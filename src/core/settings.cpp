@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
 #include "platform/numbers.h"
@@ -101,15 +102,14 @@ const JckScheme* Settings::findJck(const QString& name) const {
 }
 
 bool SettingsHolder::reload(QWidget* parent) {
-    bool readError = false;
-    QString failure;
-    Settings read = settingsstore::load(appdb::conn(), &readError, &failure);
-    if (!failure.isEmpty()) {
+    auto read = settingsstore::load(appdb::conn());
+    if (read.failed()) {
         // A read that failed says so in the database's words; the settings in force stay.
-        prompt::error(parent, failure, QStringLiteral("错误提示"));
+        ShowDbError(parent, read);
         return false;
     }
-    current_ = std::move(read);
+    const bool readError = read->readError;
+    current_ = std::move(read->settings);
     Session& s = session();
     s.ShopName = current_.txtShopName.isEmpty() ? settingsstore::kNoName : current_.txtShopName;
     s.BakPath = current_.BakPath;

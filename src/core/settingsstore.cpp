@@ -33,10 +33,10 @@ public:
         if (!withKeys) return;
         db::Query q = d_.select(QStringLiteral("SELECT infokey, keyvalue FROM sysinfo"));
         while (q.next()) keys_.insert(q.textAt(0).toLower(), q.textAt(1));
-        if (!q.ok()) failure = d_.lastError();
+        if (!q.ok()) failure = q.failure();
     }
     std::optional<QString> key(const char* k) {
-        if (!failure.isEmpty()) return std::nullopt;
+        if (failure) return std::nullopt;
         const auto it = keys_.constFind(QString::fromLatin1(k));
         if (it == keys_.constEnd()) {
             error = true;
@@ -53,13 +53,13 @@ public:
     // Runs a read over every row of a rule table, in list order.
     template <typename Fn>
     void rows(const char* sql, Fn&& onRow) {
-        if (!failure.isEmpty()) return;
+        if (failure) return;
         db::Query q = d_.select(QString::fromLatin1(sql));
         while (q.next()) onRow(q);
-        if (!q.ok()) failure = d_.lastError();
+        if (!q.ok()) failure = q.failure();
     }
-    bool error = false;  // a missing key or a value out of range
-    QString failure;     // a read that failed, in the database's words
+    bool error = false;                // a missing key or a value out of range
+    std::optional<db::Error> failure;  // a read that failed
 
 private:
     QHash<QString, QString> keys_;
@@ -72,40 +72,30 @@ public:
     Writer(db::Database& d) : d_(d) {}
     void key(const char* k, const QString& value) {
         if (failed()) return;
-        switch (sysinfo::update(d_, QString::fromLatin1(k), value)) {
-            case sysinfo::Written::Yes:
-                break;
-            case sysinfo::Written::NoRow:
-                missingKeys = true;
-                break;
-            case sysinfo::Written::Failed:
-                fail();
-                break;
-        }
+        const auto w = sysinfo::update(d_, QString::fromLatin1(k), value);
+        if (w.failed())
+            done = w.failure();
+        else if (w == sysinfo::Written::NoRow)
+            missingKeys = true;
     }
     void flag(const char* k, bool on) { key(k, sysinfo::flag(on)); }
     template <typename... Args>
     void exec(const char* sql, const Args&... args) {
         if (failed()) return;
-        if (!d_.exec(QString::fromLatin1(sql), args...)) fail();
+        done = d_.exec(QString::fromLatin1(sql), args...);
     }
-    bool failed() const { return failed_; }
+    bool failed() const { return done.failed(); }
     bool missingKeys = false;
-    QString error;
+    db::Done done;  // the first failure
 
 private:
-    void fail() {
-        failed_ = true;
-        error = d_.lastError();
-    }
     db::Database& d_;
-    bool failed_ = false;
 };
 
-void readGifts(Reader& r, std::vector<Gift>* gifts) {
-    gifts->clear();
+void readGifts(Reader& r, std::vector<Gift>& gifts) {
+    gifts.clear();
     r.rows("SELECT id, gdname, ndscr, kc FROM exgd ORDER BY rowid", [&](const db::Query& q) {
-        gifts->push_back({q.text("id"), q.text("gdname"), q.toInt64("ndscr"), q.toInt64("kc")});
+        gifts.push_back({q.text("id"), q.text("gdname"), q.toInt64("ndscr"), q.toInt64("kc")});
     });
 }
 
@@ -130,7 +120,7 @@ QString backupFolder(const QString& stored) {
     return stored == kDefPath ? paths::programFolder() + QStringLiteral("/dbbak/") : stored;
 }
 
-Settings load(db::Database& d, bool* readError, QString* failure) {
+db::Read<Loaded> load(db::Database& d) {
     Settings s;
     Reader r(d);
     if (auto v = r.key("shopname"); v && *v != kNoName) s.txtShopName = *v;
@@ -143,7 +133,7 @@ Settings load(db::Database& d, bool* readError, QString* failure) {
         if (*v == kDefPath) {
             // From the first load on, the row holds the absolute folder.
             s.BakPath = backupFolder(*v);
-            if (!sysinfo::write(d, QStringLiteral("bakpath"), s.BakPath)) r.error = true;
+            if (sysinfo::write(d, QStringLiteral("bakpath"), s.BakPath).failed()) r.error = true;
         } else {
             s.BakPath = *v;
         }
@@ -190,37 +180,32 @@ Settings load(db::Database& d, bool* readError, QString* failure) {
         else
             r.error = true;  // stays on the first option
     }
-    readGifts(r, &s.lvSp);
-    *readError = r.error || !r.failure.isEmpty();
-    if (failure) *failure = r.failure;
-    return s;
+    readGifts(r, s.lvSp);
+    if (r.failure) return *r.failure;
+    return Loaded{std::move(s), r.error};
 }
 
-bool loadGifts(db::Database& d, std::vector<Gift>* gifts) {
+db::Read<std::vector<Gift>> loadGifts(db::Database& d) {
     Reader r(d, false);
+    std::vector<Gift> gifts;
     readGifts(r, gifts);
-    return r.failure.isEmpty();
+    if (r.failure) return *r.failure;
+    return gifts;
 }
 
-SaveResult save(db::Database& d, const Settings& s, const std::vector<Gift>* giftsRead) {
-    SaveResult result;
-    result.error = outOfRange(s);
-    if (!result.error.isEmpty()) return result;
+db::Result<Saved> save(db::Database& d, const Settings& s, const std::vector<Gift>* giftsRead) {
+    Saved saved;
+    saved.refusal = outOfRange(s);
+    if (!saved.refusal.isEmpty()) return saved;
 
     db::Transaction t(d);
-    if (!t.ok()) {
-        result.error = d.lastError();
-        return result;
-    }
+    if (!t.begun()) return t.begun().failure();
     // The gift stock as it stands now, read inside the transaction that rewrites it.
     GiftSave gifts{s.lvSp, {}};
     if (giftsRead) {
-        std::vector<Gift> now;
-        if (!loadGifts(d, &now)) {
-            result.error = d.lastError();
-            return result;
-        }
-        gifts = MergeGiftStock(s.lvSp, *giftsRead, now);
+        const auto now = loadGifts(d);
+        if (now.failed()) return now.failure();
+        gifts = MergeGiftStock(s.lvSp, *giftsRead, *now);
     }
     Writer w(d);
     w.key("shopname", s.txtShopName.isEmpty() ? kNoName : s.txtShopName);
@@ -269,14 +254,11 @@ SaveResult save(db::Database& d, const Settings& s, const std::vector<Gift>* gif
         w.exec("INSERT INTO exgd (id, gdname, ndscr, kc) VALUES (?, ?, ?, ?)", g.id, g.gdname,
                g.ndscr, g.kc);
 
-    if (w.failed() || !t.commit()) {
-        result.error = w.failed() ? w.error : d.lastError();
-        return result;
-    }
-    result.ok = true;
-    result.missingKeys = w.missingKeys;
-    result.giftStockKept = gifts.stockKept;
-    return result;
+    if (w.failed()) return w.done.failure();
+    if (const db::Done c = t.commit(); !c) return c.failure();
+    saved.missingKeys = w.missingKeys;
+    saved.giftStockKept = gifts.stockKept;
+    return saved;
 }
 
 }  // namespace settingsstore

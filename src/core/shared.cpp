@@ -26,11 +26,6 @@ QString GetLvName(qint64 points) {
     return GetLvName(settings().lvMberlv, points);
 }
 
-double GetJhdj(const QString& id) {
-    db::Query q = appdb::conn().select(QStringLiteral("SELECT jhdj FROM sptb WHERE id = ?"), id);
-    return q.next() ? q.toDouble("jhdj") : 0;
-}
-
 bool HasPer(const QString& per, Right r) {
     const int at = static_cast<int>(r) - 1;
     return !(at < per.size() && per[at] == u'0');

@@ -18,9 +18,6 @@ double Round2(double amount);
 QString GetLvName(const std::vector<MemberLevel>& levels, qint64 points);
 QString GetLvName(qint64 points);  // over the levels in force
 
-// The purchase price of a goods id; 0 when there is no such goods.
-double GetJhdj(const QString& id);
-
 // The ten rights, each named by what it guards; its value is its place in an administrator's
 // permission string (counted from 1), which is how the string is stored.
 enum class Right {

@@ -17,11 +17,21 @@ struct Shape {
     QStringList keys;                        // settings keys, lower case
 };
 
-QStringList columnsOf(db::Database& d, const QString& table) {
+db::Read<QStringList> columnsOf(db::Database& d, const QString& table) {
     QStringList out;
     // Table names come from the built-in schema, never from outside.
     db::Query q = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     while (q.next()) out << q.text("name").toLower();
+    if (!q.ok()) return q.failure();
+    return out;
+}
+
+// The first column of every row, in lower case.
+db::Read<QStringList> names(db::Database& d, const QString& sql) {
+    QStringList out;
+    db::Query q = d.select(sql);
+    while (q.next()) out << q.textAt(0).toLower();
+    if (!q.ok()) return q.failure();
     return out;
 }
 
@@ -33,7 +43,8 @@ const Shape& builtIn() {
         db::Query t = mem.select(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
             "ORDER BY rowid"));
-        while (t.next()) s.columns[t.textAt(0).toLower()] = columnsOf(mem, t.textAt(0));
+        while (t.next())
+            s.columns[t.textAt(0).toLower()] = columnsOf(mem, t.textAt(0)).value_or({});
         for (db::Query k = mem.select(QStringLiteral("SELECT infokey FROM sysinfo ORDER BY rowid"));
              k.next();)
             s.keys << k.textAt(0).toLower();
@@ -50,40 +61,33 @@ QString quoted(const QStringList& names) {
 
 }  // namespace
 
-QString missingParts(db::Database& d, bool* readFailed) {
+db::Read<QString> missingParts(db::Database& d) {
     const Shape& want = builtIn();
     QStringList tables;
     QStringList problems;
-    QStringList present;
-    {
-        db::Query q =
-            d.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-        while (q.next()) present << q.textAt(0).toLower();
-        if (!q.ok()) {
-            if (readFailed) *readFailed = true;
-            return QString();
-        }
-    }
+    const auto present =
+        names(d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (present.failed()) return present.failure();
     for (const auto& [table, columns] : want.columns) {
-        if (!present.contains(table)) {
+        if (!present->contains(table)) {
             tables << table;
             continue;
         }
-        const QStringList have = columnsOf(d, table);
+        const auto have = columnsOf(d, table);
+        if (have.failed()) return have.failure();
         QStringList lacking;
         for (const QString& c : columns)
-            if (!have.contains(c)) lacking << c;
+            if (!have->contains(c)) lacking << c;
         if (!lacking.isEmpty())
             problems << QStringLiteral("数据表“%1”缺少字段%2").arg(table, quoted(lacking));
     }
     if (!tables.isEmpty()) problems.prepend(QStringLiteral("缺少数据表%1").arg(quoted(tables)));
-    if (present.contains(QStringLiteral("sysinfo"))) {
-        QStringList have;
-        for (db::Query q = d.select(QStringLiteral("SELECT infokey FROM sysinfo")); q.next();)
-            have << q.textAt(0).toLower();
+    if (present->contains(QStringLiteral("sysinfo"))) {
+        const auto have = names(d, QStringLiteral("SELECT infokey FROM sysinfo"));
+        if (have.failed()) return have.failure();
         QStringList lacking;
         for (const QString& k : want.keys)
-            if (!have.contains(k)) lacking << k;
+            if (!have->contains(k)) lacking << k;
         if (!lacking.isEmpty()) problems << QStringLiteral("缺少设置项%1").arg(quoted(lacking));
     }
     return problems.join(QStringLiteral("；\n"));
@@ -98,27 +102,30 @@ Check damaged(const QString& words) {
 }
 
 Check openAndCheckShape(db::Database& d, const QString& file) {
-    if (!d.openReadOnly(file, appdb::key())) {
+    if (const db::Done opened = d.openReadOnly(file, appdb::key()); !opened) {
         if (d.openFailure() == db::OpenFailure::Busy) return busy();
         return {
             Verdict::NotOurs,
             QStringLiteral("该数据库文件无法用本机的密钥打开，或不是本软件的数据库，不能使用。\n%1")
-                .arg(d.lastError())};
+                .arg(opened.error())};
     }
-    bool failed = false;
-    const QString missing = missingParts(d, &failed);
-    if (failed) return d.lastFailureBusy() ? busy() : damaged(d.lastError());
-    if (!missing.isEmpty())
+    const auto missing = missingParts(d);
+    if (missing.failed()) return unreadable(missing);
+    if (!missing->isEmpty())
         return {
             Verdict::OtherSchema,
-            QStringLiteral("该数据库文件不是本软件这一版本的数据库，不能使用：\n%1").arg(missing)};
+            QStringLiteral("该数据库文件不是本软件这一版本的数据库，不能使用：\n%1").arg(*missing)};
     return {};
 }
 
 Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump) {
-    if (d.integrityCheck(quick, pump)) return {};
-    if (d.lastFailureBusy()) return busy();
-    return damaged(d.lastError());
+    const db::Done checked = d.integrityCheck(quick, pump);
+    if (checked) return {};
+    return unreadable(checked);
+}
+
+Check unreadable(const db::Status& failed) {
+    return failed.busy() ? busy() : damaged(failed.error());
 }
 
 Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
@@ -129,7 +136,8 @@ Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
     background::run(
         [&] {
             db::Database d;
-            c = d.openReadOnly(file, key) ? checkIntegrity(d, quick, {}) : damaged(d.lastError());
+            const db::Done opened = d.openReadOnly(file, key);
+            c = opened ? checkIntegrity(d, quick, {}) : damaged(opened.error());
         },
         pump);
     return c;

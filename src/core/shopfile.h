@@ -19,9 +19,8 @@ struct Check {
 };
 
 // What the open database lacks of the built-in schema, in words for the operator ("" when
-// nothing): missing tables, columns and settings rows, each named. `readFailed` tells a failed
-// read from a complete shop.
-QString missingParts(db::Database& d, bool* readFailed = nullptr);
+// nothing): missing tables, columns and settings rows, each named; or a failed read.
+db::Read<QString> missingParts(db::Database& d);
 
 // Opens `file` read-only into `d` with the installation key and checks its tables, columns and
 // settings rows: quick, before the operator is asked.
@@ -37,5 +36,7 @@ Check checkFile(const QString& file, bool quick, const db::Pump& pump);
 // The refusals of a file whose pages could not be read, and of one another program holds.
 Check damaged(const QString& words);
 Check busy();
+// Of a file whose read failed: busy when another program holds it, damaged otherwise.
+Check unreadable(const db::Status& failed);
 
 }  // namespace shopfile

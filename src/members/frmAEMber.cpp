@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/password.h"
 #include "core/session.h"
@@ -28,7 +29,6 @@
 #include "platform/numbers.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 // Private-use characters: no keyboard types them, so the boxes can never hold them by accident.
 const QString frmAEMber::kPwdPlaceholder = QString(8, QChar(0xE000));
@@ -166,6 +166,11 @@ bool frmAEMber::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmAEMber::ReadInfo() {
     const auto found = memberstore::load(appdb::conn(), txtID->text());
+    if (found.failed()) {
+        ShowDbError(this, found);
+        reject();
+        return false;
+    }
     if (!found) {
         prompt::warn(this, QStringLiteral("此卡号不存在！"));
         reject();
@@ -241,7 +246,7 @@ void frmAEMber::cmdPaizhao_Click() {
         return;
     }
     frmP p(this);
-    p.SetID(card);
+    if (!p.SetID(card)) return;
     modal::exec(&p);
     if (!p.clOK) return;
     shot_ = p.TakeShot();
@@ -340,7 +345,12 @@ void frmAEMber::cmdAddEdit_Click() {
     const Member m = fromBoxes();
     if (!theMode) {
         if (!placeShot(m.photo)) return;
-        switch (memberstore::updateMember(d, m, keepsPwd(), held_)) {
+        const auto updated = memberstore::updateMember(d, m, keepsPwd(), held_);
+        if (updated.failed()) {
+            ShowDbError(this, updated);
+            return;
+        }
+        switch (updated.value()) {
             case memberstore::Updated::Done:
                 rewriteListRow(m);
                 accept();
@@ -352,24 +362,26 @@ void frmAEMber::cmdAddEdit_Click() {
             case memberstore::Updated::Changed:
                 prompt::warn(this, kChangedMeanwhile);
                 return;
-            case memberstore::Updated::Failed:
-                ShowDbError(this);
-                return;
         }
     }
 
     const auto taken = memberstore::exists(d, m.id);
     if (taken.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, taken);
         return;
     }
-    if (taken) {
+    if (*taken) {
         prompt::warn(this, QStringLiteral("此卡号已经存在！"));
         return;
     }
     std::optional<memberstore::Reward> reward;
     if (s.chTuijian && !m.jieshaoren.isEmpty()) {
-        if (const auto referrer = memberstore::load(d, m.jieshaoren)) {
+        const auto referrer = memberstore::load(d, m.jieshaoren);
+        if (referrer.failed()) {
+            ShowDbError(this, referrer);
+            return;
+        }
+        if (referrer) {
             const qint64 add = s.tuijianv();
             const qint64 total = add > num::kMax32 ? add : referrer->scr + add;
             if (!num::fit32(total)) {
@@ -380,14 +392,18 @@ void frmAEMber::cmdAddEdit_Click() {
         }
     }
     if (!placeShot(m.photo)) return;
-    if (!memberstore::addMember(d, m, reward, schemeFangshi())) {
-        ShowDbError(this);
+    const auto added = memberstore::addMember(d, m, reward, schemeFangshi());
+    if (added.failed()) {
+        ShowDbError(this, added);
+        return;
+    }
+    if (added->refused) {  // the referrer gained points meanwhile
+        prompt::warn(this, QStringLiteral("介绍人的积分不能大于%1！").arg(num::kMax32));
         return;
     }
     // The referrer's row shows the points the reward was added to, as they are now.
-    if (reward && mainLink())
-        if (const auto referrer = memberstore::load(d, reward->id))
-            mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(referrer->scr)}});
+    if (added->referrerScr && mainLink())
+        mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(*added->referrerScr)}});
     accept();
 }
 

@@ -75,15 +75,15 @@ void frmJckCz::cmdOK_Click() {
     if (!num::usable(paid)) return refuse(recharge::stopText(recharge::Stop::Amount));
 
     const rechargestore::JckRecharge r{started(recharge::jckPointRules(settings())), paid, *CzCs};
-    const rechargestore::Result res = rechargestore::commitJck(appdb::conn(), r);
-    if (!finished(res, {{ColScr, QString::number(res.plan.scr)},
-                        {ColCishu, QString::number(res.plan.cishu)}}))
+    const auto res = rechargestore::commitJck(appdb::conn(), r);
+    if (!finished(res, {{ColScr, QString::number(res->plan.scr)},
+                        {ColCishu, QString::number(res->plan.cishu)}}))
         return;
-    lblCishu->setText(QStringLiteral("剩余次数：") + usesText(res.plan.cishu));
+    lblCishu->setText(QStringLiteral("剩余次数：") + usesText(res->plan.cishu));
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID +
-                           QStringLiteral("最新剩余消费次数为") + usesText(res.plan.cishu) +
+                           QStringLiteral("最新剩余消费次数为") + usesText(res->plan.cishu) +
                            QStringLiteral("。"));
-    showReferrer(res);
+    showReferrer(res.value());
     printReceipt(r.print,
                  recharge::jckReceiptBody(txtJe->text(), lblCzCs->text(), lblCishu->text()));
     accept();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/settings.h"
 #include "members/member.h"
@@ -14,7 +15,6 @@
 #include "members/rechargerules.h"
 #include "members/rechargestore.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmJfkToCzk"));
@@ -58,10 +58,10 @@ void frmJfkToCzk::SetID(const QString& id) {
 
 void frmJfkToCzk::cmdOK_Click() {
     const QString fangshi = comFangshi->currentData().toString();
-    const rechargestore::Result res = rechargestore::convertToCzk(appdb::conn(), MberID, fangshi);
-    if (res.outcome == rechargestore::Outcome::Failed) return ShowDbError(this);
-    if (res.outcome == rechargestore::Outcome::Refused) {
-        prompt::warn(this, recharge::stopText(res.plan.stop));
+    const auto res = rechargestore::convertToCzk(appdb::conn(), MberID, fangshi);
+    if (res.failed()) return ShowDbError(this, res);
+    if (res->outcome == rechargestore::Outcome::Refused) {
+        prompt::warn(this, recharge::stopText(res->plan.stop));
         reject();
         return;
     }

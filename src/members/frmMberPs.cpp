@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "members/memberstore.h"
-#include "settings/dberror.h"
 
 frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMberPs"));
@@ -38,7 +38,7 @@ frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     const auto ps = memberstore::remark(appdb::conn(), id_);
     // A remark that could not be read is never shown empty, to be saved over the real one.
     if (ps.failed()) {
-        ShowDbError(parent);
+        ShowDbError(parent, ps);
         return;
     }
     txtPs->setPlainText(ps.value_or(QString()));
@@ -46,8 +46,8 @@ frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
 }
 
 void frmMberPs::cmdAdd_Click() {
-    if (!memberstore::setRemark(appdb::conn(), id_, txtPs->toPlainText())) {
-        ShowDbError(this);
+    if (const db::Done w = memberstore::setRemark(appdb::conn(), id_, txtPs->toPlainText()); !w) {
+        ShowDbError(this, w);
         return;
     }
     accept();

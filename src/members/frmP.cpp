@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/camera.h"
 #include "platform/controls.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ frmP::frmP(QWidget* parent) : QDialog(parent) {
 // The camera stops with the dialog; a shot that was not handed over is removed with it.
 frmP::~frmP() = default;
 
-void frmP::SetID(const QString& card) {
+bool frmP::SetID(const QString& card) {
     MberID = card;
     clOK = false;
     IsPz = false;
@@ -95,8 +95,14 @@ void frmP::SetID(const QString& card) {
     const QString problem = cam_->problem();
     if (!problem.isEmpty()) showProblem(problem);
 
-    if (!photofile::folder(appdb::conn(), &PSave)) ShowDbError(this);
+    const auto folder = photofile::folder(appdb::conn());
+    if (folder.failed()) {
+        ShowDbError(this, folder);
+        return false;
+    }
+    PSave = *folder;
     lblPath->setText(pathCaption(PSave));
+    return true;
 }
 
 // Without a camera the window says so where the picture would be; a photo file can still be
@@ -111,8 +117,8 @@ void frmP::showProblem(const QString& problem) {
 void frmP::cmdB_Click() {
     QString chosen = picker::browseFolder(this, QStringLiteral("请选择会员照片保存路径："));
     if (chosen.isEmpty()) return;
-    if (!photofile::setFolder(appdb::conn(), &chosen)) {
-        ShowDbError(this);
+    if (const db::Done w = photofile::setFolder(appdb::conn(), &chosen); !w) {
+        ShowDbError(this, w);
         return;
     }
     PSave = chosen;

@@ -24,7 +24,9 @@ public:
     ~frmP() override;
 
     // Starts the camera for this card and shows the photo folder.
-    void SetID(const QString& card);
+    // Opens the camera for the card; false when the photo folder could not be read (shown
+    // already): the window is not to be opened.
+    bool SetID(const QString& card);
 
     bool clOK = false;  // a shot was taken and OK pressed
     QString PSave;      // the photo folder, ending with "/"

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/password.h"
 #include "members/memberstore.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPwd"));
@@ -46,7 +46,7 @@ void frmPwd::cmdOK_Click() {
     db::Database& d = appdb::conn();
     const auto stored = memberstore::cardPassword(d, MberID);
     if (stored.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, stored);
         return;
     }
     if (!stored) return;  // the card is gone: nothing to check against
@@ -54,7 +54,8 @@ void frmPwd::cmdOK_Click() {
         // A hash made with fewer rounds than today's is made again; failing that, the old one
         // still serves.
         if (password::needsRehash(*stored))
-            memberstore::upgradeCardPassword(d, MberID, *stored, password::hash(txtPwd->text()));
+            (void)memberstore::upgradeCardPassword(d, MberID, *stored,
+                                                   password::hash(txtPwd->text()));
         IsOK = true;
         accept();
         return;

@@ -62,12 +62,12 @@ void frmRecNow::cmdOK_Click() {
     if (!num::usable(paid)) return refuse(recharge::stopText(recharge::Stop::Amount));
 
     const rechargestore::CzkRecharge r{started(recharge::czkPointRules(settings())), paid, CzJe};
-    const rechargestore::Result res = rechargestore::commitCzk(appdb::conn(), r);
-    const QString bal = num::fmt(res.plan.bal);
+    const auto res = rechargestore::commitCzk(appdb::conn(), r);
+    const QString bal = num::fmt(res->plan.bal);
     if (!finished(res,
-                  {{ColScr, QString::number(res.plan.scr)}, {ColBal, bal + QStringLiteral("元")}}))
+                  {{ColScr, QString::number(res->plan.scr)}, {ColBal, bal + QStringLiteral("元")}}))
         return;
-    showReferrer(res);
+    showReferrer(res.value());
     lblYe->setText(QStringLiteral("卡内余额：") + bal + QStringLiteral("元"));
     // The receipt comes out first, then the message; a count-card recharge tells first.
     printReceipt(r.print, recharge::czkReceiptBody(txtJe->text(), lblCzJe->text(), lblYe->text()));

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 
 frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelJsr"));
@@ -58,16 +58,14 @@ frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
 }
 
 void frmSelJsr::cmdSearch_Click() {
-    bool ok = true;
-    const std::vector<memberstore::Found> found =
-        memberstore::findMembers(appdb::conn(), txtIDName->text(), -1, &ok);
-    if (!ok) {
+    const auto found = memberstore::findMembers(appdb::conn(), txtIDName->text(), -1);
+    if (found.failed()) {
         lvMber->clear();
-        ShowDbError(this);
+        ShowDbError(this, found);
         return;
     }
     std::vector<QStringList> rows;
-    for (const memberstore::Found& f : found)
+    for (const memberstore::Found& f : *found)
         rows.push_back({f.id, f.name, QString::number(f.scr)});
     lvMber->setRows(std::move(rows));
 }

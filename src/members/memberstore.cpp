@@ -72,7 +72,7 @@ void bindNullable(db::Query& q, const QString& text) {
 db::Read<Member> load(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM mber WHERE id = ?").arg(QLatin1String(kColumns)), id);
-    if (!q.next()) return q.ok() ? db::Read<Member>() : db::Read<Member>::failure(d.lastError());
+    if (!q.next()) return db::noRow<Member>(q);
     Member m;
     readMember(q, m);
     return m;
@@ -82,15 +82,13 @@ namespace {
 // One text column of a card.
 db::Read<QString> column(db::Database& d, const char* sql, const QString& id) {
     db::Query q = d.select(QString::fromLatin1(sql), id);
-    if (!q.next()) return q.ok() ? db::Read<QString>() : db::Read<QString>::failure(d.lastError());
+    if (!q.next()) return db::noRow<QString>(q);
     return q.textAt(0);
 }
 }  // namespace
 
 db::Read<bool> exists(db::Database& d, const QString& id) {
-    const auto r = column(d, "SELECT id FROM mber WHERE id = ?", id);
-    if (r.failed()) return db::Read<bool>::failure(r.error());
-    return r ? db::Read<bool>(true) : db::Read<bool>();
+    return db::anyRow(d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ?"), id));
 }
 
 std::unique_ptr<QueryRows> newListRows(const QDate& today) {
@@ -161,7 +159,7 @@ db::Query listPage(db::Database& d, const ListCursor& c, int limit) {
 
 }  // namespace
 
-int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
+db::Read<int> nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
     int n = 0;
     while (n < limit) {
         db::Query q = listPage(d, c, limit - n);
@@ -172,7 +170,7 @@ int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
             // Points and balances compare as numbers; a double holds either exactly.
             c.value = q.doubleAt(c.query.kind == MemberQuery::Kind::ByPoints ? 3 : 4);
         }
-        if (!q.ok()) return -1;
+        if (!q.ok()) return q.failure();
         n += read;
         if (read > 0) c.started = true;
         // The balance ranking goes on with the cards that have no balance, from the last one.
@@ -186,7 +184,7 @@ int nextListed(db::Database& d, ListCursor& c, int limit, QueryRows& rows) {
     return n;
 }
 
-std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, bool* ok) {
+db::Read<std::vector<Found>> findMembers(db::Database& d, const QString& text, int limit) {
     const QString pattern = db::containsPattern(text);
     db::Query q =
         d.select(QStringLiteral("SELECT id, name, scr, tp FROM mber "
@@ -194,7 +192,7 @@ std::vector<Found> findMembers(db::Database& d, const QString& text, int limit, 
                  pattern, pattern, limit);
     std::vector<Found> out;
     while (q.next()) out.push_back({q.textAt(0), q.textAt(1), q.int64At(2), kindOf(q.int64At(3))});
-    if (ok) *ok = q.ok();
+    if (!q.ok()) return q.failure();
     return out;
 }
 
@@ -202,8 +200,8 @@ db::Read<QString> cardPassword(db::Database& d, const QString& id) {
     return column(d, "SELECT pwd FROM mber WHERE id = ?", id);
 }
 
-bool upgradeCardPassword(db::Database& d, const QString& id, const QString& was,
-                         const QString& hash) {
+db::Done upgradeCardPassword(db::Database& d, const QString& id, const QString& was,
+                             const QString& hash) {
     return d.exec(QStringLiteral("UPDATE mber SET pwd = ? WHERE id = ? AND pwd = ?"), hash, id,
                   was);
 }
@@ -212,14 +210,14 @@ db::Read<QString> remark(db::Database& d, const QString& id) {
     return column(d, "SELECT ps FROM mber WHERE id = ?", id);
 }
 
-bool setRemark(db::Database& d, const QString& id, const QString& ps) {
+db::Done setRemark(db::Database& d, const QString& id, const QString& ps) {
     return d.exec(QStringLiteral("UPDATE mber SET ps = ? WHERE id = ?"), ps, id);
 }
 
-bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
-               const QString& schemeName) {
+db::Result<Added> addMember(db::Database& d, const Member& m, const std::optional<Reward>& reward,
+                            const QString& schemeName) {
     db::Transaction t(d);
-    if (!t.ok()) return false;  // without it each write would stand alone
+    if (!t.begun()) return t.begun().failure();  // without it each write would stand alone
     db::Query ins = d.prepare(QStringLiteral(
         "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, "
         "yushu, createtime, theadmin, jieshaoren, pwd, photo, sex, bday, tel, addr, email, dwzy, "
@@ -246,28 +244,35 @@ bool addMember(db::Database& d, const Member& m, const std::optional<Reward>& re
     bindNullable(ins, dateText(m.bday));
     ins.bind(m.tel).bind(m.addr).bind(m.email).bind(m.dwzy);
     ins.bind(m.zjlx).bind(m.zjhm).bind(m.ps);
-    if (!ins.exec()) return false;
+    if (const db::Done w = ins.exec(); !w) return w.failure();
 
+    Added added;
     if (reward) {
-        const Credit c = addPoints(d, reward->id, reward->gain);
-        if (c == Credit::Failed || c == Credit::Overflow) return false;
+        const auto c = addPoints(d, reward->id, reward->gain);
+        if (c.failed()) return c.failure();
+        if (c->credit == Credit::Overflow) return Added{true, {}};
+        if (c->credit == Credit::Done) added.referrerScr = c->after;
     }
 
-    using sysinfo::Written;
-    auto remember = [&](const char* key, const QString& value) {
-        return sysinfo::update(d, QString::fromLatin1(key), value) != Written::Failed;
+    // A missing settings row is skipped.
+    auto remember = [&](const char* key, const QString& value) -> db::Done {
+        const auto w = sysinfo::update(d, QString::fromLatin1(key), value);
+        if (w.failed()) return w.failure();
+        return {};
     };
-    if (!remember("deftp", QString::number(storedKind(m.tp)))) return false;
-    if (m.tp == CardKind::Czk && !remember("czkfs", schemeName)) return false;
-    if (m.tp == CardKind::Jck && !remember("jckfs", schemeName)) return false;
-    return t.commit();
+    db::Done w = remember("deftp", QString::number(storedKind(m.tp)));
+    if (w && m.tp == CardKind::Czk) w = remember("czkfs", schemeName);
+    if (w && m.tp == CardKind::Jck) w = remember("jckfs", schemeName);
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return added;
 }
 
-Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held) {
+db::Result<Updated> updateMember(db::Database& d, const Member& m, bool keepPwd, const Held& held) {
     db::Transaction t(d);
-    if (!t.ok()) return Updated::Failed;
+    if (!t.begun()) return t.begun().failure();
     const auto now = load(d, m.id);
-    if (now.failed()) return Updated::Failed;
+    if (now.failed()) return now.failure();
     if (!now) return Updated::NoMember;
     if (now->scr != held.scr || now->bal != held.bal || now->cishu != held.cishu)
         return Updated::Changed;
@@ -294,84 +299,88 @@ Updated updateMember(db::Database& d, const Member& m, bool keepPwd, const Held&
     if (!m.photo.isEmpty()) q.bind(m.photo);
     if (!keepPwd) q.bind(m.pwd);
     q.bind(m.id);
-    return q.exec() && t.commit() ? Updated::Done : Updated::Failed;
+    db::Done w = q.exec();
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return Updated::Done;
 }
 
-bool deleteMember(db::Database& d, const QString& id, bool* found) {
+db::Result<bool> deleteMember(db::Database& d, const QString& id) {
     db::Transaction t(d);
-    if (!t.ok()) return false;  // without it each write would stand alone
-    if (!d.exec(QStringLiteral("DELETE FROM mber WHERE id = ?"), id)) return false;
-    *found = d.changes() > 0;
-    if (!*found) return true;  // no such card: nothing else is touched
-    if (!d.exec(QStringLiteral("DELETE FROM con WHERE userid = ?"), id)) return false;
-    return t.commit();
+    if (!t.begun()) return t.begun().failure();  // without it each write would stand alone
+    db::Done w = d.exec(QStringLiteral("DELETE FROM mber WHERE id = ?"), id);
+    if (!w) return w.failure();
+    if (d.changes() == 0) return false;  // no such card: nothing else is touched
+    w = d.exec(QStringLiteral("DELETE FROM con WHERE userid = ?"), id);
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return true;
 }
 
-bool numberTaken(db::Database& d, const QString& oldId, const QString& newId) {
-    return d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ? AND id <> ?"), newId, oldId)
-        .next();
+db::Read<bool> numberTaken(db::Database& d, const QString& oldId, const QString& newId) {
+    return db::anyRow(
+        d.select(QStringLiteral("SELECT 1 FROM mber WHERE id = ? AND id <> ?"), newId, oldId));
 }
 
-bool renumber(db::Database& d, const QString& oldId, const QString& newId) {
+db::Done renumber(db::Database& d, const QString& oldId, const QString& newId) {
     db::Transaction t(d);
-    if (!t.ok()) return false;  // without it each write would stand alone
-    if (!d.exec(QStringLiteral("UPDATE mber SET id = ? WHERE id = ?"), newId, oldId) ||
-        !d.exec(QStringLiteral("UPDATE con SET userid = ? WHERE userid = ?"), newId, oldId))
-        return false;
-    return t.commit();
+    if (!t.begun()) return t.begun();  // without it each write would stand alone
+    db::Done w = d.exec(QStringLiteral("UPDATE mber SET id = ? WHERE id = ?"), newId, oldId);
+    if (w) w = d.exec(QStringLiteral("UPDATE con SET userid = ? WHERE userid = ?"), newId, oldId);
+    if (w) w = t.commit();
+    return w;
 }
 
-bool setAllcon(db::Database& d, const QString& id, double total) {
+db::Done setAllcon(db::Database& d, const QString& id, double total) {
     return d.exec(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"), total, id);
 }
 
-bool writeSale(db::Database& d, const QString& id, qint64 scr, double bal, double yushu,
-               const QDateTime& lastcon) {
+db::Done writeSale(db::Database& d, const QString& id, qint64 scr, double bal, double yushu,
+                   const QDateTime& lastcon) {
     return d.exec(
         QStringLiteral("UPDATE mber SET scr = ?, bal = ?, yushu = ?, lastcon = ? WHERE id = ?"),
         scr, bal, yushu, db::toText(lastcon), id);
 }
 
-Credit addPoints(db::Database& d, const QString& id, qint64 gain, qint64* after) {
+db::Result<Credited> addPoints(db::Database& d, const QString& id, qint64 gain) {
     std::optional<qint64> scr;
     {
         db::Query q = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), id);
         if (q.next()) scr = q.int64At(0);
-        if (!q.ok()) return Credit::Failed;
+        if (!q.ok()) return q.failure();
     }
-    if (!scr) return Credit::NoMember;
-    if (!num::fit32(*scr + gain)) return Credit::Overflow;
-    if (!d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"), gain, id))
-        return Credit::Failed;
-    if (after) *after = *scr + gain;
-    return Credit::Done;
+    if (!scr) return Credited{Credit::NoMember};
+    if (!num::fit32(*scr + gain)) return Credited{Credit::Overflow};
+    const db::Done w =
+        d.exec(QStringLiteral("UPDATE mber SET scr = scr + ? WHERE id = ?"), gain, id);
+    if (!w) return w.failure();
+    return Credited{Credit::Done, *scr + gain};
 }
 
-bool writeBalance(db::Database& d, const QString& id, double bal, qint64 scr) {
+db::Done writeBalance(db::Database& d, const QString& id, double bal, qint64 scr) {
     return d.exec(QStringLiteral("UPDATE mber SET bal = ?, scr = ? WHERE id = ?"), bal, scr, id);
 }
 
-bool writeUses(db::Database& d, const QString& id, qint64 cishu, qint64 scr) {
+db::Done writeUses(db::Database& d, const QString& id, qint64 cishu, qint64 scr) {
     return d.exec(QStringLiteral("UPDATE mber SET cishu = ?, scr = ? WHERE id = ?"), cishu, scr,
                   id);
 }
 
-bool writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime& lastcon) {
+db::Done writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime& lastcon) {
     return d.exec(QStringLiteral("UPDATE mber SET cishu = ?, lastcon = ? WHERE id = ?"), cishu,
                   db::toText(lastcon), id);
 }
 
-bool convertToCzk(db::Database& d, const QString& id, const QString& fangshi, bool* found) {
-    if (!d.exec(QStringLiteral("UPDATE mber SET tp = 1, fangshi = ?, bal = COALESCE(bal, 0) "
-                               "WHERE id = ?"),
-                fangshi, id))
-        return false;
-    *found = d.changes() > 0;
-    return true;
+db::Result<bool> convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
+    const db::Done w = d.exec(QStringLiteral("UPDATE mber SET tp = 1, fangshi = ?, "
+                                             "bal = COALESCE(bal, 0) WHERE id = ?"),
+                              fangshi, id);
+    if (!w) return w.failure();
+    return d.changes() > 0;
 }
 
-bool giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
-              std::optional<qint64> cishu) {
+db::Done giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,
+                  std::optional<qint64> cishu) {
     db::Query q =
         d.prepare(QStringLiteral("UPDATE mber SET scr = ?, bal = COALESCE(?, bal), cishu = "
                                  "COALESCE(?, cishu) WHERE id = ?"));

@@ -42,25 +42,22 @@ QString fileName(const QString& card) {
     return name + QStringLiteral(".bmp");
 }
 
-bool folder(db::Database& d, QString* path) {
+db::Read<QString> folder(db::Database& d) {
     const auto stored = sysinfo::read(d, kKey);
+    if (stored.failed()) return stored.failure();
     const QString def = paths::programFolder() + QStringLiteral("/photo/");
-    if (!stored || stored->isEmpty()) {
-        *path = def;
-        return true;
-    }
-    if (*stored != settingsstore::kDefPath) {
-        *path = *stored;
-        return true;
-    }
+    if (!stored || stored->isEmpty()) return def;
+    if (*stored != settingsstore::kDefPath) return *stored;
     // From the first use on, the row holds the absolute folder.
-    *path = def;
-    return sysinfo::write(d, kKey, def);
+    if (const db::Done w = sysinfo::write(d, kKey, def); !w) return w.failure();
+    return def;
 }
 
-bool setFolder(db::Database& d, QString* path) {
+db::Done setFolder(db::Database& d, QString* path) {
     *path = withSlash(*path);
-    return sysinfo::update(d, kKey, *path) != sysinfo::Written::Failed;
+    const auto w = sysinfo::update(d, kKey, *path);
+    if (w.failed()) return w.failure();
+    return {};
 }
 
 PendingShot::PendingShot(PendingShot&& other) noexcept : temp_(std::exchange(other.temp_, {})) {}

@@ -4,11 +4,9 @@
 
 #include <QString>
 
-class QImage;
+#include "platform/db.h"
 
-namespace db {
-class Database;
-}
+class QImage;
 
 namespace photofile {
 
@@ -17,12 +15,12 @@ namespace photofile {
 // so every card number gets a name of its own inside the folder.
 QString fileName(const QString& card);
 
-// The photo folder, ending with "/". The stored "defpath" means the program folder's "photo/" and
-// is replaced by that path in the table; a missing row means the same without writing. False
-// only when writing the path back failed.
-bool folder(db::Database& d, QString* path);
-// Stores a folder chosen by the operator, a "/" added at its end; false when the write failed.
-bool setFolder(db::Database& d, QString* path);
+// The photo folder, ending with "/"; or a failed read or write. The stored "defpath" means the
+// program folder's "photo/" and is replaced by that path in the table; a missing row means the
+// same without writing.
+db::Read<QString> folder(db::Database& d);
+// Stores a folder chosen by the operator, a "/" added at its end (`path` gets it).
+db::Done setFolder(db::Database& d, QString* path);
 
 // A shot kept in a temporary file (owner-only) until the member is saved; it then becomes the
 // member's photo file. Dropped, its file is removed, so a shot never replaces a photo unless it

@@ -5,14 +5,16 @@
 
 namespace receipt {
 
-bool printChoice(db::Database& d, const QString& key, bool* failed) {
+db::Read<bool> printChoice(db::Database& d, const QString& key) {
     const auto v = sysinfo::read(d, key);
-    if (failed) *failed = v.failed();
+    if (v.failed()) return v.failure();
     return v == QStringLiteral("yes");
 }
 
-bool rememberPrintChoice(db::Database& d, const QString& key, bool checked) {
-    return sysinfo::update(d, key, sysinfo::flag(checked)) != sysinfo::Written::Failed;
+db::Done rememberPrintChoice(db::Database& d, const QString& key, bool checked) {
+    const auto w = sysinfo::update(d, key, sysinfo::flag(checked));
+    if (w.failed()) return w.failure();
+    return {};
 }
 
 QStringList lines(const QString& shopName, const QString& cardLine, const QString& nameLine,

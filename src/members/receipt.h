@@ -5,18 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace receipt {
 
-// The print choice of a dialog: checked only when the key's row holds exactly "yes". A read that
-// failed reads as unchecked and, with `failed`, says so.
-bool printChoice(db::Database& d, const QString& key, bool* failed = nullptr);
-// Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted. False
-// only when the write failed.
-bool rememberPrintChoice(db::Database& d, const QString& key, bool checked);
+// The print choice of a dialog: checked only when the key's row holds exactly "yes"; or a failed
+// read.
+db::Read<bool> printChoice(db::Database& d, const QString& key);
+// Remembers the choice ("yes"/"no") when the row exists; a missing row is never inserted.
+db::Done rememberPrintChoice(db::Database& d, const QString& key, bool checked);
 
 // The whole receipt: the shop name (only when not empty), the card line, the name line, the body,
 // and three empty lines.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -18,7 +19,6 @@
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -106,11 +106,16 @@ db::Read<Member> RechargeDialog::readCard(const QString& id, const QString& prin
     db::Database& d = appdb::conn();
     db::Read<Member> m = memberstore::load(d, id);
     if (m.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, m);
         return m;
     }
     if (m && !m->name.isEmpty()) lblName->setText(QStringLiteral("会员姓名：") + m->name);
-    chPrint->setChecked(receipt::printChoice(d, printKey));
+    const auto print = receipt::printChoice(d, printKey);
+    if (print.failed()) {
+        ShowDbError(this, print);
+        return print.failure();
+    }
+    chPrint->setChecked(*print);
     return m;
 }
 
@@ -130,22 +135,21 @@ rechargestore::Recharge RechargeDialog::started(const recharge::PointRules& rule
     return {MberID, rules, clk::now(), session().AdminName, chPrint->isChecked()};
 }
 
-bool RechargeDialog::finished(const rechargestore::Result& res,
+bool RechargeDialog::finished(const db::Result<rechargestore::Recharged>& res,
                               const QList<QPair<int, QString>>& cells) {
-    using rechargestore::Outcome;
-    if (res.outcome == Outcome::Failed) {
-        ShowDbError(this);
+    if (res.failed()) {
+        ShowDbError(this, res);
         return false;
     }
-    if (res.outcome == Outcome::Refused) {
-        prompt::warn(this, recharge::stopText(res.plan.stop));
+    if (res->outcome == rechargestore::Outcome::Refused) {
+        prompt::warn(this, recharge::stopText(res->plan.stop));
         return false;
     }
     if (MainLink* link = mainLink()) link->SetMberCells(MberID, cells);
     return true;
 }
 
-void RechargeDialog::showReferrer(const rechargestore::Result& res) {
+void RechargeDialog::showReferrer(const rechargestore::Recharged& res) {
     MainLink* link = mainLink();
     if (link && res.referrerScr)
         link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}});

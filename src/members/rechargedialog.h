@@ -68,11 +68,12 @@ protected:
 
     // After the commit: a failure or refusal is shown and false returned; a recharge rewrites the
     // member's cells in the member list.
-    bool finished(const rechargestore::Result& res, const QList<QPair<int, QString>>& cells);
+    bool finished(const db::Result<rechargestore::Recharged>& res,
+                  const QList<QPair<int, QString>>& cells);
     // The referrer's points in the member list, when the recharge credited the referrer. Each
     // recharge calls it at its own step: before the success message of a stored-value recharge,
     // after that of a count-card recharge.
-    void showReferrer(const rechargestore::Result& res);
+    void showReferrer(const rechargestore::Recharged& res);
 
     // The receipt of the recharge, when the print box was checked.
     void printReceipt(bool print, const QStringList& body);

@@ -13,79 +13,73 @@ using recharge::Stop;
 // The shared steps of both recharges around their own writes: the transaction, the member read
 // inside it, the plan, the referrer and the commit.
 template <typename PlanFn, typename WriteFn>
-Result commit(db::Database& d, const QString& id, PlanFn plan, WriteFn write) {
-    Result res;
-    auto failed = [&] {
-        res.outcome = Outcome::Failed;
-        return res;
-    };
+db::Result<Recharged> commit(db::Database& d, const QString& id, PlanFn plan, WriteFn write) {
+    Recharged res;
     auto refused = [&](Stop stop) {
         res.outcome = Outcome::Refused;
         res.plan.stop = stop;
         return res;
     };
     db::Transaction t(d);
-    if (!t.ok()) return failed();
+    if (!t.begun()) return t.begun().failure();
     const db::Read<Member> m = memberstore::load(d, id);
-    if (m.failed()) return failed();
+    if (m.failed()) return m.failure();
     if (!m) return refused(Stop::NoMember);
     res.referrer = m->jieshaoren;
     res.plan = plan(recharge::MemberAsRead{m->bal.value_or(0), m->cishu, m->scr, m->jieshaoren});
     if (res.plan.stop != Stop::None) return refused(res.plan.stop);
-    if (!write(res.plan)) return failed();
+    if (const db::Done w = write(res.plan); !w) return w.failure();
     // A referrer who is no longer a member earns nothing.
     if (res.plan.toReferrer) {
-        qint64 after = 0;
-        switch (memberstore::addPoints(d, m->jieshaoren, res.plan.referrerGain, &after)) {
-            case memberstore::Credit::Done:
-                res.referrerScr = after;
-                break;
-            case memberstore::Credit::NoMember:
-                break;
-            case memberstore::Credit::Overflow:
-                return refused(Stop::Points);
-            case memberstore::Credit::Failed:
-                return failed();
-        }
+        const auto c = memberstore::addPoints(d, m->jieshaoren, res.plan.referrerGain);
+        if (c.failed()) return c.failure();
+        if (c->credit == memberstore::Credit::Overflow) return refused(Stop::Points);
+        if (c->credit == memberstore::Credit::Done) res.referrerScr = c->after;
     }
-    if (!t.commit()) return failed();
+    if (const db::Done c = t.commit(); !c) return c.failure();
     res.outcome = Outcome::Done;
     return res;
 }
 
 }  // namespace
 
-Result commitCzk(db::Database& d, const CzkRecharge& r) {
+db::Result<Recharged> commitCzk(db::Database& d, const CzkRecharge& r) {
     return commit(
         d, r.id, [&](const recharge::MemberAsRead& m) { return planCzk(m, r.hou, r.rules); },
         [&](const recharge::Plan& p) {
-            return memberstore::writeBalance(d, r.id, p.bal, p.scr) &&
-                   d.exec(QStringLiteral("INSERT INTO rectb (userid, qian, hou, createtime, "
-                                         "theadmin) VALUES (?, ?, ?, ?, ?)"),
-                          r.id, r.qian, r.hou, db::toText(r.now), r.admin) &&
-                   receipt::rememberPrintChoice(d, QStringLiteral("czkprint"), r.print);
+            db::Done w = memberstore::writeBalance(d, r.id, p.bal, p.scr);
+            if (w)
+                w = d.exec(QStringLiteral("INSERT INTO rectb (userid, qian, hou, createtime, "
+                                          "theadmin) VALUES (?, ?, ?, ?, ?)"),
+                           r.id, r.qian, r.hou, db::toText(r.now), r.admin);
+            if (w) w = receipt::rememberPrintChoice(d, QStringLiteral("czkprint"), r.print);
+            return w;
         });
 }
 
-Result commitJck(db::Database& d, const JckRecharge& r) {
+db::Result<Recharged> commitJck(db::Database& d, const JckRecharge& r) {
     return commit(
         d, r.id,
         [&](const recharge::MemberAsRead& m) { return planJck(m, r.uses, r.yuan, r.rules); },
         [&](const recharge::Plan& p) {
-            return memberstore::writeUses(d, r.id, p.cishu, p.scr) &&
-                   d.exec(QStringLiteral("INSERT INTO jckcztb (userid, yuan, cishu, createtime, "
-                                         "theadmin) VALUES (?, ?, ?, ?, ?)"),
-                          r.id, r.yuan, r.uses, db::toText(r.now), r.admin) &&
-                   receipt::rememberPrintChoice(d, QStringLiteral("jckprint"), r.print);
+            db::Done w = memberstore::writeUses(d, r.id, p.cishu, p.scr);
+            if (w)
+                w = d.exec(QStringLiteral("INSERT INTO jckcztb (userid, yuan, cishu, createtime, "
+                                          "theadmin) VALUES (?, ?, ?, ?, ?)"),
+                           r.id, r.yuan, r.uses, db::toText(r.now), r.admin);
+            if (w) w = receipt::rememberPrintChoice(d, QStringLiteral("jckprint"), r.print);
+            return w;
         });
 }
 
-Result convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
-    Result res;
-    bool found = false;
-    if (!memberstore::convertToCzk(d, id, fangshi, &found)) return res;
-    res.outcome = found ? Outcome::Done : Outcome::Refused;
-    if (!found) res.plan.stop = Stop::NoMember;
+db::Result<Recharged> convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
+    const auto found = memberstore::convertToCzk(d, id, fangshi);
+    if (found.failed()) return found.failure();
+    Recharged res;
+    if (!found.value()) {
+        res.outcome = Outcome::Refused;
+        res.plan.stop = Stop::NoMember;
+    }
     return res;
 }
 

@@ -7,10 +7,7 @@
 #include <optional>
 
 #include "members/rechargerules.h"
-
-namespace db {
-class Database;
-}
+#include "platform/db.h"
 
 namespace rechargestore {
 
@@ -33,22 +30,22 @@ struct JckRecharge : Recharge {
     qint64 uses = 0;  // the uses added
 };
 
-enum class Outcome { Done, Refused, Failed };
-struct Result {
-    Outcome outcome = Outcome::Failed;
+// What a recharge that did not fail came to.
+enum class Outcome { Done, Refused };
+struct Recharged {
+    Outcome outcome = Outcome::Done;
     recharge::Plan plan;  // what was written; its stop says why a refused recharge was not
     QString referrer;     // the member's referrer as read
     std::optional<qint64> referrerScr;  // the referrer's points, when the referrer was credited
 };
 
 // Reads the member inside the transaction, plans from that, and writes the member, the referrer's
-// points, the record and the print choice: all of it or nothing. A failed read or write leaves the
-// database's words in its lastError().
-Result commitCzk(db::Database& d, const CzkRecharge& r);
-Result commitJck(db::Database& d, const JckRecharge& r);
+// points, the record and the print choice: all of it or nothing.
+db::Result<Recharged> commitCzk(db::Database& d, const CzkRecharge& r);
+db::Result<Recharged> commitJck(db::Database& d, const JckRecharge& r);
 
 // Turns a points card into a stored-value card with the scheme (refused with NoMember when the
 // card is gone).
-Result convertToCzk(db::Database& d, const QString& id, const QString& fangshi);
+db::Result<Recharged> convertToCzk(db::Database& d, const QString& id, const QString& fangshi);
 
 }  // namespace rechargestore

@@ -42,7 +42,10 @@ QString containsPattern(QString text) {
 
 // ---------------------------------------------------------------------------------------------
 
-Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {}
+Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {
+    // A statement that did not prepare carries the reason into every use of it.
+    if (!stmt_ && db_) error_ = db_->last_;
+}
 
 Query::Query(Query&& other) noexcept {
     *this = std::move(other);
@@ -55,6 +58,7 @@ Query& Query::operator=(Query&& other) noexcept {
         stmt_ = std::exchange(other.stmt_, nullptr);
         nextParam_ = other.nextParam_;
         ok_ = other.ok_;
+        error_ = std::move(other.error_);
         columns_ = std::move(other.columns_);
     }
     return *this;
@@ -66,7 +70,7 @@ Query::~Query() {
 
 void Query::fail() {
     ok_ = false;
-    if (db_) db_->setError(QStringLiteral("SQL"));
+    if (db_) error_ = db_->setError(QStringLiteral("SQL"));
 }
 
 Query& Query::bind(const QString& v) {
@@ -96,19 +100,19 @@ Query& Query::bindNull() {
     return *this;
 }
 
-bool Query::exec() {
+Done Query::exec() {
     if (!stmt_ || !ok_) {
         ok_ = false;
-        return false;
+        return error_;
     }
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         fail();
-        return false;
+        return error_;
     }
-    return true;
+    return {};
 }
 
 void Query::reset() {
@@ -117,6 +121,7 @@ void Query::reset() {
     sqlite3_clear_bindings(stmt_);
     nextParam_ = 1;
     ok_ = true;
+    error_ = {};
 }
 
 bool Query::next() {
@@ -212,17 +217,33 @@ bool Query::isNull(const char* name) const {
     return isNullAt(column(name));
 }
 
+Read<bool> anyRow(Query q) {
+    const bool found = q.next();
+    if (!q.ok()) return q.failure();
+    return found;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Database::~Database() {
     close();
 }
 
-void Database::setError(const QString& what) {
-    lastCode_ = handle_ ? sqlite3_extended_errcode(handle_) & 0xff : 0;
-    lastError_ =
+Error Database::setError(const QString& what) {
+    last_.code = handle_ ? sqlite3_extended_errcode(handle_) & 0xff : 0;
+    last_.text =
         handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
                 : what;
+    return last_;
+}
+
+Error Database::fail(QString text, int code) {
+    last_ = {std::move(text), code};
+    return last_;
+}
+
+bool Status::busy() const {
+    return failed_ && (why_.code == SQLITE_BUSY || why_.code == SQLITE_LOCKED);
 }
 
 static bool applyKey(sqlite3* h, const QByteArray& key) {
@@ -240,16 +261,14 @@ bool regularOrAbsent(const QString& path) {
 }
 }  // namespace
 
-bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
+Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
-    lastError_.clear();
-    lastCode_ = 0;
+    last_ = {};
     openFailure_ = OpenFailure::None;
-    auto fail = [&](OpenFailure why, const QString& text, sqlite3* h) {
+    auto fail = [&](OpenFailure why, const QString& text, sqlite3* h) -> Done {
         openFailure_ = why;
-        lastError_ = text;
         sqlite3_close(h);
-        return false;
+        return this->fail(text, why == OpenFailure::Busy ? SQLITE_BUSY : SQLITE_CANTOPEN);
     };
     if (!(flags & SQLITE_OPEN_CREATE)) {
         // Opening never creates a file that is not there.
@@ -286,40 +305,36 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags) {
     sqlite3_exec(h, "PRAGMA cache_size = -131072;", nullptr, nullptr, nullptr);
     handle_ = h;
     path_ = path;
-    return true;
+    return {};
 }
 
-bool Database::open(const QString& path, const QByteArray& key) {
+Done Database::open(const QString& path, const QByteArray& key) {
     return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
-bool Database::openReadOnly(const QString& path, const QByteArray& key) {
+Done Database::openReadOnly(const QString& path, const QByteArray& key) {
     return openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
-bool Database::create(const QString& path, const QByteArray& key) {
+Done Database::create(const QString& path, const QByteArray& key) {
     // The file exists, empty and owner-only, before SQLite writes a byte; its journal takes the
     // same mode.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         openFailure_ = OpenFailure::CannotOpen;
-        lastError_ = errno == EEXIST ? QStringLiteral("文件已经存在：%1").arg(path)
-                                     : QStringLiteral("无法创建数据库文件：%1").arg(path);
-        return false;
+        return fail(errno == EEXIST ? QStringLiteral("文件已经存在：%1").arg(path)
+                                    : QStringLiteral("无法创建数据库文件：%1").arg(path),
+                    SQLITE_CANTOPEN);
     }
     ::close(fd);
-    if (openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) return true;
-    QFile::remove(path);
-    return false;
+    Done opened = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    if (!opened) QFile::remove(path);
+    return opened;
 }
 
-bool Database::openInMemory() {
+Done Database::openInMemory() {
     return openWith(QStringLiteral(":memory:"), QByteArray(),
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-}
-
-bool Database::lastFailureBusy() const {
-    return lastCode_ == SQLITE_BUSY || lastCode_ == SQLITE_LOCKED;
 }
 
 void Database::setBusyTimeout(int ms) {
@@ -338,18 +353,16 @@ void Database::close() {
     handle_ = nullptr;
 }
 
-bool Database::execScript(const QString& sql) {
-    if (!handle_) {
-        lastError_ = QStringLiteral("数据库未打开");
-        return false;
-    }
+Done Database::execScript(const QString& sql) {
+    if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
     char* err = nullptr;
-    if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        lastError_ = QString::fromUtf8(err ? err : "SQL");
+    const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : "SQL");
         sqlite3_free(err);
-        return false;
+        return fail(text, rc & 0xff);
     }
-    return true;
+    return {};
 }
 
 namespace {
@@ -374,7 +387,7 @@ bool holdsMore(sqlite3* h, const char* tail, const char* end) {
 Query Database::prepare(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (!handle_) {
-        lastError_ = QStringLiteral("数据库未打开");
+        fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
         return Query(this, nullptr);
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -387,8 +400,7 @@ Query Database::prepare(const QString& sql) {
         // Running the first statement alone would silently drop the rest.
         sqlite3_finalize(stmt);
         stmt = nullptr;
-        lastCode_ = SQLITE_MISUSE;
-        lastError_ = QStringLiteral("SQL: 一次只能执行一条语句");
+        fail(QStringLiteral("SQL: 一次只能执行一条语句"), SQLITE_MISUSE);
     }
     return Query(this, stmt);
 }
@@ -409,18 +421,15 @@ int Database::openTransactions() {
     return gOpenTransactions.load();
 }
 
-bool Database::integrityCheck(bool quick, const Pump& pump) {
-    if (!handle_) {
-        lastError_ = QStringLiteral("数据库未打开");
-        return false;
-    }
+Done Database::integrityCheck(bool quick, const Pump& pump) {
+    if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
     QStringList complaints;
-    bool ok = false;
+    Done read;
     const auto check = [&] {
         Query q = prepare(quick ? QStringLiteral("PRAGMA quick_check(20)")
                                 : QStringLiteral("PRAGMA integrity_check(20)"));
         while (q.next()) complaints << q.textAt(0);
-        ok = q.ok();
+        if (!q.ok()) read = q.failure();
     };
     // SQLite checks each table's pages in one go, with no turn for a progress handler: the check
     // of a large shop runs on a thread of its own while the caller handles its events.
@@ -428,11 +437,9 @@ bool Database::integrityCheck(bool quick, const Pump& pump) {
         background::run(check, pump);
     else
         check();
-    if (!ok) return false;  // lastError holds the database's words
-    if (complaints == QStringList{QStringLiteral("ok")}) return true;
-    lastCode_ = SQLITE_CORRUPT;
-    lastError_ = complaints.mid(0, 5).join(QLatin1Char('\n'));
-    return false;
+    if (!read) return read;
+    if (complaints == QStringList{QStringLiteral("ok")}) return {};
+    return fail(complaints.mid(0, 5).join(QLatin1Char('\n')), SQLITE_CORRUPT);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,34 +471,41 @@ int Pumping::turn(void* self) {
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(Database& db) : db_(db) {
-    if (!db_.handle_) return;
+    if (!db_.handle_) {
+        begun_ = db_.fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+        return;
+    }
     level_ = db_.depth_ + 1;
     const QString sql = level_ == 1 ? QStringLiteral("BEGIN IMMEDIATE")
                                     : QStringLiteral("SAVEPOINT sp%1").arg(level_);
-    started_ = db_.execScript(sql);
+    begun_ = db_.execScript(sql);
+    started_ = !begun_.failed();
     if (started_) {
         ++db_.depth_;
         ++gOpenTransactions;
     }
 }
 
-bool Transaction::commit() {
-    if (!started_ || done_) return false;
+Done Transaction::commit() {
+    if (!started_) return begun_;
+    if (done_) return db_.fail(QStringLiteral("事务已经结束"), SQLITE_MISUSE);
     const QString sql =
         level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level_);
-    if (!db_.execScript(sql)) return false;  // the destructor rolls back
+    Done committed = db_.execScript(sql);
+    if (!committed) return committed;  // the destructor rolls back
     done_ = true;
     --db_.depth_;
     --gOpenTransactions;
-    return true;
+    return committed;
 }
 
 Transaction::~Transaction() {
     if (!started_ || done_ || !db_.handle_) return;
+    // A guard going out of scope has nobody to tell of a failed rollback.
     if (level_ == 1)
-        db_.execScript(QStringLiteral("ROLLBACK"));
+        (void)db_.execScript(QStringLiteral("ROLLBACK"));
     else
-        db_.execScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_));
+        (void)db_.execScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_));
     --db_.depth_;
     --gOpenTransactions;
 }

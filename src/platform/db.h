@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 struct sqlite3;
@@ -31,25 +32,66 @@ QString toText(const QDate& d);  // midnight of that day
 // The pattern of a "contains" search for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
 QString containsPattern(QString text);
 
-// What a read of one row found: the row, no such row, or a failed read. Only a failed read is an
-// error for the operator; it keeps the database's words. Reads like std::optional otherwise.
+// A failure of the database, in its own words; `code` is SQLite's result code.
+struct Error {
+    QString text;
+    int code = 0;
+};
+
+// Whether a call to the database failed, and why. Every result of a read or a write carries one,
+// so the error shown is the one of the call that failed, never an older one.
+class Status {
+public:
+    bool failed() const { return failed_; }
+    const QString& error() const { return why_.text; }
+    const Error& failure() const { return why_; }
+    // Whether the failure was a lock another connection holds.
+    bool busy() const;
+
+protected:
+    Status() = default;
+    Status(Error e) : failed_(true), why_(std::move(e)) {}
+    bool failed_ = false;
+    Error why_;
+};
+
+// What a write or a commit came to: done, or failed with the database's words.
+class [[nodiscard]] Done : public Status {
+public:
+    Done() = default;
+    Done(Error e) : Status(std::move(e)) {}
+    explicit operator bool() const { return !failed_; }
+};
+
+// A write that ends in an outcome of its own when it does not fail (refused, no such member, what
+// it wrote...); a failure carries the database's words instead.
 template <typename T>
-class Read {
+class [[nodiscard]] Result : public Status {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error e) : Status(std::move(e)) {}
+    const T& value() const { return value_; }
+    const T& operator*() const { return value_; }
+    const T* operator->() const { return &value_; }
+    friend bool operator==(const Result& r, const T& v) { return !r.failed_ && r.value_ == v; }
+
+private:
+    T value_{};
+};
+
+// What a read found: the row, no such row, or a failed read. Only a failed read is an error for
+// the operator; it keeps the database's words. Reads like std::optional otherwise. A list is a
+// Read<std::vector<...>>, which holds a (maybe empty) list unless the read failed.
+template <typename T>
+class [[nodiscard]] Read : public Status {
 public:
     Read() = default;  // no such row
     Read(T row) : row_(std::move(row)) {}
-    static Read failure(QString error) {
-        Read r;
-        r.failed_ = true;
-        r.error_ = std::move(error);
-        return r;
-    }
-
-    bool failed() const { return failed_; }
-    const QString& error() const { return error_; }
+    Read(Error e) : Status(std::move(e)) {}
 
     bool has_value() const { return row_.has_value(); }
-    explicit operator bool() const { return row_.has_value(); }
+    // Not for a yes-or-no answer, where "found" would read as "yes": those say *r.
+    explicit operator bool() const requires(!std::is_same_v<T, bool>) { return row_.has_value(); }
     const T& operator*() const { return *row_; }
     T& operator*() { return *row_; }
     const T* operator->() const { return &*row_; }
@@ -61,8 +103,6 @@ public:
 
 private:
     std::optional<T> row_;
-    bool failed_ = false;
-    QString error_;
 };
 
 class Query {
@@ -87,11 +127,12 @@ public:
     Query& bind(const QDate& v) { return bind(toText(v)); }
     Query& bindNull();
 
-    // Runs a statement that returns no rows. False on any error (see Database::lastError).
-    bool exec();
-    // Steps to the next row; false at the end or on an error (ok() tells which).
+    // Runs a statement that returns no rows.
+    Done exec();
+    // Steps to the next row; false at the end or on an error (ok() tells which, failure() why).
     bool next();
     bool ok() const { return ok_; }
+    const Error& failure() const { return error_; }
     // Makes a prepared statement ready to be bound and run again.
     void reset();
 
@@ -131,8 +172,19 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int nextParam_ = 1;
     bool ok_ = true;
+    Error error_;
     mutable QHash<QByteArray, int> columns_;
 };
+
+// Whether a statement finds a row; or a failed read.
+Read<bool> anyRow(Query q);
+
+// What a read that found no (more) row came to: no such row, or the failure that ended it.
+template <typename T>
+Read<T> noRow(const Query& q) {
+    if (!q.ok()) return q.failure();
+    return {};
+}
 
 // Why an open failed.
 enum class OpenFailure { None, Missing, CannotOpen, Busy, WrongKey };
@@ -150,12 +202,12 @@ public:
     // Opens an existing keyed database. Fails (and leaves the file untouched) when the file is
     // missing, is not a database, was written with another key, or stays locked by another
     // program for longer than the busy time-out; openFailure() tells which.
-    bool open(const QString& path, const QByteArray& key);
-    bool openReadOnly(const QString& path, const QByteArray& key);
+    Done open(const QString& path, const QByteArray& key);
+    Done openReadOnly(const QString& path, const QByteArray& key);
     // Creates a new keyed database, readable by its owner only; the file must not exist yet.
-    bool create(const QString& path, const QByteArray& key);
+    Done create(const QString& path, const QByteArray& key);
     // A plain database in memory, for comparing shapes.
-    bool openInMemory();
+    Done openInMemory();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     QString path() const { return path_; }
@@ -166,13 +218,13 @@ public:
     void setBusyTimeout(int ms);
 
     // Several statements, no parameters (schema scripts, pragmas).
-    bool execScript(const QString& sql);
+    Done execScript(const QString& sql);
     // One statement; a text holding a second one is refused, never half run.
     Query prepare(const QString& sql);
 
     // Prepare, bind every argument in order, and run a statement that returns no rows.
     template <typename... Args>
-    bool exec(const QString& sql, const Args&... args) {
+    Done exec(const QString& sql, const Args&... args) {
         Query q = prepare(sql);
         (q.bind(args), ...);
         return q.exec();
@@ -187,18 +239,13 @@ public:
 
     qint64 lastInsertId() const;
     int changes() const;
-    QString lastError() const { return lastError_; }
     bool inTransaction() const;
 
     // SQLite's check of the whole file: every page, every b-tree and, unless `quick`, every index
-    // against its table. False with the first complaints (or the failure) in lastError(). With a
-    // pump, the check runs on a thread of its own and `pump` runs on this one every few
+    // against its table. A failure holds the first complaints (or why the check could not run).
+    // With a pump, the check runs on a thread of its own and `pump` runs on this one every few
     // milliseconds meanwhile; nothing may use this connection until it returns.
-    bool integrityCheck(bool quick, const Pump& pump = {});
-    // The SQLite result code of the last failure, 0 when there was none.
-    int lastCode() const { return lastCode_; }
-    // Whether the last failure was a lock held by another connection.
-    bool lastFailureBusy() const;
+    Done integrityCheck(bool quick, const Pump& pump = {});
 
     // Every open transaction of every connection in the process. None may be open while a prompt
     // or a modal window shows; the tests' prompt and modal handlers check it.
@@ -211,13 +258,15 @@ private:
     friend class Pumping;
     friend class Query;
     friend class Transaction;
-    bool openWith(const QString& path, const QByteArray& key, int flags);
-    void setError(const QString& what);
+    Done openWith(const QString& path, const QByteArray& key, int flags);
+    // Every failure is handed back to the caller in its result; this keeps the last one for the
+    // query that meets it.
+    Error setError(const QString& what);
+    Error fail(QString text, int code);
 
     sqlite3* handle_ = nullptr;
     QString path_;
-    QString lastError_;
-    int lastCode_ = 0;
+    Error last_;
     int depth_ = 0;
     OpenFailure openFailure_ = OpenFailure::None;
     std::vector<Copy*> copies_;  // copies under way from this connection
@@ -249,11 +298,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    bool ok() const { return started_; }
-    bool commit();
+    // Whether the transaction began, or why not.
+    const Done& begun() const { return begun_; }
+    Done commit();
 
 private:
     Database& db_;
+    Done begun_;
     bool started_ = false;
     bool done_ = false;
     int level_ = 0;

@@ -92,14 +92,14 @@ bool Copy::start() {
     }
     QFile::remove(tmp_);
     out_ = std::make_unique<Database>();
-    if (!out_->create(tmp_, key_)) {
-        fail(out_->lastError(), SQLITE_CANTOPEN);
+    if (const Done created = out_->create(tmp_, key_); !created) {
+        fail(created.error(), SQLITE_CANTOPEN);
         return false;
     }
     // The copy's pages go to the file as they come, a step's worth at a time: no need for the
     // reader's large cache, and the end writes little. Nothing is flushed before the copy is
     // whole: the flush at the end (finish) makes it durable before it takes its name.
-    out_->execScript(QStringLiteral("PRAGMA cache_size = -1024; PRAGMA synchronous = OFF;"));
+    (void)out_->execScript(QStringLiteral("PRAGMA cache_size = -1024; PRAGMA synchronous = OFF;"));
     backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
     if (!backup_) {
         fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),

@@ -275,31 +275,32 @@ void ReportList::setRows(std::vector<QStringList> rows) {
     if (selectsFirstRow_ && rowCount() > 0) selectRow(0);
 }
 
-bool ReportList::refillInSteps(std::unique_ptr<QueryRows> rows, Page page) {
+db::Done ReportList::refillInSteps(std::unique_ptr<QueryRows> rows, Page page) {
     struct Reading {
         bool first = true;
-        bool firstFailed = false;
+        db::Done firstRead;
     };
     auto reading = std::make_shared<Reading>();
     QPointer<ReportList> self(this);
     rows->ahead = true;
     rows->more = [page = std::move(page), reading, self](QueryRows& into) {
         const int limit = into.pageRows();
-        const int n = page(into, limit);
-        into.noteRead(n);
+        const db::Read<int> n = page(into, limit);
+        into.noteRead(n.failed() ? -1 : *n);
+        const db::Done read = n.failed() ? db::Done(n.failure()) : db::Done();
         if (reading->first) {
             reading->first = false;
-            reading->firstFailed = n < 0;
-        } else if (n < 0 && self) {
+            reading->firstRead = read;
+        } else if (!read && self) {
             // The view may be laying itself out: it hears of the failure once it is done.
-            QTimer::singleShot(0, self, [self] {
-                if (self) emit self->readFailed();
+            QTimer::singleShot(0, self, [self, read] {
+                if (self) emit self->readFailed(read);
             });
         }
         return n == limit;
     };
     refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
-    return !reading->firstFailed;
+    return reading->firstRead;
 }
 
 bool ReportList::reading() const {

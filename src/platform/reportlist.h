@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db.h"
 #include "platform/reportrows.h"
 
 class QFrame;
@@ -97,11 +98,11 @@ public:
         if (selectsFirstRow_ && rowCount() > 0) selectRow(0);
     }
     // A long list read from the top: the first page now, the next ones between events until the
-    // list is whole. `page` reads up to `limit` further rows and returns how many, or -1 when the
-    // read failed, which ends the list: false here for the first page, readFailed() for a later
-    // one.
-    using Page = std::function<int(QueryRows& rows, int limit)>;
-    bool refillInSteps(std::unique_ptr<QueryRows> rows, Page page);
+    // list is whole. `page` reads up to `limit` further rows and returns how many, or the failed
+    // read, which ends the list: the failure comes back here for the first page, in readFailed()
+    // for a later one.
+    using Page = std::function<db::Read<int>(QueryRows& rows, int limit)>;
+    db::Done refillInSteps(std::unique_ptr<QueryRows> rows, Page page);
     // Whether rows are still to come; readToEnd() reads and shows them now.
     bool reading() const;
     void readToEnd();
@@ -140,7 +141,7 @@ signals:
     void selectedRowChanged(int row);
     void rowRightClicked(int row, const QPoint& globalPos);
     // A page after the first failed to read; the list ends with the rows read before it.
-    void readFailed();
+    void readFailed(const db::Done& why);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

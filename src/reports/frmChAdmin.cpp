@@ -70,8 +70,11 @@ void frmChAdmin::ShowSinceLogin() {
         return;
     }
     W w(this);
+    if constexpr (std::is_same_v<W, frmGk>) {
+        if (!w.Loaded) return;
+        w.SelectAdmin(session().AdminName);
+    }
     w.StartAt(session().LoginTime);
-    if constexpr (std::is_same_v<W, frmGk>) w.SelectAdmin(session().AdminName);
     w.cmdSearch_Click();
     modal::exec(&w);
 }

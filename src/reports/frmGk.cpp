@@ -8,10 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/db.h"
+#include "platform/modal.h"
 #include "platform/progress.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
 
 frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
     setObjectName(QStringLiteral("frmGk"));
@@ -19,7 +20,12 @@ frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
     comAdmin = new QComboBox(this);
     comAdmin->setObjectName(QStringLiteral("comAdmin"));
     comAdmin->addItem(QStringLiteral("不限"));
-    comAdmin->addItems(reportstore::adminNames(appdb::conn()));
+    const auto names = reportstore::adminNames(appdb::conn());
+    if (names.failed())
+        ShowDbError(parent, names);
+    else
+        comAdmin->addItems(*names);
+    Loaded = !names.failed();
     comAdmin->setCurrentIndex(0);
     comAdmin->setMinimumWidth(120);
     auto* lblAdmin = new QLabel(QStringLiteral("管理员："), this);
@@ -49,15 +55,15 @@ void frmGk::cmdSearch_Click() {
     const QDateTime end = RangeEnd();
     std::optional<QString> admin;
     if (comAdmin->currentIndex() > 0) admin = comAdmin->currentText();
-    std::optional<Overview> figures;
+    db::Read<Overview> figures;
     {
         // The sums of a long period take a moment: a progress window keeps the program answering.
         Working working(this, windowTitle(), QStringLiteral("请稍后，数据统计中..."));
         const db::Pumping turns(appdb::conn(), [&working] { working.pump(); });
         figures = reportstore::overview(appdb::conn(), start, end, admin);
     }
-    if (!figures) {
-        ShowDbError(this);
+    if (figures.failed()) {
+        ShowDbError(this, figures);
         return;
     }
     txtTj->setPlainText(overviewText(*figures, start, end, comAdmin->currentText()));
@@ -70,4 +76,9 @@ void frmGk::SelectAdmin(const QString& name) {
         i = comAdmin->count() - 1;
     }
     comAdmin->setCurrentIndex(i);
+}
+
+void openOverview(QWidget* parent) {
+    frmGk w(parent);
+    if (w.Loaded) modal::exec(&w);
 }

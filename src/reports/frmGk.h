@@ -10,6 +10,9 @@ class frmGk : public RangeWindow {
     Q_OBJECT
 public:
     explicit frmGk(QWidget* parent = nullptr);
+    // False when the administrators could not be read (shown already): the window is not to be
+    // opened.
+    bool Loaded = false;
 
     QComboBox* comAdmin;  // "不限", then every administrator
     QPlainTextEdit* txtTj;
@@ -21,3 +24,6 @@ public:
     // added, so that the filter still counts that administrator's rows.
     void SelectAdmin(const QString& name);
 };
+
+// The menu's and the toolbar's way in.
+void openOverview(QWidget* parent);

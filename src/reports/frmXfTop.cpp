@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/db.h"
 #include "platform/modal.h"
 #include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
 
 frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmXfTop"));
@@ -50,16 +50,17 @@ frmXfTop::frmXfTop(QWidget* parent) : QDialog(parent) {
 bool frmXfTop::Form_Load() {
     // The recompute runs whole before the window shows; past a moment a progress window says so
     // and keeps the program answering, and no click reaches anything else meanwhile.
-    bool ok = true;
+    db::Done ranked;
     {
         Working working(parentWidget(), windowTitle(), QStringLiteral("请稍后，数据统计中..."));
         const db::Pumping turns(appdb::conn(), [&working] { working.pump(); });
-        lvTop->refill(reportstore::newRankingRows(),
-                      [&ok](QueryRows& rows) { ok = reportstore::rankInto(appdb::conn(), rows); });
+        lvTop->refill(reportstore::newRankingRows(), [&ranked](QueryRows& rows) {
+            ranked = reportstore::rankInto(appdb::conn(), rows);
+        });
     }
-    if (!ok) {
+    if (!ranked) {
         lvTop->clear();
-        ShowDbError(this);
+        ShowDbError(this, ranked);
         return false;
     }
     picTjz->hide();

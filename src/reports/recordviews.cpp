@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
 #include "reports/reportstore.h"
-#include "settings/dberror.h"
 
 frmRecordView::frmRecordView(journals::Journal journal, const char* name, const QString& caption,
                              const char* listName, QWidget* parent)
@@ -45,21 +45,23 @@ frmRecordView::frmRecordView(journals::Journal journal, const char* name, const 
 
 void frmRecordView::cmdSearch_Click() {
     // A year of records keeps them packed and formats the rows shown.
-    bool read = true;
+    db::Done read;
     list_->refill(reportstore::newJournalRows(journal_), [&](QueryRows& rows) {
         read = reportstore::journalInto(appdb::conn(), journal_, RangeStart(), RangeEnd(), rows);
     });
     if (!read) {
         list_->clear();
-        ShowDbError(this);
+        ShowDbError(this, read);
     }
 }
 
 void frmRecordView::cmdDel_Click() {
     const int row = list_->selectedRow();
     if (row < 0) return;
-    if (!reportstore::deleteRecord(appdb::conn(), journal_, list_->text(row).toLongLong())) {
-        ShowDbError(this);
+    const db::Done w =
+        reportstore::deleteRecord(appdb::conn(), journal_, list_->text(row).toLongLong());
+    if (!w) {
+        ShowDbError(this, w);
         return;
     }
     list_->removeRowSelectingNone(row);

@@ -41,14 +41,15 @@ std::unique_ptr<QueryRows> newJournalRows(Journal j) {
     return std::make_unique<QueryRows>([j](const PackedRow& r) { return journals::cells(j, r); });
 }
 
-bool journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
-                 QueryRows& rows) {
+db::Done journalInto(db::Database& d, Journal j, const QDateTime& start, const QDateTime& end,
+                     QueryRows& rows) {
     db::Query q = journalQuery(d, j, start, end);
     while (q.next()) rows.add(q);
-    return q.ok();
+    if (!q.ok()) return q.failure();
+    return {};
 }
 
-bool deleteRecord(db::Database& d, Journal j, qint64 key) {
+db::Done deleteRecord(db::Database& d, Journal j, qint64 key) {
     const Spec& s = journals::spec(j);
     return d.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(QLatin1String(s.table), QLatin1String(s.key)),
@@ -61,10 +62,10 @@ namespace {
 // handed to `take` (card number, name, stored sum, new sum), then the sums that changed written,
 // all in one transaction.
 template <typename Take>
-bool recompute(db::Database& d, Take take, int* written) {
+db::Done recompute(db::Database& d, Take take, int* written) {
     std::vector<std::pair<QString, double>> changed;
     db::Transaction t(d);
-    if (!t.ok()) return false;
+    if (!t.begun()) return t.begun();
     {
         // The covering index con(userid, createtime, xiaofei) serves each member's sum.
         db::Query q =
@@ -76,35 +77,21 @@ bool recompute(db::Database& d, Take take, int* written) {
             if (q.isNullAt(2) || q.doubleAt(2) != sum) changed.emplace_back(q.textAt(0), sum);
             take(q);
         }
-        if (!q.ok()) return false;
+        if (!q.ok()) return q.failure();
     }
     {
         db::Query up = d.prepare(QStringLiteral("UPDATE mber SET allcon = ? WHERE id = ?"));
         for (const auto& [id, sum] : changed) {
             up.reset();
-            if (!up.bind(sum).bind(id).exec()) return false;
+            if (const db::Done w = up.bind(sum).bind(id).exec(); !w) return w;
         }
     }
-    if (!t.commit()) return false;
+    if (const db::Done c = t.commit(); !c) return c;
     if (written) *written = static_cast<int>(changed.size());
-    return true;
+    return {};
 }
 
 }  // namespace
-
-std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written) {
-    std::vector<Ranked> rows;
-    if (!recompute(
-            d,
-            [&rows](const db::Query& q) {
-                rows.push_back({q.textAt(0), q.textAt(1), rankedSum(q)});
-            },
-            written))
-        return std::nullopt;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.allcon > b.allcon; });
-    return rows;
-}
 
 std::unique_ptr<QueryRows> newRankingRows() {
     return std::make_unique<QueryRows>([](const PackedRow& r) {
@@ -112,12 +99,10 @@ std::unique_ptr<QueryRows> newRankingRows() {
     });
 }
 
-bool rankInto(db::Database& d, QueryRows& rows, int* written) {
-    if (!recompute(
-            d, [&rows](const db::Query& q) { rows.add(q); }, written))
-        return false;
-    rows.sortDescending([](const PackedRow& r) { return rankedSum(r); });
-    return true;
+db::Done rankInto(db::Database& d, QueryRows& rows, int* written) {
+    const db::Done done = recompute(d, [&rows](const db::Query& q) { rows.add(q); }, written);
+    if (done) rows.sortDescending([](const PackedRow& r) { return rankedSum(r); });
+    return done;
 }
 
 namespace {
@@ -139,13 +124,13 @@ bool sums(db::Database& d, const char* select, const char* table, const QDateTim
 
 }  // namespace
 
-std::optional<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
-                                 const std::optional<QString>& admin) {
+db::Read<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
+                            const std::optional<QString>& admin) {
     Overview o;
     db::Query q;
     if (!sums(d, "total(danjia * shuliang), total(jhj * shuliang)", "xiangxi", start, end, admin,
               &q))
-        return std::nullopt;
+        return q.failure();
     o.turnover = q.doubleAt(0);
     o.cost = q.doubleAt(1);
     // The walk-in card comes with the shop (its row is dated the day the shop was made): it is
@@ -154,28 +139,27 @@ std::optional<Overview> overview(db::Database& d, const QDateTime& start, const 
               "count(CASE tp WHEN 0 THEN 1 END), count(CASE tp WHEN 1 THEN 1 END), "
               "count(CASE tp WHEN 2 THEN 1 END)",
               "mber", start, end, admin, &q, kWalkInId))
-        return std::nullopt;
+        return q.failure();
     o.newJfk = q.int64At(0);
     o.newCzk = q.int64At(1);
     o.newJck = q.int64At(2);
-    if (!sums(d, "total(qian)", "rectb", start, end, admin, &q)) return std::nullopt;
+    if (!sums(d, "total(qian)", "rectb", start, end, admin, &q)) return q.failure();
     o.czkPaid = q.doubleAt(0);
-    if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return std::nullopt;
+    if (!sums(d, "total(yuan)", "jckcztb", start, end, admin, &q)) return q.failure();
     o.jckPaid = q.doubleAt(0);
     return inCents(o);
 }
 
-QStringList adminNames(db::Database& d) {
+db::Read<QStringList> adminNames(db::Database& d) {
     QStringList names;
     db::Query q = d.select(QStringLiteral("SELECT adminname FROM admintb ORDER BY rowid"));
     while (q.next()) names << q.textAt(0);
+    if (!q.ok()) return q.failure();
     return names;
 }
 
-std::optional<bool> anyMember(db::Database& d) {
-    db::Query q = d.select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM mber)"));
-    if (!q.next()) return std::nullopt;
-    return q.int64At(0) != 0;
+db::Read<bool> anyMember(db::Database& d) {
+    return db::anyRow(d.select(QStringLiteral("SELECT 1 FROM mber LIMIT 1")));
 }
 
 }  // namespace reportstore

@@ -1,7 +1,8 @@
 #pragma once
 // What the record views, the consumption ranking and the overview statistics read and write: the
 // journals of recharges, exchanges and goods movements, the members' accumulated consumption, and
-// the sums of a period. A read that fails gives nothing; the database's words are in lastError().
+// the sums of a period. Every read tells what it found from a failed read, and every write carries
+// its own failure.
 
 #include <QDateTime>
 #include <QString>
@@ -10,49 +11,39 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db.h"
 #include "reports/journals.h"
 #include "reports/overview.h"
 
-namespace db {
-class Database;
-}
 class QueryRows;
 
 namespace reportstore {
 
 // The records of a journal whose time lies from `start` to `end`, both included, newest first
 // (equal times by descending key), in one statement, for a view's list: kept packed and formatted
-// as they are shown. A store for them, and the read into it (false when it failed).
+// as they are shown. A store for them, and the read into it.
 std::unique_ptr<QueryRows> newJournalRows(journals::Journal j);
-bool journalInto(db::Database& d, journals::Journal j, const QDateTime& start, const QDateTime& end,
-                 QueryRows& rows);
+db::Done journalInto(db::Database& d, journals::Journal j, const QDateTime& start,
+                     const QDateTime& end, QueryRows& rows);
 // Deletes one record by its key and nothing else. A record that is gone already is no failure.
-bool deleteRecord(db::Database& d, journals::Journal j, qint64 key);
+db::Done deleteRecord(db::Database& d, journals::Journal j, qint64 key);
 
-struct Ranked {
-    QString id;
-    QString name;
-    double allcon = 0;
-};
-// Brings the accumulated consumption (allcon) of every member whose card is not a count card up
-// to date with the sum of its consumption records, in cents, and returns those members, largest
-// sum first (equal sums in table order). One aggregate query; only the members whose sum changed
-// are written, in one transaction; `written` gets their number.
-std::optional<std::vector<Ranked>> rankByConsumption(db::Database& d, int* written = nullptr);
-// The same ranking kept packed for the ranking's list: a store for its rows (card number, name,
-// the sum as its shortest decimal text), and the recompute that reads them in ranking order
-// (false when it failed).
+// The consumption ranking: brings the accumulated consumption (allcon) of every member whose card
+// is not a count card up to date with the sum of its consumption records, in cents, and keeps
+// those members packed for the ranking's list (card number, name, the sum as its shortest decimal
+// text), largest sum first (equal sums in table order). One aggregate query; only the members
+// whose sum changed are written, in one transaction; `written` gets their number.
 std::unique_ptr<QueryRows> newRankingRows();
-bool rankInto(db::Database& d, QueryRows& rows, int* written = nullptr);
+db::Done rankInto(db::Database& d, QueryRows& rows, int* written = nullptr);
 
 // The figures of the period from `start` to `end`, both included; with `admin`, only the rows
 // that administrator wrote (names compared without regard to letter case).
-std::optional<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
-                                 const std::optional<QString>& admin);
+db::Read<Overview> overview(db::Database& d, const QDateTime& start, const QDateTime& end,
+                            const std::optional<QString>& admin);
 
 // The administrators' names, in table order.
-QStringList adminNames(db::Database& d);
+db::Read<QStringList> adminNames(db::Database& d);
 // Whether the shop holds any member row at all, the walk-in card included.
-std::optional<bool> anyMember(db::Database& d);
+db::Read<bool> anyMember(db::Database& d);
 
 }  // namespace reportstore

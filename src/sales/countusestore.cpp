@@ -5,12 +5,12 @@
 
 namespace countusestore {
 
-Result commitUse(db::Database& d, const Use& use) {
-    Result res;
+db::Result<Used> commitUse(db::Database& d, const Use& use) {
+    Used res;
     db::Transaction t(d);
-    if (!t.ok()) return res;
+    if (!t.begun()) return t.begun().failure();
     const db::Read<Member> m = memberstore::load(d, use.id);
-    if (m.failed()) return res;
+    if (m.failed()) return m.failure();
     if (!m) {
         res.outcome = Outcome::NoMember;
         return res;
@@ -21,12 +21,13 @@ Result commitUse(db::Database& d, const Use& use) {
         return res;
     }
     res.remaining = *m->cishu - use.uses;
-    if (!memberstore::writeUse(d, use.id, res.remaining, use.now) ||
-        !d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
-                               "theadmin) VALUES (?, 2, ?, 0, ?, ?, ?)"),
-                use.id, static_cast<double>(use.uses), use.ps, db::toText(use.now), use.admin) ||
-        !t.commit())
-        return res;
+    db::Done w = memberstore::writeUse(d, use.id, res.remaining, use.now);
+    if (w)
+        w = d.exec(QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, "
+                                  "createtime, theadmin) VALUES (?, 2, ?, 0, ?, ?, ?)"),
+                   use.id, static_cast<double>(use.uses), use.ps, db::toText(use.now), use.admin);
+    if (w) w = t.commit();
+    if (!w) return w.failure();
     res.outcome = Outcome::Done;
     return res;
 }

@@ -5,11 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/db.h"
 #include "sales/countuserules.h"
-
-namespace db {
-class Database;
-}
 
 namespace countusestore {
 
@@ -21,16 +18,16 @@ struct Use {
     QString admin;
 };
 
-enum class Outcome { Done, NoMember, Refused, Failed };
-struct Result {
-    Outcome outcome = Outcome::Failed;
+// What a use that did not fail came to.
+enum class Outcome { Done, NoMember, Refused };
+struct Used {
+    Outcome outcome = Outcome::Done;
     countuse::Refusal refusal = countuse::Refusal::None;  // why it was refused
     qint64 remaining = 0;                                 // the uses left after it
 };
 
 // Reads the remaining uses inside the transaction and takes the uses from them, so a use recorded
-// meanwhile is never overwritten; all of it or nothing. A failed read or write leaves the
-// database's words in its lastError().
-Result commitUse(db::Database& d, const Use& use);
+// meanwhile is never overwritten; all of it or nothing.
+db::Result<Used> commitUse(db::Database& d, const Use& use);
 
 }  // namespace countusestore

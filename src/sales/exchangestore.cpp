@@ -6,24 +6,33 @@
 
 namespace exchangestore {
 
-bool findGifts(db::Database& d, const QString& text, std::vector<Gift>* gifts) {
+db::Read<std::vector<Gift>> findGifts(db::Database& d, const QString& text) {
     const QString pattern = db::containsPattern(text);
     db::Query q = d.select(QStringLiteral("SELECT id, gdname, ndscr, kc FROM exgd "
                                           "WHERE id LIKE ? ESCAPE '\\' OR gdname LIKE ? ESCAPE "
                                           "'\\' ORDER BY rowid"),
                            pattern, pattern);
-    gifts->clear();
-    while (q.next()) gifts->push_back({q.textAt(0), q.textAt(1), q.int64At(2), q.int64At(3)});
-    return q.ok();
+    std::vector<Gift> gifts;
+    while (q.next()) gifts.push_back({q.textAt(0), q.textAt(1), q.int64At(2), q.int64At(3)});
+    if (!q.ok()) return q.failure();
+    return gifts;
 }
 
 namespace {
 
-Outcome write(db::Database& d, const Exchange& x, exchange::Plan* plan, QString* message) {
+db::Result<Exchanged> write(db::Database& d, const Exchange& x) {
+    Exchanged res;
+    auto ended = [&](Outcome o) {
+        res.outcome = o;
+        return res;
+    };
     qint64 scr = 0;
     {
         db::Query q = d.select(QStringLiteral("SELECT scr FROM mber WHERE id = ?"), x.userid);
-        if (!q.next()) return q.ok() ? Outcome::NoMember : Outcome::Failed;
+        if (!q.next()) {
+            if (!q.ok()) return q.failure();
+            return ended(Outcome::NoMember);
+        }
         scr = q.int64At(0);
     }
     std::map<QString, qint64> stock;
@@ -34,7 +43,7 @@ Outcome write(db::Database& d, const Exchange& x, exchange::Plan* plan, QString*
         if (gift.next())
             stock[l.id] = gift.int64At(0);
         else if (!gift.ok())
-            return Outcome::Failed;
+            return gift.failure();
     }
     const exchange::Verdict v =
         exchange::plan(x.lines, scr, [&](const QString& id) -> std::optional<qint64> {
@@ -43,15 +52,16 @@ Outcome write(db::Database& d, const Exchange& x, exchange::Plan* plan, QString*
             return it->second;
         });
     if (!v.plan) {
-        *message = v.refusal;
-        return Outcome::Refused;
+        res.refusal = v.refusal;
+        return ended(Outcome::Refused);
     }
-    if (!d.exec(QStringLiteral("UPDATE mber SET scr = ? WHERE id = ?"), v.plan->scr, x.userid))
-        return Outcome::Failed;
+    const db::Done w =
+        d.exec(QStringLiteral("UPDATE mber SET scr = ? WHERE id = ?"), v.plan->scr, x.userid);
+    if (!w) return w.failure();
     db::Query kc = d.prepare(QStringLiteral("UPDATE exgd SET kc = ? WHERE id = ?"));
     for (const exchange::StockAfter& s : v.plan->stock) {
         kc.reset();
-        if (!kc.bind(s.kc).bind(s.id).exec()) return Outcome::Failed;
+        if (const db::Done k = kc.bind(s.kc).bind(s.id).exec(); !k) return k.failure();
     }
     const QString now = db::toText(x.now);
     db::Query rec = d.prepare(
@@ -60,20 +70,21 @@ Outcome write(db::Database& d, const Exchange& x, exchange::Plan* plan, QString*
     for (const exchange::Line& l : x.lines) {
         rec.reset();
         rec.bind(x.userid).bind(l.name).bind(l.qty).bind(l.points()).bind(now).bind(x.admin);
-        if (!rec.exec()) return Outcome::Failed;
+        if (const db::Done r = rec.exec(); !r) return r.failure();
     }
-    *plan = *v.plan;
-    return Outcome::Done;
+    res.plan = *v.plan;
+    return ended(Outcome::Done);
 }
 
 }  // namespace
 
-Outcome commitExchange(db::Database& d, const Exchange& x, exchange::Plan* plan, QString* message) {
+db::Result<Exchanged> commitExchange(db::Database& d, const Exchange& x) {
     db::Transaction t(d);
-    Outcome o = t.ok() ? write(d, x, plan, message) : Outcome::Failed;
-    if (o == Outcome::Done && !t.commit()) o = Outcome::Failed;
-    if (o == Outcome::Failed) *message = d.lastError();
-    return o;
+    if (!t.begun()) return t.begun().failure();
+    const db::Result<Exchanged> done = write(d, x);
+    if (done.failed() || done->outcome != Outcome::Done) return done;
+    if (const db::Done c = t.commit(); !c) return c.failure();
+    return done;
 }
 
 }  // namespace exchangestore

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/db.h"
 #include "sales/exchangerules.h"
-
-namespace db {
-class Database;
-}
 
 namespace exchangestore {
 
-// Gifts whose id or name contains the text ("" finds every gift), in list order; false on a
-// failed read.
-bool findGifts(db::Database& d, const QString& text, std::vector<Gift>* gifts);
+// Gifts whose id or name contains the text ("" finds every gift), in list order; or a failed
+// read.
+db::Read<std::vector<Gift>> findGifts(db::Database& d, const QString& text);
 
 struct Exchange {
     QString userid;
@@ -25,11 +22,15 @@ struct Exchange {
     QString admin;
     QDateTime now;
 };
-enum class Outcome { Done, Refused, NoMember, Failed };
+// What an exchange that did not fail came to.
+enum class Outcome { Done, Refused, NoMember };
+struct Exchanged {
+    Outcome outcome = Outcome::Done;
+    exchange::Plan plan;  // Done: what was written
+    QString refusal;      // Refused: why
+};
 // Reads the member and the gifts inside one write transaction, plans from what it read, and
 // writes the points, the stock and one record per line (keeping the gift's name), all or nothing.
-// Done: `plan` holds what was written. Refused: `message` says why. Failed: `message` holds the
-// database's words.
-Outcome commitExchange(db::Database& d, const Exchange& x, exchange::Plan* plan, QString* message);
+db::Result<Exchanged> commitExchange(db::Database& d, const Exchange& x);
 
 }  // namespace exchangestore

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/settings.h"
 #include "core/shared.h"
@@ -26,7 +27,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "sales/conreceipt.h"
-#include "settings/dberror.h"
 #include "settings/frmAESp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
@@ -208,12 +208,16 @@ bool frmAECon::Form_Load() {
     const Settings& s = settings();
     db::Database& d = appdb::conn();
     const auto m = memberstore::load(d, id_);
-    bool failed = m.failed();
-    if (!failed) printChoice_ = receipt::printChoice(d, QStringLiteral("conprint"), &failed);
-    if (failed) {
-        ShowDbError(parentWidget());
+    if (m.failed()) {
+        ShowDbError(parentWidget(), m);
         return false;
     }
+    const auto print = receipt::printChoice(d, QStringLiteral("conprint"));
+    if (print.failed()) {
+        ShowDbError(parentWidget(), print);
+        return false;
+    }
+    printChoice_ = *print;
     std::optional<sale::MemberFacts> facts;
     if (m) facts = sale::MemberFacts{m->tp, m->scr};
     const float f = sale::GetMberZk(id_, facts, s.OpCzk, s.lvMberlv);
@@ -243,7 +247,7 @@ void frmAECon::SetMode(bool add) {
 void frmAECon::AddSpToList(const QString& id, double qty) {
     const auto g = goodsstore::goods(appdb::conn(), id);
     if (g.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, g);
         return;
     }
     if (!g) return;
@@ -281,7 +285,7 @@ void frmAECon::ReCountZj() {
 void frmAECon::cmdAddSp_Click() {
     const auto read = goodsstore::findGoods(appdb::conn(), txtIDName->text(), kSearchLimit);
     if (read.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, read);
         return;
     }
     const std::vector<goodsstore::Goods>& found = *read;
@@ -377,7 +381,7 @@ void frmAECon::cmdNewSp_Click() {
         return;
     }
     frmAESp dlg(this);
-    dlg.SetMode(true, false);
+    if (!dlg.SetMode(true, false)) return;
     modal::exec(&dlg);
     cmdAddSp_Click();
 }

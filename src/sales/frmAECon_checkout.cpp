@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -21,7 +22,6 @@
 #include "sales/frmAECon.h"
 #include "sales/frmZl.h"
 #include "sales/salestore.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void frmAECon::cmdOK_Click() {
     // reads them again inside its transaction and applies the answers to what it finds there.
     const auto m = memberstore::load(d, id_);
     if (m.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, m);
         return;
     }
     if (!m) {  // deleted meanwhile: nothing is sold
@@ -102,7 +102,7 @@ void frmAECon::cmdOK_Click() {
     if (o.stockCheck && !o.lines.empty()) {
         const auto goods = salestore::goodsLookup(d, o.lines);
         if (goods.failed()) {
-            ShowDbError(this);
+            ShowDbError(this, goods);
             return;
         }
         const QString shortage = sale::stockShortage(o.lines, *goods);
@@ -132,13 +132,16 @@ void frmAECon::cmdOK_Click() {
     s.admin = session().AdminName;
     s.print = chPrint->isChecked();
     s.order = std::move(o);
-    salestore::Sold sold;
-    QString message;
-    switch (salestore::commitSale(d, s, &sold, &message)) {
+    const auto sold = salestore::commitSale(d, s);
+    if (sold.failed()) {
+        ShowDbError(this, sold);
+        return;
+    }
+    switch (sold->outcome) {
         case salestore::Outcome::Done:
             break;
         case salestore::Outcome::Refused:
-            prompt::warn(this, message);
+            prompt::warn(this, sold->plan.refusal);
             return;
         case salestore::Outcome::PointsOverflow:
             prompt::warn(this, QStringLiteral("积分超出允许的数值，无法完成此次消费。"));
@@ -146,12 +149,9 @@ void frmAECon::cmdOK_Click() {
         case salestore::Outcome::NoMember:
             prompt::warn(this, QStringLiteral("卡号不存在！"));
             return;
-        case salestore::Outcome::Failed:
-            prompt::error(this, message, QStringLiteral("错误提示"));
-            return;
     }
 
-    if (s.print) printReceipt(sold.plan.settled.P, sold.plan.settled.after);
+    if (s.print) printReceipt(sold->plan.settled.P, sold->plan.settled.after);
     if (MainLink* link = mainLink()) link->ReNowMber();
     accept();
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -19,7 +20,6 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "sales/exchangestore.h"
-#include "settings/dberror.h"
 
 namespace {
 
@@ -139,11 +139,12 @@ void frmDhwp::ReCountJf() {
 }
 
 void frmDhwp::cmdAdd_Click() {
-    std::vector<Gift> found;
-    if (!exchangestore::findGifts(appdb::conn(), txtIDName->text(), &found)) {
-        ShowDbError(this);
+    const auto read = exchangestore::findGifts(appdb::conn(), txtIDName->text());
+    if (read.failed()) {
+        ShowDbError(this, read);
         return;
     }
+    const std::vector<Gift>& found = *read;
     std::vector<QStringList> rows;
     for (const Gift& g : found)
         rows.push_back({g.id, g.gdname, QString::number(g.kc), QString::number(g.ndscr)});
@@ -202,23 +203,24 @@ void frmDhwp::cmdOK_Click() {
         return;
     }
     exchangestore::Exchange x{id_, lines_, session().AdminName, clk::now()};
-    exchange::Plan done;
-    QString message;
-    switch (exchangestore::commitExchange(appdb::conn(), x, &done, &message)) {
+    const auto done = exchangestore::commitExchange(appdb::conn(), x);
+    if (done.failed()) {
+        ShowDbError(this, done);
+        return;
+    }
+    switch (done->outcome) {
         case exchangestore::Outcome::Done:
             break;
         case exchangestore::Outcome::Refused:
-            prompt::warn(this, message);
+            prompt::warn(this, done->refusal);
             return;
         case exchangestore::Outcome::NoMember:
             prompt::warn(this, QStringLiteral("卡号不存在！"));
             return;
-        case exchangestore::Outcome::Failed:
-            prompt::error(this, message, QStringLiteral("错误提示"));
-            return;
     }
     // The gift list of the settings follows the stock, so saving the settings keeps it.
-    for (const exchange::StockAfter& s : done.stock) settingsHolder().setGiftStock(s.id, s.kc);
+    for (const exchange::StockAfter& s : done->plan.stock)
+        settingsHolder().setGiftStock(s.id, s.kc);
     accept();
     if (MainLink* link = mainLink()) link->ReNowMber();
 }

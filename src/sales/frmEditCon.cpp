@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/recordstore.h"
-#include "settings/dberror.h"
 
 frmEditCon::frmEditCon(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEditCon"));
@@ -76,8 +76,10 @@ void frmEditCon::cmdAddEdit_Click() {
             return;
         }
     }
-    if (!recordstore::correct(appdb::conn(), lblID->text().toLongLong(), conamt, discamt)) {
-        ShowDbError(this);
+    const db::Done w =
+        recordstore::correct(appdb::conn(), lblID->text().toLongLong(), conamt, discamt);
+    if (!w) {
+        ShowDbError(this, w);
         return;
     }
     accept();

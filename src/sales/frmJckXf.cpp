@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "members/memberstore.h"
@@ -16,7 +17,6 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/countusestore.h"
-#include "settings/dberror.h"
 
 namespace {
 template <typename T>
@@ -87,7 +87,7 @@ bool frmJckXf::SetID(const QString& id) {
     }
     const auto m = memberstore::load(appdb::conn(), id);
     if (m.failed()) {
-        ShowDbError(this);
+        ShowDbError(this, m);
         return false;
     }
     if (m && m->cishu) {
@@ -115,16 +115,15 @@ void frmJckXf::cmdOK_Click() {
     use.ps = txtPs->text();
     use.now = clk::now();
     use.admin = session().AdminName;
-    const countusestore::Result res = countusestore::commitUse(appdb::conn(), use);
-    switch (res.outcome) {
+    const auto res = countusestore::commitUse(appdb::conn(), use);
+    if (res.failed()) return ShowDbError(this, res);
+    switch (res->outcome) {
         case countusestore::Outcome::Done:
             break;
         case countusestore::Outcome::NoMember:
             return prompt::warn(this, QStringLiteral("卡号不存在！"));
         case countusestore::Outcome::Refused:
-            return refuse(countuse::refusalText(res.refusal));
-        case countusestore::Outcome::Failed:
-            return ShowDbError(this);
+            return refuse(countuse::refusalText(res->refusal));
     }
     if (MainLink* link = mainLink()) link->ReNowMber();
     accept();

@@ -37,15 +37,7 @@ db::Query select(db::Database& d, const Filter& f, const Cursor* after = nullptr
 
 }  // namespace
 
-std::optional<std::vector<Row>> find(db::Database& d, const Filter& f) {
-    db::Query q = select(d, f);
-    std::vector<Row> rows;
-    while (q.next()) rows.push_back(rowAt(q));
-    if (!q.ok()) return std::nullopt;
-    return rows;
-}
-
-int nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows) {
+db::Read<int> nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows) {
     db::Query q = select(d, c.filter, c.started ? &c : nullptr, limit);
     int n = 0;
     for (; q.next(); ++n) {
@@ -53,7 +45,7 @@ int nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows) {
         c.conid = q.int64At(0);
         c.createtime = q.textAt(5);
     }
-    if (!q.ok()) return -1;
+    if (!q.ok()) return q.failure();
     if (n > 0) c.started = true;
     return n;
 }
@@ -69,7 +61,7 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     db::Query q = d.select(
         QStringLiteral("SELECT userid, contp, xiaofei, conscr, czkzf FROM con WHERE conid = ?"),
         conid);
-    if (!q.next()) return q.ok() ? db::Read<Stored>() : db::Read<Stored>::failure(d.lastError());
+    if (!q.next()) return db::noRow<Stored>(q);
     Stored s;
     s.userid = q.textAt(0);
     s.taken.contp = kindOf(q.int64At(1));
@@ -79,36 +71,39 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
     return s;
 }
 
-Deletion write(db::Database& d, qint64 conid) {
+db::Result<Deletion> write(db::Database& d, qint64 conid) {
     const db::Read<Stored> rec = readRecord(d, conid);
-    if (rec.failed()) return {Deleted::Failed, {}};
-    if (!rec) return {Deleted::NoRecord, {}};
+    if (rec.failed()) return rec.failure();
+    if (!rec) return Deletion{Deleted::NoRecord, {}};
     const db::Read<Member> m = memberstore::load(d, rec->userid);
-    if (m.failed()) return {Deleted::Failed, {}};
+    if (m.failed()) return m.failure();
+    db::Done w;
     if (m) {
         const sale::RefundPlan plan =
             sale::planRefund(rec->taken, sale::Holding{m->scr, m->bal, m->cishu});
-        if (!plan.refusal.isEmpty()) return {Deleted::Refused, plan.refusal};
+        if (!plan.refusal.isEmpty()) return Deletion{Deleted::Refused, plan.refusal};
         const sale::GivenBack& a = plan.after;
-        if (!memberstore::giveBack(d, m->id, a.scr, a.bal, a.cishu)) return {Deleted::Failed, {}};
+        w = memberstore::giveBack(d, m->id, a.scr, a.bal, a.cishu);
     }
-    if (!d.exec(QStringLiteral("DELETE FROM con WHERE conid = ?"), conid) ||
-        !d.exec(QStringLiteral("DELETE FROM xiangxi WHERE conid = ?"), conid))
-        return {Deleted::Failed, {}};
-    return {Deleted::Done, {}};
+    if (w) w = d.exec(QStringLiteral("DELETE FROM con WHERE conid = ?"), conid);
+    if (w) w = d.exec(QStringLiteral("DELETE FROM xiangxi WHERE conid = ?"), conid);
+    if (!w) return w.failure();
+    return Deletion{Deleted::Done, {}};
 }
 
 }  // namespace
 
-Deletion remove(db::Database& d, qint64 conid) {
+db::Result<Deletion> remove(db::Database& d, qint64 conid) {
     db::Transaction t(d);
-    if (!t.ok()) return {Deleted::Failed, {}};  // without it each write would stand alone
-    Deletion out = write(d, conid);
-    if (out.outcome == Deleted::Done && !t.commit()) out.outcome = Deleted::Failed;
+    // Without the transaction each write would stand alone.
+    if (!t.begun()) return t.begun().failure();
+    const db::Result<Deletion> out = write(d, conid);
+    if (out.failed() || out->outcome != Deleted::Done) return out;
+    if (const db::Done c = t.commit(); !c) return c.failure();
     return out;
 }
 
-bool correct(db::Database& d, qint64 conid, double conamt, double discamt) {
+db::Done correct(db::Database& d, qint64 conid, double conamt, double discamt) {
     return d.exec(QStringLiteral("UPDATE con SET conamt = ?, discamt = ? WHERE conid = ?"), conamt,
                   discamt, conid);
 }

@@ -4,14 +4,11 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 #include <vector>
 
 #include "core/cardkind.h"
+#include "platform/db.h"
 
-namespace db {
-class Database;
-}
 class QueryRows;
 
 namespace recordstore {
@@ -34,7 +31,7 @@ struct Row {
     QString ps;
 };
 
-// A row as find() reads it, from its query or kept packed.
+// A row as nextFound() reads it, from its query or kept packed.
 template <typename Q>
 Row rowAt(const Q& q) {
     return {q.int64At(0), q.textAt(1), kindOf(q.int64At(2)), q.doubleAt(3),
@@ -42,10 +39,9 @@ Row rowAt(const Q& q) {
 }
 
 // The records stamped from the day before `start` at 00:00 up to the day after `end` at 00:00,
-// both ends included, newest first; nothing when the read failed (lastError() tells why).
-std::optional<std::vector<Row>> find(db::Database& d, const Filter& f);
-// Where a list of the same records stands between two of its pages: each page is a statement of
-// its own that goes on after the last record read.
+// both ends included, newest first, are read in pages. A cursor says where a list of them stands
+// between two of its pages: each page is a statement of its own that goes on after the last
+// record read.
 struct Cursor {
     explicit Cursor(Filter f) : filter(std::move(f)) {}
     Filter filter;
@@ -54,24 +50,24 @@ struct Cursor {
     qint64 conid = 0;
 };
 // Reads up to `limit` further records, kept packed for a list that may hold a year of them (read
-// back with rowAt()): how many, or -1 when the read failed. Fewer than `limit`: the list is whole.
-int nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows);
+// back with rowAt()): how many, or a failed read. Fewer than `limit`: the list is whole.
+db::Read<int> nextFound(db::Database& d, Cursor& c, int limit, QueryRows& rows);
 
+// What a deletion that did not fail came to (a failure writes nothing).
 enum class Deleted {
     Done,      // given back and deleted
     NoRecord,  // the record was already gone: nothing written
-    Refused,   // what it gives back does not fit the member's columns: nothing written
-    Failed     // the database failed: nothing written (lastError() tells why)
+    Refused    // what it gives back does not fit the member's columns: nothing written
 };
 struct Deletion {
-    Deleted outcome = Deleted::Failed;
+    Deleted outcome = Deleted::Done;
     QString refusal;  // why, when Refused
 };
 // One transaction: reads the record and its member, gives back to the member what the record took
 // (a member who is gone gets nothing), then deletes the record and its goods lines.
-Deletion remove(db::Database& d, qint64 conid);
+db::Result<Deletion> remove(db::Database& d, qint64 conid);
 
 // Stores the amounts before and after discount on a record; nothing else changes.
-bool correct(db::Database& d, qint64 conid, double conamt, double discamt);
+db::Done correct(db::Database& d, qint64 conid, double conamt, double discamt);
 
 }  // namespace recordstore

@@ -37,8 +37,8 @@ struct RecordCursor {
     QString createtime;  // of the last record read
     qint64 conid = 0;
 };
-// Adds the next records, at most `limit`, to `rows`; how many, or -1 on a failed read.
-int nextRecords(db::Database& d, RecordCursor& c, int limit, QueryRows& rows);
+// Adds the next records, at most `limit`, to `rows`; how many, or a failed read.
+db::Read<int> nextRecords(db::Database& d, RecordCursor& c, int limit, QueryRows& rows);
 
 // How many records a member has and their summed amounts (uses for a count card), in cents.
 struct RecordTotals {
@@ -47,14 +47,15 @@ struct RecordTotals {
 };
 db::Read<RecordTotals> recordTotals(db::Database& d, const QString& userid);
 
-// The goods lines of a record whose goods are still in the catalogue, in stored order.
+// The goods lines of a record whose goods are still in the catalogue, in stored order; or a failed
+// read.
 struct GoodsLine {
     QString name;
     double danjia = 0;
     double shuliang = 0;
     double heji = 0;
 };
-std::vector<GoodsLine> goodsLines(db::Database& d, qint64 conid);
+db::Read<std::vector<GoodsLine>> goodsLines(db::Database& d, qint64 conid);
 
 // The goods rows of a sale's lines, read in one statement, as the sale rules ask for them; or a
 // failed read.
@@ -75,19 +76,19 @@ struct Sale {
     sale::Order order;   // amount, lines, payment and the rules in force
 };
 
-// What a completed sale wrote.
+// What a sale that did not fail came to, and what a completed one wrote.
+enum class Outcome { Done, Refused, PointsOverflow, NoMember };
 struct Sold {
+    Outcome outcome = Outcome::Done;
     qint64 conid = 0;
-    sale::Plan plan;
+    sale::Plan plan;  // Refused: its refusal says why
 };
 
-enum class Outcome { Done, Refused, PointsOverflow, NoMember, Failed };
 // One transaction: reads the member and the goods inside it, plans the sale from what it read
 // (sale::plan), and writes the member, the record, its goods lines, the stock, the referrer's
 // points and the print choice: all of it or nothing, so a sale never loses or doubles what
-// something else wrote to the card meanwhile. Refused: the plan's refusal is in `message`;
-// points that would not fit their 32-bit columns write nothing (PointsOverflow); Failed: the
-// database's words are in `message`.
-Outcome commitSale(db::Database& d, const Sale& s, Sold* sold, QString* message);
+// something else wrote to the card meanwhile. Points that would not fit their 32-bit columns
+// write nothing (PointsOverflow).
+db::Result<Sold> commitSale(db::Database& d, const Sale& s);
 
 }  // namespace salestore

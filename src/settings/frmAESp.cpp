@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmSp.h"
+#include "settings/categorybox.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
 
@@ -97,24 +98,26 @@ void frmAESp::build() {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmAESp::SetMode(bool bAdd, bool bFromSp) {
+bool frmAESp::SetMode(bool bAdd, bool bFromSp) {
     add_ = bAdd;
     fromSp_ = bFromSp && sp_;
     Q_ASSERT(bAdd || fromSp_);
-    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
-    comLb->setCurrentIndex(-1);
+    if (!fillCategoryBox(comLb, this)) return false;
     if (add_) {
         setWindowTitle(QStringLiteral("添加商品"));
         cmdAddEdit->setText(QStringLiteral("添加(&A)"));
-        return;
+        return true;
     }
     setWindowTitle(QStringLiteral("修改商品"));
     cmdAddEdit->setText(QStringLiteral("修改(&E)"));
     txtID->setText(sp_->lvSp->text(sp_->lvSp->selectedRow(), 0));
     txtID->setEnabled(false);
     const auto g = goodsstore::goods(appdb::conn(), txtID->text());
-    if (!g) return;
+    if (g.failed()) {
+        ShowDbError(this, g);
+        return false;
+    }
+    if (!g) return true;
     comLb->setCurrentIndex(comLb->findData(g->lb));
     txtName->setText(g->name);
     heldKc_ = g->kc;
@@ -124,6 +127,7 @@ void frmAESp::SetMode(bool bAdd, bool bFromSp) {
     txtZdzk->setText(num::fmt(g->zdzk));
     txtJhdj->setText(num::fmt(g->jhdj));
     txtXsdj->setText(num::fmt(g->xsdj));
+    return true;
 }
 
 void frmAESp::cmdAddEdit_Click() {
@@ -143,35 +147,50 @@ void frmAESp::cmdAddEdit_Click() {
     g.kc = goods::stockFromBox(txtKc->text(), add_);
     g.zdzk = num::leading(txtZdzk->text());
     g.lb = comLb->currentData().toString();
+    // The catalogue's row names the category: read before anything is written.
+    db::Read<QString> lbName;
+    if (fromSp_) {
+        lbName = sp_->GetLbName(g.lb);
+        if (lbName.failed()) {
+            ShowDbError(this, lbName);
+            return;
+        }
+    }
     // An untouched stock box leaves the stock to what sells and arrives meanwhile.
     const bool kcTyped = add_ || txtKc->text() != shownKc_;
     if (add_) {
         // Codes differ only when they differ in more than letter case.
-        if (goodsstore::goodsExists(d, g.id)) {
+        const auto exists = goodsstore::goodsExists(d, g.id);
+        if (exists.failed()) {
+            ShowDbError(this, exists);
+            return;
+        }
+        if (*exists) {
             prompt::warn(this, goods::kDuplicateGoods);
             txtID->selectAll();
             txtID->setFocus();
             return;
         }
-        if (!goodsstore::insertGoods(d, g)) {
-            ShowDbError(this);
+        if (const db::Done w = goodsstore::insertGoods(d, g); !w) {
+            ShowDbError(this, w);
             return;
         }
     } else {
         const auto held = kcTyped ? std::optional(heldKc_) : std::nullopt;
-        double kcNow = 0;
-        switch (goodsstore::updateGoods(d, g, held, &kcNow)) {
+        const auto updated = goodsstore::updateGoods(d, g, held);
+        if (updated.failed()) {
+            ShowDbError(this, updated);
+            return;
+        }
+        switch (updated->outcome) {
             case goodsstore::Updated::Done:
-                g.kc = kcNow;
+                g.kc = updated->kc;
                 break;
             case goodsstore::Updated::NoGoods:  // deleted meanwhile
                 reject();
                 return;
             case goodsstore::Updated::Changed:
                 prompt::warn(this, goods::kStockChangedMeanwhile);
-                return;
-            case goodsstore::Updated::Failed:
-                ShowDbError(this);
                 return;
         }
     }
@@ -187,7 +206,7 @@ void frmAESp::cmdAddEdit_Click() {
                                 txtJhdj->text(),
                                 kcCell,
                                 goods::zdzkCell(txtZdzk->text()),
-                                sp_->GetLbName(g.lb)};
+                                lbName.value_or(QString())};
         if (add_)
             sp_->ShowNewSp(cells, g.lb);
         else

@@ -20,7 +20,8 @@ public:
 
     // bAdd: add a new goods item, else edit the one selected in the catalogue. bFromSp: opened by
     // the catalogue.
-    void SetMode(bool bAdd, bool bFromSp);
+    // False when a read failed (shown already): the dialog is not to be opened.
+    bool SetMode(bool bAdd, bool bFromSp);
 
     QComboBox* comLb;
     QLineEdit* txtName;

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsrules.h"
 #include "settings/goodsstore.h"
@@ -84,14 +84,17 @@ void frmAESplb::cmdAddEdit_Click() {
     }
     // The lists change only once the database holds the change.
     if (add_) {
-        if (!goodsstore::addCategory(appdb::conn(), {txtID->text(), txtName->text()})) {
-            ShowDbError(this);
+        const db::Done w = goodsstore::addCategory(appdb::conn(), {txtID->text(), txtName->text()});
+        if (!w) {
+            ShowDbError(this, w);
             return;
         }
         list->addRow({txtID->text(), txtName->text()});
     } else {
-        if (!goodsstore::renameCategory(appdb::conn(), txtID->text(), txtName->text())) {
-            ShowDbError(this);
+        const db::Done w =
+            goodsstore::renameCategory(appdb::conn(), txtID->text(), txtName->text());
+        if (!w) {
+            ShowDbError(this, w);
             return;
         }
         list->setText(list->findRow(txtID->text()), 1, txtName->text());

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/session.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmSp.h"
 #include "settings/goodsstore.h"
 
@@ -92,15 +92,20 @@ frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmJth::SetID(const QString& id) {
+bool frmJth::SetID(const QString& id) {
     SpID = id;
     lblID->setText(QStringLiteral("商品编号：") + id);
     const auto g = goodsstore::goods(appdb::conn(), id);
-    if (!g) return;
+    if (g.failed()) {
+        ShowDbError(this, g);
+        return false;
+    }
+    if (!g) return true;
     lblName->setText(QStringLiteral("商品名称：") + g->name);
     lblKc->setText(QStringLiteral("库存数量：") + num::fmt(g->kc));
     lblJhdj->setText(QStringLiteral("进货单价：") + num::fmt(g->jhdj) + QStringLiteral("元"));
     lblXsdj->setText(QStringLiteral("销售单价：") + num::fmt(g->xsdj) + QStringLiteral("元"));
+    return true;
 }
 
 void frmJth::OpJt_Click(int index) {
@@ -126,20 +131,18 @@ void frmJth::cmdAddEdit_Click() {
     m.admin = session().AdminName;
     m.ps = txtPs->text();
     m.at = clk::now();
-    double stock = 0;
-    switch (goodsstore::recordMovement(appdb::conn(), m, &stock)) {
-        case goodsstore::MoveResult::NoGoods:
-            prompt::warn(this, QStringLiteral("此商品不存在！"));
-            reject();
-            return;
-        case goodsstore::MoveResult::Failed:
-            ShowDbError(this);
-            return;
-        case goodsstore::MoveResult::Done:
-            break;
+    const auto stock = goodsstore::recordMovement(appdb::conn(), m);
+    if (stock.failed()) {
+        ShowDbError(this, stock);
+        return;
+    }
+    if (!stock.value()) {
+        prompt::warn(this, QStringLiteral("此商品不存在！"));
+        reject();
+        return;
     }
     ReportList* list = sp_->lvSp;
     const int row = list->findRow(SpID);
-    if (row >= 0) list->setText(row, 5, num::fmt(stock));
+    if (row >= 0) list->setText(row, 5, num::fmt(*stock.value()));
     accept();
 }

@@ -17,8 +17,8 @@ public:
     explicit frmJth(frmSp* sp);
 
     QString SpID;
-    // Shows the goods item with its stock and prices.
-    void SetID(const QString& id);
+    // Shows the goods item with its stock and prices; false when the read failed (shown already).
+    bool SetID(const QString& id);
 
     QGroupBox* Frame1;
     QLabel* lblID;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "core/settingsstore.h"
 #include "core/shared.h"
 #include "platform/numbers.h"
@@ -76,9 +77,14 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     ConnectRuleButtons();
 
     // The gift stock as it stands now: an exchange may have lowered it since the cache was read.
-    std::vector<Gift> gifts;
-    if (settingsstore::loadGifts(appdb::conn(), &gifts)) work.lvSp = std::move(gifts);
+    auto gifts = settingsstore::loadGifts(appdb::conn());
+    if (gifts.failed()) {
+        ShowDbError(parent, gifts);
+        return;
+    }
+    work.lvSp = std::move(*gifts);
     giftsRead_ = work.lvSp;
+    Loaded = true;
     ShowSettings();
 }
 
@@ -227,15 +233,16 @@ void frmSetsys::cmdOK_Click() {
     ReadControls();
     if (!Validate()) return;
     // A gift's stock lowered by an exchange while the window was open is not overwritten.
-    const settingsstore::SaveResult r = settingsstore::save(appdb::conn(), work, &giftsRead_);
-    if (!r.ok) {
+    const auto r = settingsstore::save(appdb::conn(), work, &giftsRead_);
+    if (r.failed() || !r->refusal.isEmpty()) {
         // Nothing was written; the edits stay for another try.
-        prompt::error(this, QStringLiteral("保存设置时出现错误。\n") + r.error,
-                      QStringLiteral("错误提示"));
+        prompt::error(
+            this, QStringLiteral("保存设置时出现错误。\n") + (r.failed() ? r.error() : r->refusal),
+            QStringLiteral("错误提示"));
         return;
     }
-    if (r.missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
-    if (!r.giftStockKept.isEmpty()) prompt::warn(this, GiftStockKeptMessage(r.giftStockKept));
+    if (r->missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
+    if (!r->giftStockKept.isEmpty()) prompt::warn(this, GiftStockKeptMessage(r->giftStockKept));
     accept();
 }
 

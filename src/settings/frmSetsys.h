@@ -22,6 +22,8 @@ class frmSetsys : public QDialog {
     Q_OBJECT
 public:
     explicit frmSetsys(QWidget* parent = nullptr);
+    // False when the gifts could not be read (shown already): the window is not to be opened.
+    bool Loaded = false;
 
     // The copy this window edits. The rule lists are drawn from it when the window opens; a
     // dialog then changes a vector and its list row together.

@@ -8,11 +8,11 @@
 #include <QRadioButton>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmAECzfa.h"
 #include "settings/frmAEJck.h"
 #include "settings/frmAddEditLv.h"
@@ -240,9 +240,9 @@ void frmSetsys::cmdDelallsp_Click() {
 // Stored-value and count-card schemes.
 
 bool frmSetsys::SchemeFree(const QString& name) {
-    const std::optional<bool> used = schemestore::inUse(appdb::conn(), name);
-    if (!used) {
-        ShowDbError(this);
+    const auto used = schemestore::inUse(appdb::conn(), name);
+    if (used.failed()) {
+        ShowDbError(this, used);
         return false;
     }
     if (*used) {

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmAESp.h"
 #include "settings/frmAESplb.h"
 #include "settings/frmJth.h"
@@ -144,18 +144,25 @@ frmSp::frmSp(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void frmSp::Form_Load() {
+bool frmSp::Form_Load() {
     SpSql = {};
     LbClickLoad = true;
     SpLoading = false;
     auto splash = std::make_unique<frmS>();
     splash->show();
     paintNow();
+    const auto categories = goodsstore::categories(appdb::conn());
+    if (categories.failed()) {
+        splash.reset();
+        ShowDbError(this, categories);
+        return false;
+    }
     std::vector<QStringList> rows;
-    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        rows.push_back({c.id, c.name});
+    for (const goodsstore::Category& c : *categories) rows.push_back({c.id, c.name});
     lvLb->setRows(std::move(rows));
     ReLeibie();
+    // ReLeibie listed every goods item; a failed read was shown there and left no query.
+    return SpSql.kind != goodsstore::GoodsQuery::Kind::None;
 }
 
 void frmSp::ReLeibie() {
@@ -169,23 +176,29 @@ void frmSp::ReLeibie() {
     comLb_Click();
 }
 
-QString frmSp::GetLbName(const QString& id) const {
+db::Read<QString> frmSp::GetLbName(const QString& id) const {
     return goodsstore::categoryName(appdb::conn(), id);
 }
 
-void frmSp::ShowSp(const goodsstore::GoodsQuery& query) {
-    if (SpLoading) return;
+bool frmSp::ShowSp(const goodsstore::GoodsQuery& query) {
+    if (SpLoading) return true;
     SpLoading = true;
     lvSp->clear();
     picLoad->show();
     paintNow();
+    const auto listed = goodsstore::goodsList(appdb::conn(), query);
     std::vector<QStringList> rows;
-    for (const goodsstore::ListedGoods& l : goodsstore::goodsList(appdb::conn(), query))
-        rows.push_back(spCells(l.goods, l.lbName));
+    if (!listed.failed())
+        for (const goodsstore::ListedGoods& l : *listed) rows.push_back(spCells(l.goods, l.lbName));
     lvSp->setRows(std::move(rows));
     picLoad->hide();
-    SpSql = query;
     SpLoading = false;
+    if (listed.failed()) {
+        ShowDbError(this, listed);
+        return false;
+    }
+    SpSql = query;
+    return true;
 }
 
 void frmSp::comLb_Click() {
@@ -232,15 +245,20 @@ void frmSp::cmdDelLb_Click() {
     if (row < 0) return;
     const QString id = lvLb->text(row, 0);
     const QString shown = QLatin1Char('[') + id + QLatin1Char('|') + lvLb->text(row, 1);
-    if (goodsstore::categoryInUse(appdb::conn(), id)) {
+    const auto used = goodsstore::categoryInUse(appdb::conn(), id);
+    if (used.failed()) {
+        ShowDbError(this, used);
+        return;
+    }
+    if (*used) {
         prompt::warn(this, shown + QStringLiteral("]类别下已经有商品，此类别不能被删除！"));
         return;
     }
     if (!prompt::ask(this, QStringLiteral("您确实要删除商品类别") + shown + QStringLiteral("]吗？"),
                      QStringLiteral("删除确认"), false))
         return;
-    if (!goodsstore::deleteCategory(appdb::conn(), id)) {
-        ShowDbError(this);
+    if (const db::Done deleted = goodsstore::deleteCategory(appdb::conn(), id); !deleted) {
+        ShowDbError(this, deleted);
         return;
     }
     lvLb->removeRowSelectingNext(row);
@@ -249,15 +267,13 @@ void frmSp::cmdDelLb_Click() {
 
 void frmSp::cmdAddSp_Click() {
     frmAESp d(this);
-    d.SetMode(true, true);
-    modal::exec(&d);
+    if (d.SetMode(true, true)) modal::exec(&d);
 }
 
 void frmSp::cmdEditSp_Click() {
     if (lvSp->selectedRow() < 0) return;
     frmAESp d(this);
-    d.SetMode(false, true);
-    modal::exec(&d);
+    if (d.SetMode(false, true)) modal::exec(&d);
 }
 
 void frmSp::cmdDelSp_Click() {
@@ -269,8 +285,8 @@ void frmSp::cmdDelSp_Click() {
                          lvSp->text(row, 1) + QStringLiteral("]吗？"),
                      QStringLiteral("删除确认"), false))
         return;
-    if (!goodsstore::deleteGoods(appdb::conn(), id)) {
-        ShowDbError(this);
+    if (const db::Done deleted = goodsstore::deleteGoods(appdb::conn(), id); !deleted) {
+        ShowDbError(this, deleted);
         return;
     }
     lvSp->removeRowSelectingNext(row);
@@ -280,12 +296,10 @@ void frmSp::cmdJth_Click() {
     const int row = lvSp->selectedRow();
     if (row < 0) return;
     frmJth d(this);
-    d.SetID(lvSp->text(row, 0));
-    modal::exec(&d);
+    if (d.SetID(lvSp->text(row, 0))) modal::exec(&d);
 }
 
 void openGoods(QWidget* parent) {
     frmSp w(parent);
-    w.Form_Load();
-    modal::exec(&w);
+    if (w.Form_Load()) modal::exec(&w);
 }

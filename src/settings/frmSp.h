@@ -18,8 +18,9 @@ class frmSp : public QDialog {
 public:
     explicit frmSp(QWidget* parent = nullptr);
 
-    // Loads the categories and every goods item behind the loading splash.
-    void Form_Load();
+    // Loads the categories and every goods item behind the loading splash; false when a read
+    // failed (shown already).
+    bool Form_Load();
 
     QGroupBox* Frame1;
     ReportList* lvLb;
@@ -48,8 +49,9 @@ public:
 
     // Rebuilds the filter from the category list and chooses "全部商品".
     void ReLeibie();
-    QString GetLbName(const QString& id) const;
-    void ShowSp(const goodsstore::GoodsQuery& query);
+    db::Read<QString> GetLbName(const QString& id) const;
+    // False when the read failed (shown already; the list stays empty).
+    bool ShowSp(const goodsstore::GoodsQuery& query);
     // A goods item just added, in the row format of the list, in category `lb`: appended when the
     // list shows all goods or the filter shows that category.
     void ShowNewSp(const QStringList& cells, const QString& lb);

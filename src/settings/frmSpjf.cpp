@@ -10,12 +10,13 @@
 #include <QVBoxLayout>
 
 #include "core/appdb.h"
+#include "core/dberror.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
-#include "settings/dberror.h"
 #include "settings/frmS.h"
 #include "settings/frmZdjf.h"
+#include "settings/categorybox.h"
 #include "settings/goodsrules.h"
 
 frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
@@ -75,8 +76,6 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     resize(560, 420);
 
     comLb->addItem(QStringLiteral("全部商品"));
-    for (const goodsstore::Category& c : goodsstore::categories(appdb::conn()))
-        comLb->addItem(c.id + QLatin1Char('|') + c.name, c.id);
     comLb->setCurrentIndex(-1);
 
     connect(comLb, &QComboBox::activated, this, &frmSpjf::comLb_Click);
@@ -93,13 +92,20 @@ void frmSpjf::ShowSpList(const goodsstore::GoodsQuery& query) {
     comLb->setEnabled(false);
     picLoad->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto listed = goodsstore::goodsList(appdb::conn(), query);
     std::vector<QStringList> rows;
-    for (const goodsstore::ListedGoods& l : goodsstore::goodsList(appdb::conn(), query))
-        rows.push_back({l.goods.id, l.goods.name, goods::tsjfCell(l.goods.tsjf)});
+    if (!listed.failed())
+        for (const goodsstore::ListedGoods& l : *listed)
+            rows.push_back({l.goods.id, l.goods.name, goods::tsjfCell(l.goods.tsjf)});
     lvSp->setRows(std::move(rows));
     picLoad->hide();
     cmdSearch->setEnabled(true);
     comLb->setEnabled(true);
+    if (listed.failed()) ShowDbError(this, listed);
+}
+
+bool frmSpjf::Form_Load() {
+    return fillCategoryBox(comLb, this);
 }
 
 void frmSpjf::comLb_Click() {
@@ -134,8 +140,9 @@ void frmSpjf::cmdZdjf_Click() {
     }
     // The dialog refused anything beyond the 32-bit column.
     const int points = *num::fit32(num::leadingWhole(typed));
-    if (!goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), points)) {
-        ShowDbError(this);
+    const db::Done w = goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), points);
+    if (!w) {
+        ShowDbError(this, w);
         return;
     }
     lvSp->setText(row, 2, typed);
@@ -144,8 +151,9 @@ void frmSpjf::cmdZdjf_Click() {
 void frmSpjf::cmdQcjf_Click() {
     const int row = lvSp->selectedRow();
     if (row < 0) return;
-    if (!goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), -1)) {
-        ShowDbError(this);
+    if (const db::Done w = goodsstore::setSpecialPoints(appdb::conn(), lvSp->text(row, 0), -1);
+        !w) {
+        ShowDbError(this, w);
         return;
     }
     lvSp->setText(row, 2, goods::kNoSpecial);
@@ -153,5 +161,5 @@ void frmSpjf::cmdQcjf_Click() {
 
 void openSpecialPoints(QWidget* parent) {
     frmSpjf w(parent);
-    modal::exec(&w);
+    if (w.Form_Load()) modal::exec(&w);
 }

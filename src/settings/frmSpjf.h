@@ -15,6 +15,8 @@ class frmSpjf : public QDialog {
     Q_OBJECT
 public:
     explicit frmSpjf(QWidget* parent = nullptr);
+    // Fills the category filter; false when the read failed (shown already).
+    bool Form_Load();
 
     QComboBox* comLb;
     QLineEdit* txtIDName;

@@ -28,36 +28,37 @@ Goods readGoods(const db::Query& q) {
 
 }  // namespace
 
-std::vector<Category> categories(db::Database& d) {
+db::Read<std::vector<Category>> categories(db::Database& d) {
     std::vector<Category> out;
     db::Query q = d.select(QStringLiteral("SELECT id, name FROM splb ORDER BY rowid"));
     while (q.next()) out.push_back({q.text("id"), q.text("name")});
+    if (!q.ok()) return q.failure();
     return out;
 }
 
-QString categoryName(db::Database& d, const QString& id) {
+db::Read<QString> categoryName(db::Database& d, const QString& id) {
     db::Query q = d.select(QStringLiteral("SELECT name FROM splb WHERE id = ?"), id);
-    return q.next() ? q.text("name") : QString();
+    if (!q.next()) return db::noRow<QString>(q);
+    return q.text("name");
 }
 
-bool categoryInUse(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT 1 FROM sptb WHERE lb = ? LIMIT 1"), id);
-    return q.next();
+db::Read<bool> categoryInUse(db::Database& d, const QString& id) {
+    return db::anyRow(d.select(QStringLiteral("SELECT 1 FROM sptb WHERE lb = ? LIMIT 1"), id));
 }
 
-bool addCategory(db::Database& d, const Category& c) {
+db::Done addCategory(db::Database& d, const Category& c) {
     return d.exec(QStringLiteral("INSERT INTO splb (id, name) VALUES (?, ?)"), c.id, c.name);
 }
 
-bool renameCategory(db::Database& d, const QString& id, const QString& name) {
+db::Done renameCategory(db::Database& d, const QString& id, const QString& name) {
     return d.exec(QStringLiteral("UPDATE splb SET name = ? WHERE id = ?"), name, id);
 }
 
-bool deleteCategory(db::Database& d, const QString& id) {
+db::Done deleteCategory(db::Database& d, const QString& id) {
     return d.exec(QStringLiteral("DELETE FROM splb WHERE id = ?"), id);
 }
 
-std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
+db::Read<std::vector<ListedGoods>> goodsList(db::Database& d, const GoodsQuery& gq) {
     std::vector<ListedGoods> out;
     using K = GoodsQuery::Kind;
     if (gq.kind == K::None) return out;
@@ -76,13 +77,14 @@ std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& gq) {
         q.bind(pattern).bind(pattern);
     }
     while (q.next()) out.push_back({readGoods(q), q.textAt(9)});
+    if (!q.ok()) return q.failure();
     return out;
 }
 
 db::Read<Goods> goods(db::Database& d, const QString& id) {
     db::Query q = d.select(
         QStringLiteral("SELECT %1 FROM sptb WHERE id = ?").arg(QLatin1String(kGoodsColumns)), id);
-    if (!q.next()) return q.ok() ? db::Read<Goods>() : db::Read<Goods>::failure(d.lastError());
+    if (!q.next()) return db::noRow<Goods>(q);
     return readGoods(q);
 }
 
@@ -94,7 +96,7 @@ db::Read<std::vector<Goods>> findGoods(db::Database& d, const QString& text, int
                                .arg(QLatin1String(kGoodsColumns)),
                            pattern, pattern, limit);
     while (q.next()) out.push_back(readGoods(q));
-    if (!q.ok()) return db::Read<std::vector<Goods>>::failure(d.lastError());
+    if (!q.ok()) return q.failure();
     return out;
 }
 
@@ -111,75 +113,80 @@ db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids) {
                           .arg(QLatin1String(kGoodsColumns), marks.join(QLatin1Char(','))));
         for (const QString& id : part) q.bind(id);
         while (q.next()) out.push_back(readGoods(q));
-        if (!q.ok()) return db::Read<std::vector<Goods>>::failure(d.lastError());
+        if (!q.ok()) return q.failure();
     }
     return out;
 }
 
-bool goodsExists(db::Database& d, const QString& id) {
-    db::Query q = d.select(QStringLiteral("SELECT 1 FROM sptb WHERE id = ?"), id);
-    return q.next();
+db::Read<bool> goodsExists(db::Database& d, const QString& id) {
+    return db::anyRow(d.select(QStringLiteral("SELECT 1 FROM sptb WHERE id = ?"), id));
 }
 
-bool insertGoods(db::Database& d, const Goods& g) {
+db::Done insertGoods(db::Database& d, const Goods& g) {
     return d.exec(
         QStringLiteral("INSERT INTO sptb (id, name, danwei, xsdj, jhdj, kc, zdzk, lb, tsjf) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1)"),
         g.id, g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb);
 }
 
-Updated updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc, double* kcNow) {
+db::Result<Update> updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc) {
     db::Transaction t(d);
-    if (!t.ok()) return Updated::Failed;
+    if (!t.begun()) return t.begun().failure();
     double kc = 0;
     {
         db::Query q = d.select(QStringLiteral("SELECT kc FROM sptb WHERE id = ?"), g.id);
-        if (!q.next()) return q.ok() ? Updated::NoGoods : Updated::Failed;
+        if (!q.next()) {
+            if (!q.ok()) return q.failure();
+            return Update{Updated::NoGoods};
+        }
         kc = q.toDouble("kc");
     }
-    if (heldKc && kc != *heldKc) return Updated::Changed;
-    bool written;
+    if (heldKc && kc != *heldKc) return Update{Updated::Changed};
+    db::Done w;
     if (heldKc) {
-        written = d.exec(
+        w = d.exec(
             QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, kc = ?, "
                            "zdzk = ?, lb = ? WHERE id = ?"),
             g.name, g.danwei, g.xsdj, g.jhdj, g.kc, g.zdzk, g.lb, g.id);
         kc = g.kc;
     } else {
-        written = d.exec(QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, "
-                                        "zdzk = ?, lb = ? WHERE id = ?"),
-                         g.name, g.danwei, g.xsdj, g.jhdj, g.zdzk, g.lb, g.id);
+        w = d.exec(QStringLiteral("UPDATE sptb SET name = ?, danwei = ?, xsdj = ?, jhdj = ?, "
+                                  "zdzk = ?, lb = ? WHERE id = ?"),
+                   g.name, g.danwei, g.xsdj, g.jhdj, g.zdzk, g.lb, g.id);
     }
-    if (!written || !t.commit()) return Updated::Failed;
-    *kcNow = kc;
-    return Updated::Done;
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return Update{Updated::Done, kc};
 }
 
-bool deleteGoods(db::Database& d, const QString& id) {
+db::Done deleteGoods(db::Database& d, const QString& id) {
     return d.exec(QStringLiteral("DELETE FROM sptb WHERE id = ?"), id);
 }
 
-bool setSpecialPoints(db::Database& d, const QString& id, int tsjf) {
+db::Done setSpecialPoints(db::Database& d, const QString& id, int tsjf) {
     return d.exec(QStringLiteral("UPDATE sptb SET tsjf = ? WHERE id = ?"), tsjf, id);
 }
 
-MoveResult recordMovement(db::Database& d, const Movement& m, double* newStock) {
+db::Result<std::optional<double>> recordMovement(db::Database& d, const Movement& m) {
     db::Transaction t(d);
-    if (!t.ok()) return MoveResult::Failed;
+    if (!t.begun()) return t.begun().failure();
     double kc = 0;
     {
         db::Query q = d.select(QStringLiteral("SELECT kc FROM sptb WHERE id = ?"), m.spid);
-        if (!q.next()) return q.ok() ? MoveResult::NoGoods : MoveResult::Failed;
+        if (!q.next()) {
+            if (!q.ok()) return q.failure();
+            return std::optional<double>();
+        }
         kc = goods::stockAfter(q.toDouble("kc"), m.qty, m.purchase);
     }
-    if (!d.exec(QStringLiteral("UPDATE sptb SET kc = ? WHERE id = ?"), kc, m.spid) ||
-        !d.exec(QStringLiteral("INSERT INTO jttb (spid, jt, jtnum, num, theadmin, ps, createtime) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                m.spid, m.purchase, m.qty, kc, m.admin, m.ps, db::toText(m.at)) ||
-        !t.commit())
-        return MoveResult::Failed;
-    *newStock = kc;
-    return MoveResult::Done;
+    db::Done w = d.exec(QStringLiteral("UPDATE sptb SET kc = ? WHERE id = ?"), kc, m.spid);
+    if (w)
+        w = d.exec(QStringLiteral("INSERT INTO jttb (spid, jt, jtnum, num, theadmin, ps, "
+                                  "createtime) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   m.spid, m.purchase, m.qty, kc, m.admin, m.ps, db::toText(m.at));
+    if (w) w = t.commit();
+    if (!w) return w.failure();
+    return std::optional<double>(kc);
 }
 
 }  // namespace goodsstore

@@ -1,5 +1,6 @@
 #pragma once
 // The goods tables: categories (splb), goods (sptb) and the purchase and return journal (jttb).
+// Every read tells what it found from a failed read; every write carries its own failure.
 
 #include <QDateTime>
 #include <QString>
@@ -41,13 +42,14 @@ struct GoodsQuery {
 };
 
 // Every category, in table order.
-std::vector<Category> categories(db::Database& d);
-// The name of a category; "" when there is none.
-QString categoryName(db::Database& d, const QString& id);
-bool categoryInUse(db::Database& d, const QString& id);
-bool addCategory(db::Database& d, const Category& c);
-bool renameCategory(db::Database& d, const QString& id, const QString& name);
-bool deleteCategory(db::Database& d, const QString& id);
+db::Read<std::vector<Category>> categories(db::Database& d);
+// The name of a category; no row when there is no such category.
+db::Read<QString> categoryName(db::Database& d, const QString& id);
+// Whether some goods belong to the category; or a failed read.
+db::Read<bool> categoryInUse(db::Database& d, const QString& id);
+db::Done addCategory(db::Database& d, const Category& c);
+db::Done renameCategory(db::Database& d, const QString& id, const QString& name);
+db::Done deleteCategory(db::Database& d, const QString& id);
 
 // The goods of a query in table order, with the name of their category ("" when it is gone).
 // One statement, whatever the number of goods.
@@ -55,9 +57,9 @@ struct ListedGoods {
     Goods goods;
     QString lbName;
 };
-std::vector<ListedGoods> goodsList(db::Database& d, const GoodsQuery& q);
+db::Read<std::vector<ListedGoods>> goodsList(db::Database& d, const GoodsQuery& q);
 
-// The goods of that code; no such goods; or a failed read.
+// The goods of that code, its purchase price included; no such goods; or a failed read.
 db::Read<Goods> goods(db::Database& d, const QString& id);
 // At most `limit` goods whose code or name contains the text, in table order ("" matches all); or
 // a failed read.
@@ -65,18 +67,22 @@ db::Read<std::vector<Goods>> findGoods(db::Database& d, const QString& text, int
 // The goods rows of these codes (compared without regard to letter case), one statement per 500;
 // or a failed read.
 db::Read<std::vector<Goods>> goodsOf(db::Database& d, const QStringList& ids);
-bool goodsExists(db::Database& d, const QString& id);
+// Whether goods of that code exist; or a failed read.
+db::Read<bool> goodsExists(db::Database& d, const QString& id);
 // A new goods row starts without special points, whatever `g.tsjf` says.
-bool insertGoods(db::Database& d, const Goods& g);
+db::Done insertGoods(db::Database& d, const Goods& g);
 // Rewrites every column of the row but its code and its special points, in one transaction that
 // reads the row first. The stock is written only with `heldKc` (the operator changed it), and then
 // only while the row still holds that stock, so a sale, return or purchase made meanwhile is never
-// overwritten (Changed); without it the stock stays as the row holds it. `kcNow` receives the
-// stock the row holds after a write.
-enum class Updated { Done, NoGoods, Changed, Failed };
-Updated updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc, double* kcNow);
-bool deleteGoods(db::Database& d, const QString& id);
-bool setSpecialPoints(db::Database& d, const QString& id, int tsjf);
+// overwritten (Changed); without it the stock stays as the row holds it.
+enum class Updated { Done, NoGoods, Changed };
+struct Update {
+    Updated outcome = Updated::Done;
+    double kc = 0;  // Done: the stock the row holds after the write
+};
+db::Result<Update> updateGoods(db::Database& d, const Goods& g, std::optional<double> heldKc);
+db::Done deleteGoods(db::Database& d, const QString& id);
+db::Done setSpecialPoints(db::Database& d, const QString& id, int tsjf);
 
 // A purchase or a return: the stock and its journal row are written together or not at all.
 struct Movement {
@@ -87,7 +93,7 @@ struct Movement {
     QString ps;
     QDateTime at;
 };
-enum class MoveResult { Done, NoGoods, Failed };
-MoveResult recordMovement(db::Database& d, const Movement& m, double* newStock);
+// The stock after the movement; nothing, and nothing written, when there is no such goods.
+db::Result<std::optional<double>> recordMovement(db::Database& d, const Movement& m);
 
 }  // namespace goodsstore

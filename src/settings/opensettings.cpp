@@ -8,6 +8,7 @@
 void openSettings(QWidget* parent, int tab) {
     {
         frmSetsys w(parent);
+        if (!w.Loaded) return;
         w.tabSet->setCurrentIndex(tab);
         modal::exec(&w);
     }

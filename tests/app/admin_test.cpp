@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(r.has_value()) << name.toStdString();
         return r.value_or(AdminRow{});
     }
-    static QStringList names() { return adminstore::names(appdb::conn()); }
+    static QStringList names() { return adminstore::names(appdb::conn()).value_or({}); }
     // The ticks of the rights list as a permission string.
     static QString ticks(const frmAdmin& w) {
         QString s;
@@ -203,6 +203,29 @@ TEST_F(AdminTest, WindowStartsWithNothingSelectedAndAddsThroughTheDialog) {
     EXPECT_TRUE(w.lstPer->isEnabled());
     EXPECT_EQ(ticks(w), QString("1111111111"));
     EXPECT_EQ(prompts.last(), QString("管理员Bob添加成功！"));
+}
+
+// Administrators or rights that cannot be read are an error once, never an empty list or rights
+// to edit, and nothing is written.
+TEST_F(AdminTest, UnreadableAdministratorsOpenNothingAndWriteNothing) {
+    addRow("Clerk", "", "10");
+    const QString before = shopDump();
+    {
+        OutsideLock lock;
+        openAdmins(nullptr);
+    }
+    expectOneDbError(prompts, "the window");
+    EXPECT_TRUE(modalsSeen.empty());
+
+    frmAdmin w;
+    w.show();
+    {
+        OutsideLock lock;
+        select(w, "Clerk");
+    }
+    expectOneDbError(prompts, "the rights");
+    EXPECT_FALSE(w.lstPer->isEnabled());
+    EXPECT_EQ(shopDump(), before);
 }
 
 TEST_F(AdminTest, TickingWritesTheRightsAtOnceForTheNextLogin) {

@@ -231,8 +231,8 @@ protected:
                   const char* after = "") {
         db::Database x;
         ASSERT_TRUE(x.create(folder(name) + "/quorix.zdb", key));
-        ASSERT_TRUE(x.execScript(schema)) << x.lastError().toStdString();
-        ASSERT_TRUE(x.execScript(after)) << x.lastError().toStdString();
+        ASSERT_TRUE(succeeded(x.execScript(schema)));
+        ASSERT_TRUE(succeeded(x.execScript(after)));
     }
 };
 

@@ -121,6 +121,16 @@ TEST_F(ConPanelTest, RecordsShowTheirGoodsLinesWhileTheGoodsExist) {
     EXPECT_EQ(con()->lvXiangxi->rowCount(), 0);  // its goods left the catalogue
     con()->lvInfo->selectRow(1);
     EXPECT_EQ(rowCells(*con()->lvXiangxi, 0), QStringList({"可乐", "3元", "2", "6元"}));
+
+    // Goods lines that cannot be read are an error once, never a record without goods.
+    const QString before = shopDump();
+    {
+        OutsideLock lock;
+        con()->lvInfo->selectRow(0);
+    }
+    expectOneDbError(prompts, "goods lines");
+    EXPECT_EQ(con()->lvXiangxi->rowCount(), 0);
+    EXPECT_EQ(shopDump(), before);
 }
 
 // A card with a long history (the walk-in card gathers every sale without a card) lists a page

@@ -170,8 +170,8 @@ TEST_F(LoginTest, StartUpRefusesADamagedDatabase) {
     frmLogin w;
     {
         db::Transaction t(appdb::conn());
-        appdb::conn().execScript("DELETE FROM sysinfo WHERE infokey = 'ui'");
-        t.commit();
+        ASSERT_TRUE(appdb::conn().execScript("DELETE FROM sysinfo WHERE infokey = 'ui'"));
+        ASSERT_TRUE(t.commit());
     }
     EXPECT_FALSE(w.Form_Load());
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -213,10 +213,27 @@ TEST_F(LoginTest, ADatabaseAnotherProgramHoldsIsNotAWrongKey) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.last().contains("正在被其他程序使用")) << prompts.last().toStdString();
     EXPECT_FALSE(prompts.last().contains("密钥"));
-    other.execScript("ROLLBACK");
+    ASSERT_TRUE(other.execScript("ROLLBACK"));
     prompts.clear();
     EXPECT_TRUE(w.Form_Load());
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The administrator's row that cannot be read is an error, never "wrong name or password", and
+// nobody is logged in.
+TEST_F(LoginTest, AnUnreadableAdministratorIsNotAWrongPassword) {
+    frmLogin w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    {
+        OutsideLock lock;
+        login(w, "Clerk", "pass");
+    }
+    expectOneDbError(prompts, "login");
+    EXPECT_EQ(w.mainWindow(), nullptr);
+    EXPECT_EQ(w.txtAdminPWD->text(), QString("pass"));  // kept for another try
+    login(w, "Clerk", "pass");
+    EXPECT_NE(w.mainWindow(), nullptr);
 }
 
 TEST_F(LoginTest, AWeakerStoredHashIsMadeAgainAfterASuccessfulLogin) {

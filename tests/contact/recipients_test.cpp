@@ -122,8 +122,9 @@ protected:
         const auto rows = smsstore::newRecipientRows();
         smsstore::RecipientCursor c(sms::readFilter(in, today), today);
         for (int n = 2; n == 2;) {  // two members a page
-            n = smsstore::nextRecipients(appdb::conn(), c, 2, *rows);
-            EXPECT_GE(n, 0);
+            const db::Read<int> read = smsstore::nextRecipients(appdb::conn(), c, 2, *rows);
+            EXPECT_FALSE(read.failed()) << read.error().toStdString();
+            n = read.value_or(-1);
         }
         rows->publish();
         QStringList ids;
@@ -221,8 +222,9 @@ TEST_F(SmsTest, TheRecipientListIsItsWholeQuery) {
             const auto rows = smsstore::newRecipientRows();
             smsstore::RecipientCursor cursor(sms::readFilter(in, today), today);
             for (int n = limit, pages = 0; n == limit && pages <= 2000; ++pages) {
-                n = smsstore::nextRecipients(d, cursor, limit, *rows);
-                ASSERT_GE(n, 0);
+                const db::Read<int> read = smsstore::nextRecipients(d, cursor, limit, *rows);
+                ASSERT_FALSE(read.failed()) << read.error().toStdString();
+                n = read.value_or(-1);
             }
             rows->publish();
             QStringList got;

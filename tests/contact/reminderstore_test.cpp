@@ -13,10 +13,10 @@ using reminderstore::ListQuery;
 using State = ListQuery::State;
 
 std::vector<qint64> ids(const ListQuery& q) {
-    std::vector<reminderstore::Listed> rows;
-    EXPECT_TRUE(reminderstore::list(appdb::conn(), q, &rows));
+    const auto rows = wholeList(appdb::conn(), q);
+    EXPECT_FALSE(rows.failed());
     std::vector<qint64> out;
-    for (const auto& l : rows) out.push_back(l.r.id);
+    for (const auto& l : rows.value_or({})) out.push_back(l.r.id);
     return out;
 }
 
@@ -140,8 +140,9 @@ TEST_F(ReminderStore, ListsReadInPagesAreTheirWholeQuery) {
     for (const ListQuery& q :
          {ListQuery::dueOn(kToday), ListQuery::search("1", State::NotContacted),
           ListQuery::search("", State::Any)}) {
-        std::vector<reminderstore::Listed> whole;
-        ASSERT_TRUE(reminderstore::list(appdb::conn(), q, &whole));
+        const auto read = wholeList(appdb::conn(), q);
+        ASSERT_FALSE(read.failed());
+        const std::vector<reminderstore::Listed>& whole = *read;
         ASSERT_GT(whole.size(), 50u);
         for (int limit : {1, 7, 500}) {
             QueryRows rows([](const PackedRow& r) {
@@ -150,8 +151,9 @@ TEST_F(ReminderStore, ListsReadInPagesAreTheirWholeQuery) {
             });
             reminderstore::ListCursor c(q);
             for (int n = limit, pages = 0; n == limit && pages <= 300; ++pages) {
-                n = reminderstore::nextListed(appdb::conn(), c, limit, rows);
-                ASSERT_GE(n, 0);
+                const db::Read<int> read = reminderstore::nextListed(appdb::conn(), c, limit, rows);
+                ASSERT_FALSE(read.failed()) << read.error().toStdString();
+                n = read.value_or(-1);
             }
             rows.publish();
             ASSERT_EQ(rows.size(), static_cast<int>(whole.size())) << limit;
@@ -169,8 +171,9 @@ TEST_F(ReminderStore, ListedRemindersCarryTheirMemberWhenTheCardExists) {
     const qint64 a = reminder("a01", 2, "31", "生日", true, "已送券");
     const qint64 b = reminder("B02", 2, "31");
     const qint64 gone = reminder("Z99", 2, "31");
-    std::vector<reminderstore::Listed> rows;
-    ASSERT_TRUE(reminderstore::list(appdb::conn(), ListQuery::dueOn(kToday), &rows));
+    const auto read = wholeList(appdb::conn(), ListQuery::dueOn(kToday));
+    ASSERT_FALSE(read.failed());
+    const std::vector<reminderstore::Listed>& rows = *read;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].r.id, gone);
     EXPECT_FALSE(rows[0].hasMember);
@@ -248,16 +251,16 @@ TEST_F(ReminderStore, WritesKeepTheMemberAndTheAdministrator) {
 }
 
 TEST_F(ReminderStore, LoginKeyIsWrittenOnlyWhereItsRowExists) {
-    EXPECT_TRUE(reminderstore::showAtLogin(appdb::conn()));  // the empty shop ships "yes"
+    EXPECT_EQ(reminderstore::showAtLogin(appdb::conn()), true);  // the empty shop ships "yes"
     ASSERT_TRUE(reminderstore::setShowAtLogin(appdb::conn(), false));
     EXPECT_EQ(tx(), "no");
-    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+    EXPECT_EQ(reminderstore::showAtLogin(appdb::conn()), false);
     setTx("YES");
-    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+    EXPECT_EQ(reminderstore::showAtLogin(appdb::conn()), false);
     ASSERT_TRUE(appdb::conn().exec("DELETE FROM sysinfo WHERE infokey = 'tx'"));
     EXPECT_TRUE(reminderstore::setShowAtLogin(appdb::conn(), true));
     EXPECT_EQ(tx(), "<missing>");
-    EXPECT_FALSE(reminderstore::showAtLogin(appdb::conn()));
+    EXPECT_EQ(reminderstore::showAtLogin(appdb::conn()), false);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
             q.bindNull();
         else
             q.bind(m.lastcon);
-        ASSERT_TRUE(q.exec()) << appdb::conn().lastError().toStdString();
+        ASSERT_TRUE(succeeded(q.exec()));
     }
     static void member(const QString& id, const std::function<void(SmsMember&)>& set = {}) {
         SmsMember m;

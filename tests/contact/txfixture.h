@@ -2,12 +2,34 @@
 // A shop with members and reminders, the clock pinned to Wednesday 31 January 2024.
 
 #include <QDateTime>
+#include <limits>
+#include <vector>
 
+#include "contact/reminderstore.h"
 #include "core/appdb.h"
 #include "core/session.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/reportrows.h"
 #include "support/testenv.h"
+
+// Every reminder of a list, read in one page: the list's whole statement.
+inline db::Read<std::vector<reminderstore::Listed>> wholeList(db::Database& d,
+                                                               const reminderstore::ListQuery& q) {
+    std::vector<reminderstore::Listed> out;
+    // The rows come back as they are formatted, once each, in order.
+    QueryRows rows([&out](const PackedRow& r) {
+        out.push_back(reminderstore::listedAt(r));
+        return QStringList{};
+    });
+    reminderstore::ListCursor c(q);
+    const db::Read<int> read =
+        reminderstore::nextListed(d, c, std::numeric_limits<int>::max(), rows);
+    if (read.failed()) return read.failure();
+    rows.publish();
+    for (int r = 0; r < rows.size(); ++r) (void)rows.text(r, 0);
+    return out;
+}
 
 class TxTest : public ShopTest {
 protected:
@@ -32,11 +54,10 @@ protected:
     static qint64 reminder(const QString& mberid, int fangshi, const QString& shijian,
                            const QString& con = QStringLiteral("回访"), bool contacted = false,
                            const QString& jieguo = {}) {
-        EXPECT_TRUE(appdb::conn().exec(
+        EXPECT_TRUE(succeeded(appdb::conn().exec(
             "INSERT INTO txtb (mberid, con, fangshi, shijian, zhuangtai, jieguo, theadmin) "
             "VALUES (?, ?, ?, ?, ?, ?, 'admin')",
-            mberid, con, fangshi, shijian, contacted, jieguo))
-            << appdb::conn().lastError().toStdString();
+            mberid, con, fangshi, shijian, contacted, jieguo)));
         return appdb::conn().lastInsertId();
     }
 

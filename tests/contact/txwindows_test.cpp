@@ -226,10 +226,10 @@ TEST_F(TxWindows, LongReminderListsAreTheirWholeQuery) {
     };
     auto whole = [&d](const reminderstore::ListQuery& q,
                       QStringList (*format)(const reminderstore::Listed&)) {
-        std::vector<reminderstore::Listed> listed;
-        EXPECT_TRUE(reminderstore::list(d, q, &listed));
+        const auto listed = wholeList(d, q);
+        EXPECT_FALSE(listed.failed());
         QStringList out;
-        for (const auto& l : listed) out << format(l).join('|');
+        for (const auto& l : listed.value_or({})) out << format(l).join('|');
         return out;
     };
     using Q = reminderstore::ListQuery;
@@ -276,6 +276,26 @@ TEST_F(TxWindows, AFailedReadIsShownAsAnError) {
         EXPECT_EQ(m.icon, prompt::Icon::Critical);
         EXPECT_EQ(m.title, "错误提示");
     }
+}
+
+// The login box's setting that cannot be read is never taken for "off": the management window
+// does not open, today's window says so once, and nothing is written.
+TEST_F(TxWindows, AnUnreadableLoginSettingOpensNothingAndWritesNothing) {
+    reminder("A01", 2, "31");
+    const QString before = shopDump();
+    OutsideLock lock;
+    {
+        frmTx m;
+        EXPECT_FALSE(m.loaded());
+        m.chShowTx->click();
+    }
+    expectOneDbError(prompts, "the management window");
+    frmShowTx s;
+    EXPECT_FALSE(s.ShowTx());
+    EXPECT_TRUE(s.readFailed());
+    expectOneDbError(prompts, "today's window");
+    lock.release();
+    EXPECT_EQ(shopDump(), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/settingsstore.h"
 #include "core/shared.h"
 #include "core/sysinfo.h"
+#include "support/shopdata.h"
 #include "support/testenv.h"
 
 namespace {
@@ -179,9 +180,10 @@ protected:
 };
 
 TEST_F(SettingsStoreTest, EmptyShopLoadsItsDefaultsAndFixesTheBackupFolder) {
-    bool error = true;
-    const Settings s = settingsstore::load(d(), &error);
-    EXPECT_FALSE(error);
+    const auto loaded = settingsstore::load(d());
+    ASSERT_FALSE(loaded.failed());
+    EXPECT_FALSE(loaded->readError);
+    const Settings& s = loaded->settings;
     EXPECT_EQ(s.txtShopName, QString());  // "noname"
     EXPECT_EQ(s.OpCzk, CzkJf::None);
     EXPECT_EQ(s.txtYuan, QString("5"));
@@ -195,29 +197,30 @@ TEST_F(SettingsStoreTest, EmptyShopLoadsItsDefaultsAndFixesTheBackupFolder) {
 
 TEST_F(SettingsStoreTest, EveryKeyAndRuleTableRoundTripsInListOrder) {
     const Settings want = everythingChanged();
-    const settingsstore::SaveResult r = settingsstore::save(d(), want);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_FALSE(r.missingKeys);
+    const auto r = settingsstore::save(d(), want);
+    ASSERT_TRUE(saved(r)) << r.error().toStdString();
+    EXPECT_FALSE(r->missingKeys);
     EXPECT_EQ(sysinfo::read(d(), "shopname").value(), want.txtShopName);
     EXPECT_EQ(sysinfo::read(d(), "recmode").value(), QString("yes"));
     EXPECT_EQ(sysinfo::read(d(), "scrmode").value(), QString("no"));
     EXPECT_EQ(sysinfo::read(d(), "czkjf").value(), QString("2"));
     EXPECT_EQ(sysinfo::read(d(), "jckjf").value(), QString("1"));
     EXPECT_EQ(sysinfo::read(d(), "tuijianv").value(), QString());
-    bool error = true;
-    const Settings got = settingsstore::load(d(), &error);
-    EXPECT_FALSE(error);
+    const auto loaded = settingsstore::load(d());
+    ASSERT_FALSE(loaded.failed());
+    EXPECT_FALSE(loaded->readError);
+    const Settings& got = loaded->settings;
     EXPECT_TRUE(got == want);
 
     // Saving what was loaded writes the same rows again.
     const QStringList before = dump();
-    ASSERT_TRUE(settingsstore::save(d(), got).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), got)));
     EXPECT_EQ(dump(), before);
 
     // Empty lists empty their tables; an empty shop name is "noname".
-    ASSERT_TRUE(settingsstore::save(d(), Settings()).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), Settings())));
     EXPECT_EQ(sysinfo::read(d(), "shopname").value(), QString("noname"));
-    const Settings empty = settingsstore::load(d(), &error);
+    const Settings empty = settingsstore::load(d())->settings;
     EXPECT_TRUE(empty.lvMberlv.empty() && empty.XffxList.empty() && empty.CzfxList.empty() &&
                 empty.lvSp.empty() && empty.ListMore.empty());
 }
@@ -248,9 +251,10 @@ TEST_F(SettingsStoreTest, BadOrMissingKeysKeepTheInitialStateAndCountAsReadError
             ASSERT_TRUE(sysinfo::write(d(), key, QString::fromUtf8(c.value)));
         else
             ASSERT_TRUE(d().exec("DELETE FROM sysinfo WHERE infokey = ?", key));
-        bool error = !c.error;
-        const Settings s = settingsstore::load(d(), &error);
-        EXPECT_EQ(error, c.error) << c.key << " " << (c.value ? c.value : "(missing)");
+        const auto loaded = settingsstore::load(d());
+        ASSERT_FALSE(loaded.failed());
+        const Settings& s = loaded->settings;
+        EXPECT_EQ(loaded->readError, c.error) << c.key << " " << (c.value ? c.value : "(missing)");
         EXPECT_TRUE(c.check(s)) << c.key << " " << (c.value ? c.value : "(missing)");
         ASSERT_TRUE(d().exec("INSERT OR REPLACE INTO sysinfo (infokey, keyvalue) VALUES (?, ?)",
                              key, original));
@@ -261,19 +265,18 @@ TEST_F(SettingsStoreTest, MissingKeyRowsAreSkippedAndTheRestIsSaved) {
     ASSERT_TRUE(d().exec("DELETE FROM sysinfo WHERE infokey IN ('howm', 'jckpwd')"));
     Settings s = everythingChanged();
     s.OpCzk = CzkJf::Unset;  // no option chosen: czkjf stays as it is
-    const settingsstore::SaveResult r = settingsstore::save(d(), s);
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.missingKeys);
+    const auto r = settingsstore::save(d(), s);
+    EXPECT_TRUE(saved(r));
+    EXPECT_TRUE(r->missingKeys);
     EXPECT_EQ(sysinfo::read(d(), "czkjf").value(), QString("0"));
     EXPECT_FALSE(sysinfo::read(d(), "howm").has_value());
     EXPECT_EQ(sysinfo::read(d(), "shopname").value(), s.txtShopName);
     EXPECT_EQ(sysinfo::read(d(), "jckjf").value(), QString("1"));
-    bool error = false;
-    EXPECT_EQ(settingsstore::load(d(), &error).lvSp.size(), 2u);
+    EXPECT_EQ(settingsstore::load(d())->settings.lvSp.size(), 2u);
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteLeavesEveryKeyAndRuleRowAsBefore) {
-    ASSERT_TRUE(settingsstore::save(d(), everythingChanged()).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), everythingChanged())));
     const QStringList before = dump();
     Settings s;
     s.txtShopName = "新店";
@@ -283,9 +286,9 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesEveryKeyAndRuleRowAsBefore) {
     ASSERT_TRUE(
         d().execScript("CREATE TEMP TRIGGER failing BEFORE INSERT ON exgd BEGIN SELECT "
                        "RAISE(ABORT, 'forced'); END"));
-    const settingsstore::SaveResult r = settingsstore::save(d(), s);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("forced")) << r.error.toStdString();
+    const auto r = settingsstore::save(d(), s);
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(r.error().contains("forced")) << r.error().toStdString();
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(d().inTransaction());
 
@@ -293,18 +296,21 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesEveryKeyAndRuleRowAsBefore) {
     ASSERT_TRUE(d().execScript("DROP TRIGGER failing"));
     Settings big = everythingChanged();
     big.lvSp[1].kc = 2147483648LL;
-    EXPECT_FALSE(settingsstore::save(d(), big).ok);
+    const auto refused = settingsstore::save(d(), big);
+    ASSERT_FALSE(refused.failed());
+    EXPECT_EQ(refused->refusal, QString("兑换商品[g1]的积分或库存超出允许的数值。"));
     big.lvSp[1].kc = 0;
     big.lvMberlv[0].upper = -2147483649LL;
-    EXPECT_FALSE(settingsstore::save(d(), big).ok);
+    EXPECT_FALSE(saved(settingsstore::save(d(), big)));
     EXPECT_EQ(dump(), before);
 }
 
 TEST_F(SettingsStoreTest, GiftsAloneAreReadAsTheyStandNow) {
-    ASSERT_TRUE(settingsstore::save(d(), everythingChanged()).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), everythingChanged())));
     ASSERT_TRUE(d().exec("UPDATE exgd SET kc = kc - 1 WHERE id = 'G2'"));
-    std::vector<Gift> gifts;
-    ASSERT_TRUE(settingsstore::loadGifts(d(), &gifts));
+    const auto read = settingsstore::loadGifts(d());
+    ASSERT_FALSE(read.failed());
+    const std::vector<Gift>& gifts = *read;
     ASSERT_EQ(gifts.size(), 2u);
     EXPECT_EQ(gifts[0].id, QString("G2"));
     EXPECT_EQ(gifts[0].kc, 2);
@@ -314,7 +320,7 @@ TEST_F(SettingsStoreTest, TheHolderServesWhatTheDatabaseHoldsOnceReloaded) {
     SettingsHolder& h = settingsHolder();
     QSignalSpy spy(&h, &SettingsHolder::changed);
     Settings s = everythingChanged();
-    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), s)));
     // Until the reload the cache keeps what it read.
     EXPECT_EQ(GetLvName(700), QString());
     EXPECT_TRUE(settings().txtShopName.isEmpty());
@@ -349,7 +355,7 @@ TEST_F(SettingsStoreTest, TheHolderServesWhatTheDatabaseHoldsOnceReloaded) {
 
 TEST_F(SettingsStoreTest, AReadThatFailsShowsTheDatabaseErrorOnceAndKeepsTheSettings) {
     Settings s = everythingChanged();
-    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), s)));
     ASSERT_TRUE(settingsHolder().reload(nullptr));
     ASSERT_TRUE(sysinfo::write(d(), "howm", "9"));
     prompts.clear();

@@ -57,14 +57,6 @@ TEST_F(SharedDbTest, GetLvNameReadsTheShopLevels) {
     EXPECT_EQ(GetLvName(1), QString());
 }
 
-TEST_F(SharedDbTest, GetJhdjByIdIgnoringCase) {
-    ASSERT_TRUE(
-        appdb::conn().exec("INSERT INTO sptb (id, name, xsdj, jhdj, kc, zdzk, lb) VALUES ('Ab1', "
-                           "'可乐', 3, 1.75, 0, 0, 'A')"));
-    EXPECT_DOUBLE_EQ(GetJhdj("ab1"), 1.75);
-    EXPECT_DOUBLE_EQ(GetJhdj("none"), 0);
-}
-
 TEST_F(SharedDbTest, NoPerShowsTheRefusal) {
     NoPer(nullptr);
     ASSERT_EQ(prompts.shown.size(), 1u);

@@ -59,8 +59,12 @@ bool Checker::snapshot(db::Database& d, QString* error) {
     while (g.next()) goods_[g.textAt(0)] = static_cast<qint64>(g.doubleAt(1));
     db::Query x = d.select(QStringLiteral("SELECT id, kc FROM exgd"));
     while (x.next()) gifts_[x.textAt(0)] = x.int64At(1);
-    if (!m.ok() || !g.ok() || !x.ok()) *error = d.lastError();
-    return m.ok() && g.ok() && x.ok();
+    for (const db::Query* q : {&m, &g, &x})
+        if (!q->ok()) {
+            *error = q->failure().text;
+            return false;
+        }
+    return true;
 }
 
 QStringList Checker::check(const QString& dbPath, const QByteArray& key, const QString& ledger,
@@ -68,9 +72,10 @@ QStringList Checker::check(const QString& dbPath, const QByteArray& key, const Q
     QStringList failures;
     // Opening read-write rolls back what the killed transaction left in its journal.
     db::Database d;
-    if (!d.open(dbPath, key)) return {QStringLiteral("the shop does not open: ") + d.lastError()};
-    if (!d.integrityCheck(false))
-        return {QStringLiteral("integrity check: ") + d.lastError().replace('\n', "; ")};
+    if (const db::Done opened = d.open(dbPath, key); !opened)
+        return {QStringLiteral("the shop does not open: ") + opened.error()};
+    if (const db::Done whole = d.integrityCheck(false); !whole)
+        return {QStringLiteral("integrity check: ") + QString(whole.error()).replace('\n', "; ")};
 
     // A kill before the first worker wrote anything leaves no ledger: nothing was made.
     QFile f(ledger);

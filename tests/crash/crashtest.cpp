@@ -51,8 +51,12 @@ int worker(const QStringList& args) {
 bool seed(int members, int records, QString* error) {
     db::Database& d = appdb::conn();
     if (!seeding::fill(d, members, records, error)) return false;
-    bool readError = false;
-    Settings s = settingsstore::load(d, &readError);
+    const auto loaded = settingsstore::load(d);
+    if (loaded.failed()) {
+        *error = loaded.error();
+        return false;
+    }
+    Settings s = loaded->settings;
     s.OpCzk = CzkJf::AtConsumption;
     s.OpJck = JckJf::AtRecharge;
     s.chMberjf = true;
@@ -60,9 +64,9 @@ bool seed(int members, int records, QString* error) {
     s.lvSp = {{QStringLiteral("GA"), QStringLiteral("雨伞"), 200, 100000},
               {QStringLiteral("GB"), QStringLiteral("水杯"), 80, 100000},
               {QStringLiteral("GC"), QStringLiteral("毛巾"), 30, 100000}};
-    const settingsstore::SaveResult saved = settingsstore::save(d, s);
-    if (!saved.ok) *error = saved.error;
-    return saved.ok;
+    const auto saved = settingsstore::save(d, s);
+    if (saved.failed()) *error = saved.error();
+    return !saved.failed() && saved->refusal.isEmpty();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ QStringList ids(db::Database& d, const char* sql) {
 
 // The referrer is credited only while it is a member.
 void credit(db::Database& d, Intent& in, const QString& referrer, qint64 gain) {
-    if (!referrer.isEmpty() && gain != 0 && memberstore::exists(d, referrer))
+    if (!referrer.isEmpty() && gain != 0 && memberstore::exists(d, referrer) == true)
         in.members[referrer].scr += gain;
 }
 
@@ -53,8 +53,7 @@ Worker::Worker(db::Database& d, const QString& ledger, const QString& run, quint
         if (size > 0 && ::pread(fd_, &last, 1, size - 1) == 1 && last != '\n')
             if (::write(fd_, "\n", 1) != 1) fd_ = -1;
     }
-    bool readError = false;
-    settings_ = settingsstore::load(d, &readError);
+    settings_ = settingsstore::load(d).value_or({}).settings;
     points_ = ids(d, "SELECT id FROM mber WHERE tp = 0 AND id <> '0000'");
     storedValue_ = ids(d, "SELECT id FROM mber WHERE tp = 1");
     countCards_ =
@@ -155,11 +154,7 @@ Worker::Commit Worker::sale(Intent& in) {
     s.now = s.createtime = QDateTime::currentDateTime();
     s.admin = QStringLiteral("admin");
     s.order = std::move(o);
-    return [this, s] {
-        salestore::Sold sold;
-        QString message;
-        salestore::commitSale(d_, s, &sold, &message);
-    };
+    return [this, s] { (void)salestore::commitSale(d_, s); };
 }
 
 Worker::Commit Worker::czkRecharge(Intent& in) {
@@ -184,7 +179,7 @@ Worker::Commit Worker::czkRecharge(Intent& in) {
     in.members[id].balCents = cents(p.bal) - cents(bal);
     if (p.toReferrer) crash::credit(d_, in, m->jieshaoren, p.referrerGain);
     in.proof = Proof::Rectb;
-    return [this, r] { rechargestore::commitCzk(d_, r); };
+    return [this, r] { (void)rechargestore::commitCzk(d_, r); };
 }
 
 Worker::Commit Worker::jckRecharge(Intent& in) {
@@ -208,7 +203,7 @@ Worker::Commit Worker::jckRecharge(Intent& in) {
     in.members[id].cishu = p.cishu - m->cishu.value_or(0);
     if (p.toReferrer) credit(d_, in, m->jieshaoren, p.referrerGain);
     in.proof = Proof::Jckcztb;
-    return [this, r] { rechargestore::commitJck(d_, r); };
+    return [this, r] { (void)rechargestore::commitJck(d_, r); };
 }
 
 Worker::Commit Worker::countUse(Intent& in) {
@@ -226,15 +221,16 @@ Worker::Commit Worker::countUse(Intent& in) {
     in.members[id].cishu = -u.uses;
     in.proof = Proof::Con;
     in.lines = 0;
-    return [this, u] { countusestore::commitUse(d_, u); };
+    return [this, u] { (void)countusestore::commitUse(d_, u); };
 }
 
 Worker::Commit Worker::exchange(Intent& in) {
     const QString id = pick(rnd_.bounded(2) ? points_ : storedValue_);
     const auto m = memberstore::load(d_, id);
-    std::vector<Gift> found;
-    if (!m || !exchangestore::findGifts(d_, pick(gifts_), &found) || found.empty()) return {};
-    const Gift& g = found.front();
+    if (!m) return {};
+    const auto found = exchangestore::findGifts(d_, pick(gifts_));
+    if (found.failed() || found->empty()) return {};
+    const Gift& g = found->front();
     exchangestore::Exchange x;
     x.userid = id;
     x.lines = {{g.id, g.gdname, g.ndscr, 1 + rnd_.bounded(2)}};
@@ -249,11 +245,7 @@ Worker::Commit Worker::exchange(Intent& in) {
     in.members[id].scr = v.plan->scr - m->scr;
     for (const exchange::StockAfter& s : v.plan->stock) in.gifts[s.id] = s.kc - g.kc;
     in.proof = Proof::Extb;
-    return [this, x] {
-        exchange::Plan plan;
-        QString message;
-        exchangestore::commitExchange(d_, x, &plan, &message);
-    };
+    return [this, x] { (void)exchangestore::commitExchange(d_, x); };
 }
 
 Worker::Commit Worker::deletion(Intent& in) {
@@ -276,7 +268,7 @@ Worker::Commit Worker::deletion(Intent& in) {
     if (p.after.cishu) md.cishu = *p.after.cishu - m->cishu.value_or(0);
     in.proof = Proof::Deleted;
     in.target = target;
-    return [this, conid] { recordstore::remove(d_, conid); };
+    return [this, conid] { (void)recordstore::remove(d_, conid); };
 }
 
 Worker::Commit Worker::movement(Intent& in) {
@@ -289,10 +281,7 @@ Worker::Commit Worker::movement(Intent& in) {
     mv.at = QDateTime::currentDateTime();
     in.goods[mv.spid] = mv.purchase ? static_cast<qint64>(mv.qty) : -static_cast<qint64>(mv.qty);
     in.proof = Proof::Jttb;
-    return [this, mv] {
-        double kc = 0;
-        goodsstore::recordMovement(d_, mv, &kc);
-    };
+    return [this, mv] { (void)goodsstore::recordMovement(d_, mv); };
 }
 
 }  // namespace crash

@@ -389,6 +389,39 @@ TEST_F(DialogTest, AnEditOfAMemberDeletedMeanwhileWritesNothingAndSaysSo) {
     EXPECT_TRUE(link.cells.empty());
 }
 
+// Another program holds the file: the member that cannot be read is never "此卡号不存在！", and
+// nothing is written.
+TEST_F(DialogTest, AFailedReadShowsItsErrorOnceAndWritesNothing) {
+    rules();
+    member("C01", Czk, 150, "张三", 20, "满千返八十");
+    member("R01", Jfk, 40, "介绍人");
+    dlg = std::make_unique<frmAEMber>();
+    dlg->theMode = false;
+    dlg->Form_Load();
+    dlg->txtID->setText("C01");
+    {
+        OutsideLock lock;
+        EXPECT_FALSE(dlg->ReadInfo());
+    }
+    expectOneDbError(prompts, "reading the member");
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+
+    configure([](Settings& s) { s.chTuijian = true; });
+    const QString before = shopDump();
+    frmAEMber* d = add();
+    d->txtID->setText("N01");
+    d->txtName->setText("新人");
+    d->txtJsr->setText("R01");
+    {
+        OutsideLock lock;
+        d->cmdAddEdit->click();
+    }
+    expectOneDbError(prompts, "adding");
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(shopDump(), before);
+    EXPECT_TRUE(link.cells.empty());
+}
+
 // A sale, recharge or use written while the edit is open is never overwritten by the edit.
 TEST_F(DialogTest, AnEditNeverOverwritesWhatWasWrittenMeanwhile) {
     rules();

@@ -39,8 +39,9 @@ protected:
         // A page that reads an old row again would go on for ever: no more pages than members.
         const int members = dbValue("SELECT count(*) FROM mber").toInt();
         for (int n = limit, pages = 0; n == limit && pages <= members; ++pages) {
-            n = memberstore::nextListed(appdb::conn(), c, limit, *rows);
-            EXPECT_GE(n, 0);
+            const db::Read<int> read = memberstore::nextListed(appdb::conn(), c, limit, *rows);
+            EXPECT_FALSE(read.failed()) << read.error().toStdString();
+            n = read.value_or(-1);
         }
         rows->publish();
         QStringList out;
@@ -69,10 +70,11 @@ TEST_F(StoreTest, SearchMatchesPartOfCardNumberOrNameAndRankingsOrder) {
     EXPECT_EQ(ids(Q::byBalance()), QStringList({"D20", "B_1"}));
 
     const auto found = memberstore::findMembers(appdb::conn(), "五");
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].id, "C10");
-    EXPECT_EQ(found[0].name, "王五");
-    EXPECT_EQ(found[0].scr, 20);
+    ASSERT_FALSE(found.failed());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].id, "C10");
+    EXPECT_EQ((*found)[0].name, "王五");
+    EXPECT_EQ((*found)[0].scr, 20);
 }
 
 // On a generated shop with many equal points and balances, and cards without a balance, every
@@ -125,10 +127,8 @@ TEST_F(StoreTest, AListReadInPagesIsItsWholeStatement) {
 
 TEST_F(StoreTest, DeletingRemovesTheMemberAndItsRecordsOnly) {
     shop();
-    bool found = false;
-    ASSERT_TRUE(memberstore::deleteMember(appdb::conn(), "A01", &found));
-    EXPECT_TRUE(found);
-    EXPECT_FALSE(memberstore::exists(appdb::conn(), "A01"));
+    EXPECT_EQ(memberstore::deleteMember(appdb::conn(), "A01"), true);
+    EXPECT_EQ(memberstore::exists(appdb::conn(), "A01"), false);
     EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'A01'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM con"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM xiangxi"), 1);
@@ -139,21 +139,20 @@ TEST_F(StoreTest, DeletingRemovesTheMemberAndItsRecordsOnly) {
     ASSERT_TRUE(
         appdb::conn().exec("INSERT INTO con (userid, contp, xiaofei, conscr, createtime, "
                            "theadmin) VALUES ('NOPE', 0, 1, 0, '2024-01-01 00:00:00', 'a')"));
-    ASSERT_TRUE(memberstore::deleteMember(appdb::conn(), "NOPE", &found));
-    EXPECT_FALSE(found);
+    EXPECT_EQ(memberstore::deleteMember(appdb::conn(), "NOPE"), false);
     EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'NOPE'"), 1);
 }
 
 TEST_F(StoreTest, CardLossMovesMemberAndRecordsAndNothingElse) {
     shop();
     db::Database& d = appdb::conn();
-    EXPECT_TRUE(memberstore::numberTaken(d, "A01", "D20"));
-    EXPECT_TRUE(memberstore::numberTaken(d, "A01", "d20"));
-    EXPECT_FALSE(memberstore::numberTaken(d, "A01", "a01"));  // its own number
-    EXPECT_FALSE(memberstore::numberTaken(d, "A01", "N01"));
+    EXPECT_EQ(memberstore::numberTaken(d, "A01", "D20"), true);
+    EXPECT_EQ(memberstore::numberTaken(d, "A01", "d20"), true);
+    EXPECT_EQ(memberstore::numberTaken(d, "A01", "a01"), false);  // its own number
+    EXPECT_EQ(memberstore::numberTaken(d, "A01", "N01"), false);
 
     ASSERT_TRUE(memberstore::renumber(d, "A01", "N01"));
-    EXPECT_FALSE(memberstore::exists(d, "A01"));
+    EXPECT_EQ(memberstore::exists(d, "A01"), false);
     EXPECT_EQ(column("N01", "scr"), "300");
     EXPECT_EQ(count("SELECT count(*) FROM con WHERE userid = 'N01'"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM rectb WHERE userid = 'A01'"), 1);
@@ -165,15 +164,17 @@ TEST_F(StoreTest, AFailedWriteLeavesEveryRowAsItWas) {
     shop();
     db::Database& d = appdb::conn();
     breakWrites("con", "DELETE");
-    bool found = false;
-    EXPECT_FALSE(memberstore::deleteMember(d, "A01", &found));
-    EXPECT_TRUE(memberstore::exists(d, "A01"));
+    const auto deleted = memberstore::deleteMember(d, "A01");
+    EXPECT_TRUE(deleted.failed());
+    EXPECT_TRUE(deleted.error().contains("broken")) << deleted.error().toStdString();
+    EXPECT_EQ(memberstore::exists(d, "A01"), true);
     sql("DROP TRIGGER broken;");
 
     breakWrites("con", "UPDATE");
-    EXPECT_FALSE(memberstore::renumber(d, "A01", "N01"));
-    EXPECT_TRUE(memberstore::exists(d, "A01"));
-    EXPECT_FALSE(memberstore::exists(d, "N01"));
+    const db::Done renumbered = memberstore::renumber(d, "A01", "N01");
+    EXPECT_TRUE(renumbered.error().contains("broken")) << renumbered.error().toStdString();
+    EXPECT_EQ(memberstore::exists(d, "A01"), true);
+    EXPECT_EQ(memberstore::exists(d, "N01"), false);
     sql("DROP TRIGGER broken;");
 
     breakWrites("sysinfo", "UPDATE");
@@ -181,8 +182,9 @@ TEST_F(StoreTest, AFailedWriteLeavesEveryRowAsItWas) {
     m.id = "E01";
     m.tp = Czk;
     m.bal = 10;
-    EXPECT_FALSE(memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "满百返五"));
-    EXPECT_FALSE(memberstore::exists(d, "E01"));
+    const auto added = memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "满百返五");
+    EXPECT_TRUE(added.error().contains("broken")) << added.error().toStdString();
+    EXPECT_EQ(memberstore::exists(d, "E01"), false);
     EXPECT_EQ(column("A01", "scr"), "300");
     EXPECT_EQ(db::Database::openTransactions(), 0);
 }
@@ -196,7 +198,10 @@ TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
     m.cishu = 4;
     m.fangshi = "洗车卡";
     m.createtime = "2024-02-29 09:30:00";
-    ASSERT_TRUE(memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "洗车卡"));
+    const auto added = memberstore::addMember(d, m, memberstore::Reward{"A01", 10}, "洗车卡");
+    ASSERT_FALSE(added.failed()) << added.error().toStdString();
+    EXPECT_FALSE(added->refused);
+    EXPECT_EQ(added->referrerScr, 310);
     EXPECT_EQ(keyValue("deftp"), "2");
     EXPECT_EQ(keyValue("jckfs"), "洗车卡");
     EXPECT_EQ(keyValue("czkfs"), "");
@@ -223,7 +228,7 @@ TEST_F(StoreTest, AddingRemembersKindAndSchemeAndSkipsAMissingKey) {
     m.id = "E02";
     m.tp = Czk;
     m.fangshi = kQujian;
-    ASSERT_TRUE(memberstore::addMember(d, m, std::nullopt, "照金额区间返现"));
+    ASSERT_FALSE(memberstore::addMember(d, m, std::nullopt, "照金额区间返现").failed());
     EXPECT_EQ(keyValue("deftp"), "1");
     EXPECT_EQ(keyValue("czkfs"), "<missing>");
     EXPECT_EQ(column("E02", "fangshi"), kQujian);

@@ -171,6 +171,17 @@ TEST_F(PhotoTest, FolderComesFromTheSettingAndIsChosenOnce) {
     EXPECT_FALSE(p->clOK);
 }
 
+TEST_F(PhotoTest, AnUnreadableFolderSettingOpensNothing) {
+    frmAEMber* d = addDialog("1001");
+    {
+        OutsideLock lock;
+        d->cmdPaizhao->click();
+    }
+    expectOneDbError(prompts, "the photo window");
+    EXPECT_TRUE(modalsSeen.empty());
+    EXPECT_EQ(keyValue("ppath"), QString("defpath"));
+}
+
 TEST_F(PhotoTest, AFailedOrCancelledShotLeavesNothingBehind) {
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(folder + "B02.bmp", "photo of B02");

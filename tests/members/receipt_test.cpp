@@ -15,14 +15,14 @@ class ReceiptTest : public ShopTest {};
 
 TEST_F(ReceiptTest, PrintChoiceIsYesExactlyAndRememberedOnlyInItsRow) {
     db::Database& d = appdb::conn();
-    EXPECT_FALSE(receipt::printChoice(d, "conprint"));
-    receipt::rememberPrintChoice(d, "conprint", true);
-    EXPECT_TRUE(receipt::printChoice(d, "conprint"));
-    EXPECT_FALSE(receipt::printChoice(d, "czkprint"));  // each kind keeps its own choice
-    sysinfo::write(d, "conprint", "YES");
-    EXPECT_FALSE(receipt::printChoice(d, "conprint"));
-    d.execScript("DELETE FROM sysinfo WHERE infokey = 'jckprint'");
-    receipt::rememberPrintChoice(d, "jckprint", true);
+    EXPECT_EQ(receipt::printChoice(d, "conprint"), false);
+    ASSERT_TRUE(receipt::rememberPrintChoice(d, "conprint", true));
+    EXPECT_EQ(receipt::printChoice(d, "conprint"), true);
+    EXPECT_EQ(receipt::printChoice(d, "czkprint"), false);  // each kind keeps its own choice
+    ASSERT_TRUE(sysinfo::write(d, "conprint", "YES"));
+    EXPECT_EQ(receipt::printChoice(d, "conprint"), false);
+    ASSERT_TRUE(d.execScript("DELETE FROM sysinfo WHERE infokey = 'jckprint'"));
+    ASSERT_TRUE(receipt::rememberPrintChoice(d, "jckprint", true));
     EXPECT_FALSE(sysinfo::read(d, "jckprint").has_value());
 }
 

@@ -143,6 +143,30 @@ TEST_F(RechargeTest, StoredValueRechargeWritesOnceThenPrintsThenTells) {
     EXPECT_EQ(pdfLines(), nonEmpty(receipt));
 }
 
+// Another program holds the file: neither recharge opens on a card it cannot read, whether the
+// member or its print choice fails.
+TEST_F(RechargeTest, AnUnreadableCardOpensNoRecharge) {
+    rules();
+    member("C01", Czk, 7, "李四", 50, "充值送一成");
+    member("J01", Jck, 0, "王五", 3, "洗车卡");
+    {
+        OutsideLock lock;
+        frmRecNow czk;
+        EXPECT_FALSE(czk.SetID("C01"));
+        expectOneDbError(prompts, "stored-value");
+        frmJckCz jck;
+        EXPECT_FALSE(jck.SetID("J01"));
+        expectOneDbError(prompts, "count card");
+    }
+    // The card reads, its print choice does not.
+    sql("CREATE TEMP VIEW sysinfo AS SELECT 1 AS nothing");
+    frmRecNow czk;
+    EXPECT_FALSE(czk.SetID("C01"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.last().contains("keyvalue")) << prompts.last().toStdString();
+    sql("DROP VIEW temp.sysinfo");
+}
+
 TEST_F(RechargeTest, OverrideAndRefusalsOfTheStoredValueRecharge) {
     member("C01", Czk, 0, "", 50, "满百返五");
     frmRecNow dlg;

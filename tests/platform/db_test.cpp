@@ -54,8 +54,9 @@ TEST_F(DbTest, AnotherKeyOrNoKeyCannotReadAndChangesNothing) {
     const QByteArray before = digest(path);
     for (const QByteArray& key : {QByteArray("key-b"), QByteArray()}) {
         db::Database other;
-        EXPECT_FALSE(other.open(path, key));
-        EXPECT_FALSE(other.lastError().isEmpty());
+        const db::Done opened = other.open(path, key);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(opened.error().isEmpty());
         EXPECT_FALSE(other.isOpen());
     }
     EXPECT_EQ(digest(path), before);
@@ -76,7 +77,7 @@ TEST_F(DbTest, MissingFileIsNotCreatedByOpen) {
 TEST_F(DbTest, FailedTransactionLeavesNothing) {
     {
         db::Transaction t(d);
-        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(t.begun());
         EXPECT_TRUE(d.exec("INSERT INTO t (id) VALUES (?)", QString("a")));
         EXPECT_TRUE(d.exec("INSERT INTO t (id) VALUES (?)", QString("b")));
         EXPECT_EQ(db::Database::openTransactions(), 1);
@@ -88,12 +89,38 @@ TEST_F(DbTest, FailedTransactionLeavesNothing) {
     EXPECT_FALSE(d.inTransaction());
 }
 
+TEST_F(DbTest, EachResultCarriesTheErrorOfItsOwnCall) {
+    const db::Done first = d.exec("INSERT INTO nowhere (id) VALUES (1)");
+    const db::Done second = d.exec("INSERT INTO t (nocolumn) VALUES (1)");
+    EXPECT_TRUE(first.error().contains("nowhere")) << first.error().toStdString();
+    EXPECT_TRUE(second.error().contains("nocolumn")) << second.error().toStdString();
+
+    // A read that fails keeps its words even after other calls succeed.
+    db::Query q = d.select("SELECT missing FROM t");
+    EXPECT_FALSE(q.next());
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
+    EXPECT_FALSE(q.ok());
+    EXPECT_TRUE(q.failure().text.contains("missing")) << q.failure().text.toStdString();
+    EXPECT_FALSE(q.exec());
+    EXPECT_EQ(q.exec().error(), q.failure().text);
+
+    // A lock another connection holds reads as busy, at the start of a transaction too.
+    db::Database other;
+    ASSERT_TRUE(other.open(path, "key-a"));
+    ASSERT_TRUE(other.execScript("BEGIN EXCLUSIVE"));
+    d.setBusyTimeout(50);
+    db::Transaction t(d);
+    EXPECT_TRUE(t.begun().busy()) << t.begun().error().toStdString();
+    EXPECT_TRUE(t.commit().busy());
+    EXPECT_FALSE(second.busy());
+}
+
 TEST_F(DbTest, NestedGuardRollsBackOnlyItsOwnPart) {
     db::Transaction outer(d);
-    d.exec("INSERT INTO t (id) VALUES ('a')");
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     {
         db::Transaction inner(d);
-        d.exec("INSERT INTO t (id) VALUES ('b')");
+        ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('b')"));
     }
     ASSERT_TRUE(outer.commit());
     EXPECT_EQ(count(), 1);
@@ -191,18 +218,20 @@ TEST_F(DbTest, ALockedFileIsBusyNotAWrongKey) {
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('a')"));
     ASSERT_TRUE(d.execScript("BEGIN EXCLUSIVE"));  // another program writing the file
     db::Database other;
-    EXPECT_FALSE(other.open(path, "key-a"));
+    const db::Done opened = other.open(path, "key-a");
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.busy());
     EXPECT_EQ(other.openFailure(), db::OpenFailure::Busy);
-    EXPECT_TRUE(other.lastError().contains("正在被其他程序使用"))
-        << other.lastError().toStdString();
-    EXPECT_FALSE(other.lastError().contains("密钥"));
+    EXPECT_TRUE(opened.error().contains("正在被其他程序使用")) << opened.error().toStdString();
+    EXPECT_FALSE(opened.error().contains("密钥"));
 
     // A lock released within the time-out is waited for: the open succeeds.
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        d.execScript("COMMIT");
+        EXPECT_TRUE(d.execScript("COMMIT"));
     });
-    EXPECT_TRUE(other.open(path, "key-a")) << other.lastError().toStdString();
+    const db::Done waited = other.open(path, "key-a");
+    EXPECT_TRUE(waited) << waited.error().toStdString();
     release.join();
 
     db::Database wrong;
@@ -226,7 +255,7 @@ TEST_F(DbTest, OnlyOneStatementIsPrepared) {
     for (const Case& c : cases) {
         db::Query q = d.prepare(c.sql);
         EXPECT_EQ(q.prepared(), c.prepared) << c.sql;
-        EXPECT_EQ(q.exec(), c.prepared) << c.sql;
+        EXPECT_EQ(!q.exec().failed(), c.prepared) << c.sql;
     }
     db::Query q = d.select("SELECT group_concat(id, '') FROM t");
     ASSERT_TRUE(q.next());
@@ -272,10 +301,10 @@ TEST_F(DbTest, CopyInStepsTakesWritesBetweenStepsAndLeavesNothingWhenDropped) {
     QFile::remove(copyPath);
     {
         db::Copy copy(d, copyPath, "key-a", 8);
-        copy.step();
+        EXPECT_EQ(copy.step(), db::Copy::State::Running);
     }
     db::Copy orphan(d, copyPath, "key-a", 8);
-    orphan.step();
+    EXPECT_EQ(orphan.step(), db::Copy::State::Running);
     d.close();
     EXPECT_EQ(orphan.step(), db::Copy::State::Failed);
     EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList());
@@ -310,7 +339,8 @@ TEST_F(DbTest, LongWorkHandsTheCallerTurnsOnItsOwnThread) {
         "CREATE INDEX t_s ON t (s); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
         "LIMIT 300000) INSERT INTO t (id, n, s) SELECT 'k' || i, i, hex(randomblob(16)) FROM c;"));
     turns = 0;
-    EXPECT_TRUE(d.integrityCheck(false, pump)) << d.lastError().toStdString();
+    const db::Done checked = d.integrityCheck(false, pump);
+    EXPECT_TRUE(checked) << checked.error().toStdString();
     EXPECT_GT(turns, 1);
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(count(), 300000);  // the connection serves this thread again

@@ -172,11 +172,15 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
     list.setCheckable(true, true);  // the rows that come are checked
     int failAfter = -1;             // the id after which a page fails
     int failures = 0;
-    QObject::connect(&list, &ReportList::readFailed, [&failures] { ++failures; });
+    QObject::connect(&list, &ReportList::readFailed, [&failures](const db::Done& why) {
+        EXPECT_EQ(why.error(), "broken");
+        ++failures;
+    });
     auto read = [&] {
         auto last = std::make_shared<qint64>(0);
-        return list.refillInSteps(packed(), [this, last, &failAfter](QueryRows& into, int limit) {
-            if (failAfter >= 0 && *last >= failAfter) return -1;
+        return list.refillInSteps(packed(), [this, last, &failAfter](
+                                                QueryRows& into, int limit) -> db::Read<int> {
+            if (failAfter >= 0 && *last >= failAfter) return db::Error{"broken", 1};
             db::Query q = d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT ?",
                                    *last, limit);
             int n = 0;
@@ -184,7 +188,8 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
                 into.add(q);
                 *last = q.int64At(0);
             }
-            return q.ok() ? n : -1;
+            if (!q.ok()) return q.failure();
+            return n;
         });
     };
     auto readOn = [&list] {

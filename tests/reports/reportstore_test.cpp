@@ -55,6 +55,19 @@ std::optional<std::vector<QStringList>> journalRows(Journal j, const QDateTime& 
     return out;
 }
 
+// The consumption ranking as its list shows it, a row as "card name sum"; `written` gets the
+// number of sums written.
+QStringList ranking(db::Database& d, int* written = nullptr) {
+    const auto rows = reportstore::newRankingRows();
+    const db::Done ranked = reportstore::rankInto(d, *rows, written);
+    EXPECT_TRUE(ranked) << ranked.error().toStdString();
+    rows->publish();
+    QStringList out;
+    for (int r = 0; r < rows->size(); ++r)
+        out << rows->text(r, 0) + ' ' + rows->text(r, 1) + ' ' + rows->text(r, 2);
+    return out;
+}
+
 class StoreTest : public ReportTest {};
 
 TEST_F(StoreTest, JournalsListTheRangeWithBothEndsNewestFirst) {
@@ -216,11 +229,7 @@ TEST_F(RankingTest, SumsEveryRecordOfEachCardButCountCardsAndWritesOnlyWhatChang
     con("Z99", 0, 1000);  // a deleted member's record counts for nobody
 
     int n = -1;
-    const auto ranked = reportstore::rankByConsumption(appdb::conn(), &n);
-    ASSERT_TRUE(ranked);
-    QStringList listed;
-    for (const reportstore::Ranked& r : *ranked)
-        listed << QString("%1 %2 %3").arg(r.id, r.name, num::fmt(r.allcon));
+    const QStringList listed = ranking(appdb::conn(), &n);
     EXPECT_EQ(listed, QStringList({"E05 赵六 40", "A01 张三 31.5", "0000 无卡用户 7",
                                    "B02 张三 0.3", "D04 张三 0"}));
     EXPECT_EQ(written(), QStringList({"0000", "A01", "D04"}));
@@ -230,9 +239,7 @@ TEST_F(RankingTest, SumsEveryRecordOfEachCardButCountCardsAndWritesOnlyWhatChang
 
     // Nothing changed: nothing written, the same list.
     ASSERT_TRUE(appdb::conn().execScript("DELETE FROM written"));
-    const auto again = reportstore::rankByConsumption(appdb::conn(), &n);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->size(), ranked->size());
+    EXPECT_EQ(ranking(appdb::conn(), &n), listed);
     EXPECT_TRUE(written().isEmpty());
     EXPECT_EQ(n, 0);
 }
@@ -241,13 +248,11 @@ TEST_F(RankingTest, OnlyCountCardsMeanAnEmptyRankingAndNoWrite) {
     ASSERT_TRUE(appdb::conn().execScript("UPDATE mber SET tp = 2"));
     addMember("C03", [](MemberRow& m) { m.tp = 2; });
     con("C03", 2, 5);
-    const auto ranked = reportstore::rankByConsumption(appdb::conn());
-    ASSERT_TRUE(ranked);
-    EXPECT_TRUE(ranked->empty());
+    EXPECT_TRUE(ranking(appdb::conn()).isEmpty());
     EXPECT_TRUE(written().isEmpty());
-    EXPECT_EQ(reportstore::anyMember(appdb::conn()), std::optional<bool>(true));
+    EXPECT_EQ(reportstore::anyMember(appdb::conn()), true);
     ASSERT_TRUE(appdb::conn().execScript("DELETE FROM mber"));
-    EXPECT_EQ(reportstore::anyMember(appdb::conn()), std::optional<bool>(false));
+    EXPECT_EQ(reportstore::anyMember(appdb::conn()), false);
 }
 
 // On a generated shop, the ranking and the statistics agree with sums taken row by row from the
@@ -268,47 +273,31 @@ TEST_F(StoreTest, RankingAndStatisticsAgreeWithTheRowsOfAGeneratedShop) {
         db::Query q = d.select("SELECT upper(userid), xiaofei FROM con");
         while (q.next()) sums[q.textAt(0)] += q.doubleAt(1);
     }
-    const auto ranked = reportstore::rankByConsumption(d);
-    ASSERT_TRUE(ranked);
-    EXPECT_EQ(static_cast<qint64>(ranked->size()),
-              dbValue("SELECT count(*) FROM mber WHERE tp <> 2").toLongLong());
-    for (size_t i = 0; i < ranked->size(); ++i) {
-        const reportstore::Ranked& r = (*ranked)[i];
-        EXPECT_EQ(r.allcon, Round2(sums[r.id.toUpper()])) << r.id.toStdString();
-        if (i > 0) {
-            EXPECT_GE((*ranked)[i - 1].allcon, r.allcon);
-        }
+    // The ranking's list: every ranked member with its sum, largest first, equal sums in table
+    // order; each sum is stored too.
+    struct Want {
+        QString row;
+        double sum;
+    };
+    std::vector<Want> want;
+    for (db::Query q = d.select("SELECT id, name FROM mber WHERE tp <> 2 ORDER BY rowid");
+         q.next();) {
+        const double sum = Round2(sums[q.textAt(0).toUpper()]);
+        want.push_back({q.textAt(0) + ' ' + q.textAt(1) + ' ' + num::fmt(sum), sum});
     }
-    EXPECT_EQ(dbValue("SELECT count(*) FROM mber WHERE tp <> 2 AND allcon IS NULL"), "0");
-
-    // The ranking's list, kept packed: every ranked member with its sum, largest first, equal
-    // sums in table order.
-    {
-        struct Want {
-            QString row;
-            double sum;
-        };
-        std::vector<Want> want;
-        for (db::Query q = d.select("SELECT id, name FROM mber WHERE tp <> 2 ORDER BY rowid");
-             q.next();) {
-            const double sum = Round2(sums[q.textAt(0).toUpper()]);
-            want.push_back({q.textAt(0) + ' ' + q.textAt(1) + ' ' + num::fmt(sum), sum});
-        }
-        std::stable_sort(want.begin(), want.end(),
-                         [](const Want& a, const Want& b) { return a.sum > b.sum; });
-        const auto rows = reportstore::newRankingRows();
-        ASSERT_TRUE(reportstore::rankInto(d, *rows));
-        rows->publish();
-        ASSERT_EQ(rows->size(), static_cast<int>(want.size()));
-        int ties = 0;
-        for (int r = 0; r < rows->size(); ++r) {
-            EXPECT_EQ(rows->text(r, 0) + ' ' + rows->text(r, 1) + ' ' + rows->text(r, 2),
-                      want[std::size_t(r)].row)
-                << "row " << r;
-            if (r > 0 && want[std::size_t(r)].sum == want[std::size_t(r - 1)].sum) ++ties;
-        }
-        EXPECT_GT(ties, 100);
+    std::stable_sort(want.begin(), want.end(),
+                     [](const Want& a, const Want& b) { return a.sum > b.sum; });
+    const QStringList listed = ranking(d);
+    ASSERT_EQ(listed.size(), static_cast<qsizetype>(want.size()));
+    int ties = 0;
+    for (qsizetype r = 0; r < listed.size(); ++r) {
+        EXPECT_EQ(listed[r], want[std::size_t(r)].row) << "row " << r;
+        if (r > 0 && want[std::size_t(r)].sum == want[std::size_t(r - 1)].sum) ++ties;
     }
+    EXPECT_GT(ties, 100);
+    for (db::Query q = d.select("SELECT id, allcon FROM mber WHERE tp <> 2"); q.next();)
+        EXPECT_EQ(q.isNullAt(1) ? -1 : q.doubleAt(1), Round2(sums[q.textAt(0).toUpper()]))
+            << q.textAt(0).toStdString();
 
     // A year of the shop, for everyone and for Clerk.
     const QDateTime from(QDate::currentDate().addDays(-500), QTime(9, 30, 15));

@@ -197,6 +197,20 @@ TEST_F(WindowTest, OverviewListsTheAdministratorsAndReportsForOneOfThem) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// Another program holds the file: the administrators that cannot be read are never an empty
+// filter, and the statistics do not open, from the menu or the handover.
+TEST_F(WindowTest, OverviewWithUnreadableAdministratorsDoesNotOpen) {
+    frmChAdmin handover;
+    {
+        OutsideLock lock;
+        openOverview(nullptr);
+        expectOneDbError(prompts, "the menu");
+        handover.cmdZhtj->click();
+        expectOneDbError(prompts, "the handover");
+    }
+    EXPECT_TRUE(modalsSeen.empty());
+}
+
 TEST_F(WindowTest, HandoverShowsTheLoginTimeAndOpensEachReportSinceThen) {
     session().AdminName = "clerk";  // as typed at login
     ASSERT_TRUE(appdb::conn().exec("INSERT INTO admintb (adminname, adminpwd) VALUES (?, ?)",

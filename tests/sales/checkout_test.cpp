@@ -423,7 +423,7 @@ TEST_F(CheckoutTest, TheSaleAppliesToTheCardAsTheCommitFindsIt) {
         open();
         sell("A", "3");
         onModal([&](QDialog* d) {
-            ASSERT_TRUE(other.execScript(c.meanwhile)) << other.lastError().toStdString();
+            ASSERT_TRUE(succeeded(other.execScript(c.meanwhile)));
             auto* zl = static_cast<frmZl*>(d);
             zl->txtCzkfk->setText(c.card);
             zl->txtXjfk->setText("0");
@@ -455,30 +455,22 @@ TEST_F(CheckoutTest, UnderAnOutsideLockEachStepShowsTheDatabaseErrorOnce) {
     open();
     sell("A", "2");
     const QString before = snapshot();
-    const auto onlyOneError = [&](const char* step) {
-        ASSERT_EQ(prompts.shown.size(), 1u) << step;
-        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical) << step;
-        EXPECT_EQ(prompts.shown[0].title, QString("错误提示")) << step;
-        EXPECT_TRUE(prompts.shown[0].text.contains("locked"))
-            << step << ": " << prompts.last().toStdString();
-        prompts.clear();
-    };
     {
         OutsideLock lock;
         prompts.clear();
         search("A");  // never "商品不存在！"
-        onlyOneError("search");
+        expectOneDbError(prompts, "search");
         dlg->cmdOK->click();  // never "卡号不存在！"
-        onlyOneError("checkout");
+        expectOneDbError(prompts, "checkout");
         EXPECT_NE(dlg->result(), QDialog::Accepted);
         frmAECon another;  // the dialog opened meanwhile does not open
         EXPECT_FALSE(another.Loaded);
-        onlyOneError("open");
+        expectOneDbError(prompts, "open");
     }
     {
         OutsideLock lock(false);  // reads pass, the sale's write cannot start
         dlg->cmdOK->click();
-        onlyOneError("write");
+        expectOneDbError(prompts, "write");
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(main.refreshed, 0);

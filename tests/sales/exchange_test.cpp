@@ -114,7 +114,7 @@ TEST_F(ExchangeTest, ExchangesTwoGiftsOneMergedFromTwoPicks) {
     std::vector<qint64> cached;
     for (const Gift& g : settings().lvSp) cached.push_back(g.kc);
     EXPECT_EQ(cached, std::vector<qint64>({0, 2, 9}));
-    ASSERT_TRUE(settingsstore::save(appdb::conn(), settings()).ok);
+    ASSERT_TRUE(saved(settingsstore::save(appdb::conn(), settings())));
     EXPECT_EQ(stock(), QString("G1=0 G2=2 G3=9"));
 }
 

@@ -16,15 +16,15 @@ protected:
     static qint64 addRecord(const QString& id, int tp, double xiaofei, qint64 conscr,
                             const QString& at, const QString& czkzf = "0") {
         db::Database& d = appdb::conn();
-        EXPECT_TRUE(d.execScript(
+        const db::Done added = d.execScript(
             QStringLiteral("INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, "
                            "theadmin, czkzf) VALUES ('%1', %2, %3, %4, '', '%5', 'admin', %6)")
                 .arg(id)
                 .arg(tp)
                 .arg(xiaofei)
                 .arg(conscr)
-                .arg(at, czkzf)))
-            << d.lastError().toStdString();
+                .arg(at, czkzf));
+        EXPECT_TRUE(added) << added.error().toStdString();
         return d.lastInsertId();
     }
     static void addLine(qint64 conid, const QString& spid) {
@@ -33,12 +33,28 @@ protected:
             "VALUES (?, ?, 1, 1, 1, 1, 'admin', '2024-01-01 00:00:00')",
             conid, spid));
     }
+    // The records of a filter as the query's list reads them, `limit` a page, each row as the
+    // cells `format` gives; a page that reads an old row again would go on for ever, so no more
+    // pages than `most`.
+    static QStringList pages(const recordstore::Filter& f, int limit, QueryRows::Format format,
+                             int most = 1000) {
+        QueryRows rows(std::move(format));
+        recordstore::Cursor cursor(f);
+        for (int page = 0; page <= most; ++page) {
+            const db::Read<int> n = recordstore::nextFound(appdb::conn(), cursor, limit, rows);
+            EXPECT_FALSE(n.failed()) << n.error().toStdString();
+            if (n.failed() || *n < limit) break;
+        }
+        rows.publish();
+        QStringList got;
+        for (int r = 0; r < rows.size(); ++r) got << rows.text(r, 0);
+        return got;
+    }
     static QList<qint64> found(const recordstore::Filter& f) {
-        const auto rows = recordstore::find(appdb::conn(), f);
-        EXPECT_TRUE(rows.has_value());
         QList<qint64> ids;
-        for (const recordstore::Row& r : rows.value_or(std::vector<recordstore::Row>{}))
-            ids << r.conid;
+        for (const QString& id :
+             pages(f, 2, [](const PackedRow& r) { return QStringList{r.textAt(0)}; }))
+            ids << id.toLongLong();
         return ids;
     }
     // Everything a deletion may touch: members, records, goods lines.
@@ -81,13 +97,12 @@ TEST_F(RecordStoreTest, FindsWholeDaysFromTheDayBeforeTheStartByKindAndExactCard
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.f), c.ids) << c.what;
 
-    const auto rows = recordstore::find(appdb::conn(), F{start, end, CardKind::Jck, ""});
-    ASSERT_TRUE(rows && rows->size() == 1);
-    const recordstore::Row& r = rows->front();
-    EXPECT_EQ(r.userid, QString("C1"));
-    EXPECT_EQ(r.contp, CardKind::Jck);
-    EXPECT_EQ(r.xiaofei, 3);
-    EXPECT_EQ(r.createtime, QString("2024-02-29 23:59:59"));
+    const QStringList rows = pages(F{start, end, CardKind::Jck, ""}, 10, [](const PackedRow& p) {
+        const recordstore::Row r = recordstore::rowAt(p);
+        return QStringList{QStringLiteral("%1 %2 %3 %4").arg(r.userid).arg(storedKind(r.contp))
+                               .arg(r.xiaofei).arg(r.createtime)};
+    });
+    EXPECT_EQ(rows, QStringList{"C1 2 3 2024-02-29 23:59:59"});
 }
 
 // On a generated shop with many records of the same second, the records read page by page are
@@ -110,24 +125,22 @@ TEST_F(RecordStoreTest, RecordsReadInPagesAreThoseOfTheWholeQuery) {
         {"the walk-in card", F{today.addDays(-1100), today, std::nullopt, "0000"}},
     };
     for (const Case& c : cases) {
-        const auto whole = recordstore::find(d, c.f);
-        ASSERT_TRUE(whole.has_value());
+        // The whole query, in one statement.
+        db::Query q = d.prepare(
+            "SELECT conid FROM con WHERE createtime >= ? AND createtime <= ? AND (? < 0 OR "
+            "contp = ?) AND (? = '' OR userid = ?) ORDER BY createtime DESC, conid DESC");
+        const int kind = c.f.contp ? storedKind(*c.f.contp) : -1;
+        q.bind(c.f.start.addDays(-1)).bind(c.f.end.addDays(1)).bind(kind).bind(kind);
+        q.bind(c.f.userid).bind(c.f.userid);
         QStringList want;
-        for (const recordstore::Row& r : *whole) want << QString::number(r.conid);
+        while (q.next()) want << q.textAt(0);
+        ASSERT_TRUE(q.ok());
         ASSERT_GT(want.size(), 100) << c.what;
         for (int limit : {1, 7, 500, 100000}) {
             SCOPED_TRACE(QStringLiteral("%1, %2 a page").arg(c.what).arg(limit).toStdString());
-            QueryRows rows([](const PackedRow& r) { return QStringList{r.textAt(0)}; });
-            recordstore::Cursor cursor(c.f);
-            // A page that reads an old row again would go on for ever: as many pages as rows.
-            for (int n = limit, pages = 0; n == limit && pages <= want.size(); ++pages) {
-                n = recordstore::nextFound(d, cursor, limit, rows);
-                ASSERT_GE(n, 0);
-            }
-            rows.publish();
-            QStringList got;
-            for (int r = 0; r < rows.size(); ++r) got << rows.text(r, 0);
-            EXPECT_EQ(got, want);
+            EXPECT_EQ(pages(c.f, limit, [](const PackedRow& r) { return QStringList{r.textAt(0)}; },
+                            int(want.size())),
+                      want);
         }
     }
 }
@@ -151,28 +164,29 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
     addLine(other, "A");
     db::Database& d = appdb::conn();
 
-    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, sale)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"), QString("15:60.0"));
     EXPECT_EQ(dbValue("SELECT group_concat(conid || spid) FROM xiangxi"),
               QString::number(other) + "A");
-    EXPECT_EQ(recordstore::remove(d, uses).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, uses)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT cishu FROM mber WHERE id = 'C1'"), QString("8"));
     // A record whose member is gone is deleted without any member change.
     const QString members = dbValue("SELECT group_concat(id || scr) FROM mber");
-    EXPECT_EQ(recordstore::remove(d, orphan).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, orphan)->outcome, recordstore::Deleted::Done);
     EXPECT_EQ(dbValue("SELECT group_concat(id || scr) FROM mber"), members);
     EXPECT_EQ(dbValue("SELECT group_concat(conid) FROM con"), QString::number(other));
 
     // Deleted twice (a stale list row): nothing is given back again.
     const QString once = snapshot();
-    EXPECT_EQ(recordstore::remove(d, sale).outcome, recordstore::Deleted::NoRecord);
+    EXPECT_EQ(recordstore::remove(d, sale)->outcome, recordstore::Deleted::NoRecord);
     EXPECT_EQ(snapshot(), once);
 
     // A write that fails midway leaves the member, the record and its lines as they were.
     ASSERT_TRUE(d.execScript(
         "CREATE TRIGGER boom BEFORE DELETE ON xiangxi BEGIN SELECT RAISE(ABORT, 'boom'); END;"));
-    EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Failed);
-    EXPECT_TRUE(d.lastError().contains("boom"));
+    const auto failed = recordstore::remove(d, other);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_TRUE(failed.error().contains("boom")) << failed.error().toStdString();
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());
 
@@ -181,12 +195,13 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
     ASSERT_TRUE(d.execScript("DROP TRIGGER boom"));
     {
         OutsideLock reader(OutsideLock::Reading);
-        EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Failed);
-        EXPECT_TRUE(d.lastError().contains("locked")) << d.lastError().toStdString();
+        const auto uncommitted = recordstore::remove(d, other);
+        EXPECT_TRUE(uncommitted.failed());
+        EXPECT_TRUE(uncommitted.error().contains("locked")) << uncommitted.error().toStdString();
     }
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());
-    EXPECT_EQ(recordstore::remove(d, other).outcome, recordstore::Deleted::Done);
+    EXPECT_EQ(recordstore::remove(d, other)->outcome, recordstore::Deleted::Done);
 }
 
 // A stored-value sale deleted again puts back on the balance what the balance paid, and nothing
@@ -220,14 +235,13 @@ TEST_F(RecordStoreTest, ADeletedStoredValueSaleGivesBackWhatItsBalancePaid) {
         s.order.cardEarns = true;
         s.order.Y = 10;
         s.order.cardPart = c.cardPart;
-        salestore::Sold sold;
-        QString message;
-        ASSERT_EQ(salestore::commitSale(d, s, &sold, &message), salestore::Outcome::Done)
-            << message.toStdString();
-        EXPECT_EQ(dbValue("SELECT czkzf FROM con WHERE conid = ?", sold.conid), QString(c.czkzf));
+        const auto sold = salestore::commitSale(d, s);
+        ASSERT_TRUE(succeeded(sold));
+        ASSERT_EQ(sold->outcome, salestore::Outcome::Done);
+        EXPECT_EQ(dbValue("SELECT czkzf FROM con WHERE conid = ?", sold->conid), QString(c.czkzf));
         EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"),
                   QString(c.afterSale));
-        EXPECT_EQ(recordstore::remove(d, sold.conid).outcome, recordstore::Deleted::Done);
+        EXPECT_EQ(recordstore::remove(d, sold->conid)->outcome, recordstore::Deleted::Done);
         EXPECT_EQ(dbValue("SELECT scr || ':' || bal FROM mber WHERE id = 'S1'"),
                   QString("20:100.0"));
     }
@@ -239,15 +253,17 @@ TEST_F(RecordStoreTest, DeletionWritesNothingWhenRefusedOrTheMemberCannotBeRead)
     addLine(rec, "A");
     db::Database& d = appdb::conn();
     const QString before = snapshot();
-    const recordstore::Deletion refused = recordstore::remove(d, rec);
-    EXPECT_EQ(refused.outcome, recordstore::Deleted::Refused);
-    EXPECT_EQ(refused.refusal, QString("积分或次数超出允许的数值，无法删除此消费记录。"));
+    const auto refused = recordstore::remove(d, rec);
+    ASSERT_FALSE(refused.failed());
+    EXPECT_EQ(refused->outcome, recordstore::Deleted::Refused);
+    EXPECT_EQ(refused->refusal, QString("积分或次数超出允许的数值，无法删除此消费记录。"));
     EXPECT_EQ(snapshot(), before);
 
     // A failed read of the member is an error, never "no such member".
     ASSERT_TRUE(d.execScript("ALTER TABLE mber RENAME TO mber_away"));
-    EXPECT_EQ(recordstore::remove(d, rec).outcome, recordstore::Deleted::Failed);
-    EXPECT_TRUE(d.lastError().contains("mber")) << d.lastError().toStdString();
+    const auto failed = recordstore::remove(d, rec);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_TRUE(failed.error().contains("mber")) << failed.error().toStdString();
     EXPECT_EQ(dbValue("SELECT count(*) FROM con") + dbValue("SELECT count(*) FROM xiangxi"),
               QString("11"));
     EXPECT_FALSE(d.inTransaction());

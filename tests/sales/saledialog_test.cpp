@@ -19,7 +19,7 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
         s.ListMore = {8, 12.5};
         s.chXiugai = false;
     });
-    sysinfo::write(appdb::conn(), "conprint", "yes");
+    ASSERT_TRUE(sysinfo::write(appdb::conn(), "conprint", "yes"));
     addMember("P1", [](MemberRow& m) { m.scr = 100; });
     addMember("S1", [](MemberRow& m) {
         m.tp = 1;
@@ -49,7 +49,7 @@ TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
     QTest::keyClicks(dlg->comYuanJf, "1x");
     EXPECT_EQ(dlg->comYuanJf->currentText(), QString("1"));
 
-    sysinfo::write(appdb::conn(), "conprint", "Yes");
+    ASSERT_TRUE(sysinfo::write(appdb::conn(), "conprint", "Yes"));
     show("S1", CardKind::Czk);
     open();
     EXPECT_FALSE(dlg->chPrint->isChecked());

@@ -31,9 +31,12 @@ protected:
             "(SELECT group_concat(id || ':' || kc, ';') FROM sptb) || '|' || "
             "(SELECT count(*) FROM con) || '|' || (SELECT count(*) FROM xiangxi)");
     }
-    salestore::Outcome commit(const salestore::Sale& s) {
-        salestore::Sold sold;
-        return salestore::commitSale(appdb::conn(), s, &sold, &error);
+    // The outcome, or nothing when the commit failed (its words kept in `error`).
+    std::optional<salestore::Outcome> commit(const salestore::Sale& s) {
+        const auto sold = salestore::commitSale(appdb::conn(), s);
+        error = sold.error();
+        if (sold.failed()) return std::nullopt;
+        return sold->outcome;
     }
     QString error;
 };
@@ -63,8 +66,8 @@ TEST_F(SaleStoreTest, ACommitThatFailsIsAFailureAndLeavesNothing) {
     {
         // Another program reading the file keeps the commit from taking its lock.
         OutsideLock reader(OutsideLock::Reading);
-        EXPECT_EQ(commit(sale("P1")), salestore::Outcome::Failed);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(commit(sale("P1")), std::nullopt);
+        EXPECT_TRUE(error.contains("locked")) << error.toStdString();
     }
     EXPECT_EQ(state(), before);
     EXPECT_EQ(db::Database::openTransactions(), 0);

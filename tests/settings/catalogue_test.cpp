@@ -2,9 +2,13 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include "core/session.h"
 #include "goodsfixture.h"
 #include "settings/frmAESplb.h"
+#include "settings/frmSpjf.h"
+#include "settings/opensettings.h"
 
 namespace {
 
@@ -267,6 +271,43 @@ TEST_F(CatalogueTest, AFailedCategoryWriteLeavesTheListsAlone) {
     EXPECT_EQ(column(sp->lvLb), QStringList({"A01", "B02"}));
     EXPECT_EQ(sp->lvLb->text(0, 1), QString("饮料"));
     EXPECT_EQ(sp->comLb->count(), 3);
+}
+
+// Another program holds the file, so every read fails: each step shows the database's error once,
+// never takes the failure for an answer (a category "not in use", an empty catalogue), and opens
+// and writes nothing.
+TEST_F(CatalogueTest, AFailedReadShowsItsErrorOnceAndWritesNothing) {
+    addLb("C03", "空类");
+    openCatalogue();
+    sp->lvSp->selectRow(0);
+    const QString before = shopDump();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"deleting a category", [&] { sp->lvLb->selectRow(2), sp->cmdDelLb->click(); }},
+        {"adding goods", [&] { sp->cmdAddSp->click(); }},
+        {"editing goods", [&] { sp->cmdEditSp->click(); }},
+        {"a purchase", [&] { sp->cmdJth->click(); }},
+        {"choosing a category", [&] { choose(sp->comLb, 1); }},
+        {"searching", [&] { sp->cmdSearch->click(); }},
+        {"opening the catalogue", [] { openGoods(nullptr); }},
+        {"special points", [] { openSpecialPoints(nullptr); }},
+        {"the settings window", [] { openSettings(nullptr, 0); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        prompts.clear();
+        {
+            OutsideLock lock;
+            s.act();
+        }
+        expectOneDbError(prompts, s.name);
+        EXPECT_TRUE(modalsSeen.empty());
+        EXPECT_EQ(shopDump(), before);
+    }
+    EXPECT_EQ(column(sp->lvLb), QStringList({"A01", "B02", "C03"}));
+    EXPECT_EQ(sp->lvSp->rowCount(), 0);  // the listing that failed shows nothing
 }
 
 TEST_F(CatalogueTest, TheMenuEntryShowsTheCatalogue) {

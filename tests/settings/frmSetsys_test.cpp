@@ -20,6 +20,7 @@
 #include "settings/frmAddEditSp.h"
 #include "settings/frmSetsys.h"
 #include "settings/opensettings.h"
+#include "support/shopdata.h"
 #include "support/testenv.h"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
         s.CzfxList = {{"充值送2.5%", 2.5}};
         s.lvJck = {{"洗车10次", 199.9, 10}};
         s.lvSp = {{"G1", "保温杯", 500, 3}};
-        ASSERT_TRUE(settingsstore::save(d(), s).ok);
+        ASSERT_TRUE(saved(settingsstore::save(d(), s)));
         ASSERT_TRUE(settingsHolder().reload(nullptr));
     }
 };
@@ -338,11 +339,11 @@ TEST_F(SetsysTest, GiftStockLoweredSinceTheCacheWasReadIsKept) {
 TEST_F(SetsysTest, ASaveNeverOverwritesGiftStockChangedMeanwhile) {
     Settings s = settings();
     s.lvSp = {{"G1", "保温杯", 500, 10}, {"G2", "雨伞", 200, 10}, {"G3", "毛巾", 30, 10}};
-    ASSERT_TRUE(settingsstore::save(d(), s).ok);
+    ASSERT_TRUE(saved(settingsstore::save(d(), s)));
     ASSERT_TRUE(settingsHolder().reload(nullptr));
     open(TabGifts, [&](frmSetsys* w) {
         db::Database other;
-        ASSERT_TRUE(other.open(paths::dbFile(), appdb::key()));
+        ASSERT_TRUE(succeeded(other.open(paths::dbFile(), appdb::key())));
         ASSERT_TRUE(other.execScript("UPDATE exgd SET kc = kc - 3 WHERE id IN ('G1', 'G2')"));
         // G1 left alone; G2 and G3 typed over, G2 after its exchange.
         for (auto [row, kc] : {std::pair{1, "50"}, std::pair{2, "40"}}) {
@@ -357,11 +358,11 @@ TEST_F(SetsysTest, ASaveNeverOverwritesGiftStockChangedMeanwhile) {
         w->txtShopName->setText("小店");
         w->cmdOK->click();
     });
-    std::vector<Gift> gifts;
-    ASSERT_TRUE(settingsstore::loadGifts(d(), &gifts));
+    const auto gifts = settingsstore::loadGifts(d());
+    ASSERT_TRUE(succeeded(gifts));
     const std::vector<Gift> want = {
         {"G1", "保温杯", 500, 7}, {"G2", "雨伞", 200, 7}, {"G3", "毛巾", 30, 40}};
-    EXPECT_EQ(gifts, want);
+    EXPECT_EQ(*gifts, want);
     EXPECT_EQ(key("shopname"), QString("小店"));
     EXPECT_EQ(prompts.last(), GiftStockKeptMessage({"G2"}));
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Warning);

@@ -277,6 +277,63 @@ TEST_F(GoodsDialogTest, EditingGoodsDeletedMeanwhileWritesNothing) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// The category's name for the catalogue's row is read before anything is written: a read that
+// fails, alone or with every other, is shown once and leaves the goods unwritten.
+TEST_F(GoodsDialogTest, AFailedReadBeforeTheWriteShowsItsErrorOnceAndWritesNothing) {
+    openCatalogue();
+    const QString before = shopDump();
+    struct Case {
+        const char* what;
+        const char* breaks;  // SQL that makes the read fail, "" for another program's lock
+        const char* mends;
+        const char* words;  // in the error shown
+    } cases[] = {
+        {"another program holds the file", "", "", "locked"},
+        {"only the categories cannot be read", "ALTER TABLE splb RENAME TO away",
+         "ALTER TABLE away RENAME TO splb", "splb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        onModal([&](QDialog* d) {
+            auto* dlg = static_cast<frmAESp*>(d);
+            fill(dlg, {});
+            if (*c.breaks) {
+                ASSERT_TRUE(succeeded(appdb::conn().execScript(c.breaks)));
+                dlg->cmdAddEdit->click();
+                ASSERT_TRUE(succeeded(appdb::conn().execScript(c.mends)));
+            } else {
+                OutsideLock lock;
+                dlg->cmdAddEdit->click();
+            }
+            EXPECT_TRUE(dlg->isVisible());
+            d->reject();
+        });
+        sp->cmdAddSp->click();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
+        EXPECT_TRUE(prompts.last().contains(c.words)) << prompts.last().toStdString();
+        EXPECT_EQ(shopDump(), before);
+        EXPECT_EQ(sp->lvSp->rowCount(), 2);
+    }
+}
+
+// The purchase price of goods is read by code, in any letter case; a failed read is no price.
+TEST_F(GoodsDialogTest, GoodsAreReadByCodeWithTheirPurchasePrice) {
+    const auto g = goodsstore::goods(appdb::conn(), "s1");
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->jhdj, 8);
+    const auto none = goodsstore::goods(appdb::conn(), "none");
+    EXPECT_FALSE(none.has_value());
+    EXPECT_FALSE(none.failed());
+    OutsideLock lock;
+    const auto failed = goodsstore::goods(appdb::conn(), "S1");
+    EXPECT_TRUE(failed.failed());
+    EXPECT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().contains("locked")) << failed.error().toStdString();
+}
+
 // The sale dialog adds goods in the middle of a sale; no catalogue is open.
 TEST_F(GoodsDialogTest, AddingFromTheSaleDialog) {
     frmAESp d;

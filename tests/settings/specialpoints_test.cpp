@@ -20,6 +20,7 @@ protected:
         addSp("S2", "薯片", "B02");
         ASSERT_TRUE(appdb::conn().execScript("UPDATE sptb SET tsjf = 0 WHERE id = 'S2'"));
         w = std::make_unique<frmSpjf>();
+        ASSERT_TRUE(w->Form_Load());
         w->show();
         choose(w->comLb, 0);
     }
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(SpecialPointsTest, ListsByCategoryOrSearch) {
     frmSpjf fresh;
+    ASSERT_TRUE(fresh.Form_Load());
     EXPECT_EQ(fresh.windowTitle(), QString("为特殊商品指定积分"));
     EXPECT_EQ(items(fresh.comLb), QStringList({"全部商品", "A01|饮料", "B02|零食"}));
     EXPECT_EQ(fresh.comLb->currentIndex(), -1);

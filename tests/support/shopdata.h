@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "platform/db.h"
+#include "support/testenv.h"
 
 struct MemberRow {
     QString id;
@@ -35,15 +36,14 @@ inline void addMember(const QString& id, const std::function<void(MemberRow&)>& 
     MemberRow m;
     m.id = id;
     if (set) set(m);
-    ASSERT_TRUE(appdb::conn().exec(
+    ASSERT_TRUE(succeeded(appdb::conn().exec(
         "INSERT INTO mber (id, tp, name, scr, bal, cishu, fangshi, state, chguoqi, guoqi, autoup, "
         "yushu, allcon, createtime, theadmin, jieshaoren, pwd, sex, tel) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2024-01-01 00:00:00', 'admin', ?, ?, 1, "
         "'13800000000')",
         m.id, m.tp, m.name, m.scr, m.bal, m.cishu, m.fangshi, m.state, m.chguoqi,
         m.guoqi.isValid() ? db::toText(m.guoqi) : QString(), m.autoup, m.yushu, m.allcon,
-        m.jieshaoren, m.pwd))
-        << appdb::conn().lastError().toStdString();
+        m.jieshaoren, m.pwd)));
 }
 
 inline void addGoods(const QString& id, const QString& name, double xsdj, double kc,
@@ -54,11 +54,16 @@ inline void addGoods(const QString& id, const QString& name, double xsdj, double
                            id, name, xsdj, jhdj, kc, zdzk, tsjf));
 }
 
+// Whether a save of the settings wrote everything.
+inline bool saved(const db::Result<settingsstore::Saved>& r) {
+    return !r.failed() && r->refusal.isEmpty();
+}
+
 // Changes the settings in the database and reloads the cache, as the settings window does.
 inline void configure(const std::function<void(Settings&)>& change) {
     Settings s = settings();
     change(s);
-    ASSERT_TRUE(settingsstore::save(appdb::conn(), s).ok);
+    ASSERT_TRUE(saved(settingsstore::save(appdb::conn(), s)));
     ASSERT_TRUE(settingsHolder().reload(nullptr));
 }
 

@@ -116,8 +116,7 @@ void ShopTest::TearDown() {
 
 OutsideLock::OutsideLock(Hold hold) {
     appdb::conn().setBusyTimeout(100);
-    EXPECT_TRUE(other_.open(appdb::conn().path(), appdb::key()))
-        << other_.lastError().toStdString();
+    EXPECT_TRUE(succeeded(other_.open(appdb::conn().path(), appdb::key())));
     const char* begin[] = {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE",
                            "BEGIN; SELECT count(*) FROM sysinfo;"};
     EXPECT_TRUE(other_.execScript(QString::fromLatin1(begin[hold])));
@@ -125,9 +124,48 @@ OutsideLock::OutsideLock(Hold hold) {
 
 void OutsideLock::release() {
     if (!other_.isOpen()) return;
-    other_.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(other_.execScript(QStringLiteral("ROLLBACK")));
     other_.close();
     appdb::conn().setBusyTimeout(db::Database::kBusyTimeoutMs);
+}
+
+::testing::AssertionResult succeeded(const db::Status& call) {
+    if (!call.failed()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << call.error().toStdString();
+}
+
+QString shopDump() {
+    db::Database& d = appdb::conn();
+    QStringList tables;
+    {
+        db::Query q = d.select(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (q.next()) tables << q.textAt(0);
+        EXPECT_TRUE(q.ok()) << q.failure().text.toStdString();
+    }
+    QStringList out;
+    for (const QString& t : tables) {
+        // Table names come from the schema itself.
+        db::Query q = d.select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+        out << t;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells << (q.isNullAt(i) ? QStringLiteral("NULL") : q.textAt(i));
+            out << cells.join(QLatin1Char('|'));
+        }
+        EXPECT_TRUE(q.ok()) << q.failure().text.toStdString();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+void expectOneDbError(ScriptedPrompt& prompts, const std::string& step) {
+    ASSERT_EQ(prompts.shown.size(), 1u) << step;
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical) << step;
+    EXPECT_EQ(prompts.shown[0].title, QString("错误提示")) << step;
+    EXPECT_TRUE(prompts.shown[0].text.contains("locked"))
+        << step << ": " << prompts.last().toStdString();
+    prompts.clear();
 }
 
 void typeInto(QWidget* box, const QString& text) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/db.h"
@@ -84,6 +85,17 @@ public:
 private:
     db::Database other_;
 };
+
+// A database call that went through; a failure says why in the database's words.
+::testing::AssertionResult succeeded(const db::Status& call);
+
+// Every row of every table of the shop, as text: the same before and after an operation that
+// wrote nothing.
+QString shopDump();
+
+// Exactly one message was shown, and it is the database's own error about a file another program
+// holds, as a system error. Forgets what was shown, ready for the next step.
+void expectOneDbError(ScriptedPrompt& prompts, const std::string& step);
 
 // Typing into a box the way a person does, Chinese included (committed through the input method).
 void typeInto(QWidget* box, const QString& text);
