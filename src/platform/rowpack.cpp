@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 // A row: its column count in one byte, then per value a type byte and its bytes: an integer as a
 // zigzag varint, a real as its 8 bytes, a text or blob as a varint length and the bytes.
@@ -15,6 +16,31 @@ using Type = db::Query::Type;
 
 constexpr std::size_t kFirstBlock = 16 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
+
+// Largest blocks given back by a list, for the next long list: memory fresh from the system costs
+// a page fault for every few kilobytes written, which is a good part of packing 100,000 rows. At
+// most a long list's worth is kept.
+constexpr std::size_t kKeptBlocks = 32;
+std::mutex gKeptLock;
+std::vector<std::unique_ptr<char[]>> gKept;
+
+std::unique_ptr<char[]> takeBlock(std::size_t size) {
+    if (size == kLargestBlock) {
+        const std::lock_guard<std::mutex> lock(gKeptLock);
+        if (!gKept.empty()) {
+            std::unique_ptr<char[]> b = std::move(gKept.back());
+            gKept.pop_back();
+            return b;
+        }
+    }
+    return std::unique_ptr<char[]>(new char[size]);
+}
+
+void giveBack(std::unique_ptr<char[]> data, std::size_t size) {
+    if (size != kLargestBlock) return;
+    const std::lock_guard<std::mutex> lock(gKeptLock);
+    if (gKept.size() < kKeptBlocks) gKept.push_back(std::move(data));
+}
 
 char* putVarint(char* p, quint64 v) {
     while (v >= 0x80) {
@@ -184,7 +210,7 @@ char* RowPack::room(char* row, std::size_t written, std::size_t more) {
     const std::size_t last = blocks_.empty() ? kFirstBlock / 2 : blocks_.back().size;
     Block b;
     b.size = std::max(std::min(last * 2, kLargestBlock), written + more);
-    b.data.reset(new char[b.size]);
+    b.data = takeBlock(b.size);
     if (written > 0) std::memcpy(b.data.get(), row, written);
     blocks_.push_back(std::move(b));
     return blocks_.back().data.get();
@@ -242,7 +268,12 @@ PackedRow RowPack::at(quint64 where) const {
     return PackedRow(p + 1, columns);
 }
 
+RowPack::~RowPack() {
+    clear();
+}
+
 void RowPack::clear() {
+    for (Block& b : blocks_) giveBack(std::move(b.data), b.size);
     std::vector<Block>().swap(blocks_);
 }
 

@@ -38,6 +38,11 @@ private:
 
 class RowPack {
 public:
+    RowPack() = default;
+    ~RowPack();
+    RowPack(const RowPack&) = delete;
+    RowPack& operator=(const RowPack&) = delete;
+
     // Keeps the current row of `q` (its first PackedRow::kMaxColumns columns); returns where.
     quint64 add(const db::Query& q);
     PackedRow at(quint64 where) const;
@@ -51,7 +56,6 @@ private:
         std::size_t size = 0;
         std::size_t used = 0;
     };
-    // Where `more` bytes fit after the `written` bytes of the row begun at `row`.
     // Where the row begun at `row` (nullptr: a new row) continues with `more` bytes after its
     // `written` ones: in place, or moved to a new block.
     char* room(char* row, std::size_t written, std::size_t more);

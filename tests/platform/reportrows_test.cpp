@@ -78,6 +78,30 @@ TEST_F(RowsTest, APackedRowReadsBackAsItsQueryReadsIt) {
     EXPECT_FALSE(q.next());
 }
 
+// Long lists one after another: the second is packed into memory the first gave back, and reads
+// back as its own rows only.
+TEST_F(RowsTest, ALongListPackedAfterAnotherReadsBackItsOwnRows) {
+    fill(60000);
+    const auto pack = [this](const char* select, std::vector<quint64>* kept) {
+        auto p = std::make_unique<RowPack>();
+        for (db::Query q = d.select(select); q.next();) kept->push_back(p->add(q));
+        return p;
+    };
+    std::vector<quint64> first, second;
+    auto a = pack("SELECT id, name, v FROM t ORDER BY id", &first);
+    ASSERT_GT(a->bytes(), 1536u * 1024);  // the largest blocks too
+    a.reset();
+    auto b = pack("SELECT v, id || '号', id FROM t ORDER BY id DESC", &second);
+    ASSERT_EQ(second.size(), 60000u);
+    for (std::size_t i = 0; i < second.size(); i += 997) {
+        const PackedRow r = b->at(second[i]);
+        const qint64 id = 60000 - qint64(i);
+        EXPECT_EQ(r.int64At(0), id * 2) << i;
+        EXPECT_EQ(r.textAt(1), QString::number(id) + "号") << i;
+        EXPECT_EQ(r.int64At(2), id) << i;
+    }
+}
+
 TEST_F(RowsTest, PackedListFormatsOnlyTheRowsShownAndEditsInPlace) {
     fill(100000);
     ReportList list;
@@ -178,19 +202,19 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
     });
     auto read = [&] {
         auto last = std::make_shared<qint64>(0);
-        return list.refillInSteps(packed(), [this, last, &failAfter](
-                                                QueryRows& into, int limit) -> db::Read<int> {
-            if (failAfter >= 0 && *last >= failAfter) return db::Error{"broken", 1};
-            db::Query q = d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT ?",
-                                   *last, limit);
-            int n = 0;
-            for (; q.next(); ++n) {
-                into.add(q);
-                *last = q.int64At(0);
-            }
-            if (!q.ok()) return q.failure();
-            return n;
-        });
+        return list.refillInSteps(
+            packed(), [this, last, &failAfter](QueryRows& into, int limit) -> db::Read<int> {
+                if (failAfter >= 0 && *last >= failAfter) return db::Error{"broken", 1};
+                db::Query q = d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT ?",
+                                       *last, limit);
+                int n = 0;
+                for (; q.next(); ++n) {
+                    into.add(q);
+                    *last = q.int64At(0);
+                }
+                if (!q.ok()) return q.failure();
+                return n;
+            });
     };
     auto readOn = [&list] {
         for (int i = 0; i < 100000 && list.reading(); ++i) QApplication::processEvents();
