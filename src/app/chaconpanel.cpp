@@ -153,6 +153,16 @@ void ChaConPanel::cmdSearchCon_Click() {
     // After "不限制会员卡类型" the box lists the kinds in the order of their stored numbers.
     if (comCy->currentIndex() > 0) f.contp = kindOf(comCy->currentIndex() - 1);
     f.userid = txtChaConID->text();
+    list(f);
+    cmdSearchCon->setEnabled(true);
+}
+
+void ChaConPanel::ListAgain() {
+    if (listed_) list(*listed_);
+}
+
+void ChaConPanel::list(const recordstore::Filter& f) {
+    listed_ = f;
     // A year of records keeps them packed and formats the rows shown; the first page shows at
     // once, the others follow between events.
     auto cursor = std::make_shared<recordstore::Cursor>(f);
@@ -166,7 +176,6 @@ void ChaConPanel::cmdSearchCon_Click() {
         lvXF->clear();
         ShowDbError(w_.window(), read);
     }
-    cmdSearchCon->setEnabled(true);
 }
 
 bool ChaConPanel::deleteRecord(qint64 conid) {

@@ -6,6 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+#include "sales/recordstore.h"
 
 class QComboBox;
 class QDateEdit;
@@ -36,6 +39,9 @@ public:
     void Preset();
 
     void cmdSearchCon_Click();
+    // Lists again what the last search listed, read afresh (after the shop's data was replaced);
+    // nothing when no search has run.
+    void ListAgain();
     void cmdDelCon_Click();
     void cmdEditCon_Click();
     // Deletion of the record selected in the consumption panel's list.
@@ -46,6 +52,8 @@ private:
     // Deletes a record and gives back what it took; false after telling the operator why not.
     // True also when the record was already gone.
     bool deleteRecord(qint64 conid);
+    void list(const recordstore::Filter& f);
 
     frmMain& w_;
+    std::optional<recordstore::Filter> listed_;  // the conditions of the rows shown
 };

@@ -332,6 +332,9 @@ void frmMain::memberGone(const QString& id) {
 void frmMain::dataReplaced() {
     con->memberGone(NowMber());
     mberPanel->ListAgain();
+    // The records listed were the old shop's: a deletion or a correction would reach whichever
+    // record of the new one has the same number.
+    chaPanel->ListAgain();
 }
 
 // ---- look ----

@@ -50,7 +50,8 @@ public:
     // Forgets the member shown in the consumption panel when it is the one gone.
     void memberGone(const QString& id) override;
     // Forgets the member shown for a sale, which may not exist (or not be the same card) any more,
-    // and reads the member list again, so no balance or points of the old data stay on show.
+    // and reads the member list and the consumption record query again, so no balance, points or
+    // record of the old data stay on show.
     void dataReplaced() override;
 
     // Menu bar. Every entry is disabled until wireEntries() gives it a handler; the separators

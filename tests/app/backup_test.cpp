@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/backup.h"
+#include "app/chaconpanel.h"
 #include "app/conpanel.h"
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
@@ -25,6 +26,7 @@
 #include "core/sysinfo.h"
 #include "members/frmRecNow.h"
 #include "members/member.h"
+#include "platform/clock.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
 #include "support/shopdata.h"
@@ -464,6 +466,14 @@ TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
     }
     ASSERT_EQ(balanceShown(), QString("150元"));
     configure([](Settings& s) { s.lvMberlv[1].zkl = 80; });
+    // A record made after the backup, listed by the record query.
+    ASSERT_TRUE(appdb::conn().exec(
+        "INSERT INTO con (userid, contp, xiaofei, conscr, czkzf, createtime, theadmin) "
+        "VALUES ('C1', 1, 20, 0, 20, ?, 'admin')",
+        QDateTime(clk::today(), QTime(9, 0))));
+    ReportList* records = w.chaPanel->lvXF;
+    w.chaPanel->cmdSearchCon->click();
+    ASSERT_EQ(records->rowCount(), 1);
 
     session().BakPath = folder;
     frmHfdb restore(&w);
@@ -472,6 +482,7 @@ TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
     restore.cmdHy->click();
     ASSERT_EQ(prompts.last(), QString("数据库还原成功！"));
     EXPECT_EQ(balanceShown(), QString("50元"));
+    EXPECT_EQ(records->rowCount(), 0);  // the record is not in the restored shop
     w.mnuAddCon->trigger();
     w.con->txtChaID->setText("C1");
     w.con->cmdCha->click();
