@@ -325,13 +325,13 @@ inline bool fill(db::Database& d, int members, int sales, QString* error) {
         const bool contacted = rnd.bounded(4) == 0;
         tx.reset();
         if (!keep(tx.bind(cardNo(rnd.bounded(members)))
-                 .bind(weekly ? QStringLiteral("每周回访，询问用后感受")
-                              : QStringLiteral("生日祝福"))
-                 .bind(weekly ? 1 : 0)
-                 .bind(weekly ? QStringLiteral("0123456")
-                              : start.date().addDays(rnd.bounded(365)).toString(Qt::ISODate))
-                 .bind(contacted)
-                 .bind(contacted ? QStringLiteral("已回访") : QString())
+                      .bind(weekly ? QStringLiteral("每周回访，询问用后感受")
+                                   : QStringLiteral("生日祝福"))
+                      .bind(weekly ? 1 : 0)
+                      .bind(weekly ? QStringLiteral("0123456")
+                                   : start.date().addDays(rnd.bounded(365)).toString(Qt::ISODate))
+                      .bind(contacted)
+                      .bind(contacted ? QStringLiteral("已回访") : QString())
                       .bind(kAdmins[rnd.bounded(4)])
                       .exec()))
             return false;

@@ -100,7 +100,8 @@ std::unique_ptr<QueryRows> newRankingRows() {
 }
 
 db::Done rankInto(db::Database& d, QueryRows& rows, int* written) {
-    const db::Done done = recompute(d, [&rows](const db::Query& q) { rows.add(q); }, written);
+    const auto keep = [&rows](const db::Query& q) { rows.add(q); };
+    const db::Done done = recompute(d, keep, written);
     if (done) rows.sortDescending([](const PackedRow& r) { return rankedSum(r); });
     return done;
 }

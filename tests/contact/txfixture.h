@@ -15,7 +15,7 @@
 
 // Every reminder of a list, read in one page: the list's whole statement.
 inline db::Read<std::vector<reminderstore::Listed>> wholeList(db::Database& d,
-                                                               const reminderstore::ListQuery& q) {
+                                                              const reminderstore::ListQuery& q) {
     std::vector<reminderstore::Listed> out;
     // The rows come back as they are formatted, once each, in order.
     QueryRows rows([&out](const PackedRow& r) {

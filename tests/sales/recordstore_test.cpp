@@ -99,8 +99,11 @@ TEST_F(RecordStoreTest, FindsWholeDaysFromTheDayBeforeTheStartByKindAndExactCard
 
     const QStringList rows = pages(F{start, end, CardKind::Jck, ""}, 10, [](const PackedRow& p) {
         const recordstore::Row r = recordstore::rowAt(p);
-        return QStringList{QStringLiteral("%1 %2 %3 %4").arg(r.userid).arg(storedKind(r.contp))
-                               .arg(r.xiaofei).arg(r.createtime)};
+        return QStringList{QStringLiteral("%1 %2 %3 %4")
+                               .arg(r.userid)
+                               .arg(storedKind(r.contp))
+                               .arg(r.xiaofei)
+                               .arg(r.createtime)};
     });
     EXPECT_EQ(rows, QStringList{"C1 2 3 2024-02-29 23:59:59"});
 }
@@ -136,11 +139,10 @@ TEST_F(RecordStoreTest, RecordsReadInPagesAreThoseOfTheWholeQuery) {
         while (q.next()) want << q.textAt(0);
         ASSERT_TRUE(q.ok());
         ASSERT_GT(want.size(), 100) << c.what;
+        const auto id = [](const PackedRow& r) { return QStringList{r.textAt(0)}; };
         for (int limit : {1, 7, 500, 100000}) {
             SCOPED_TRACE(QStringLiteral("%1, %2 a page").arg(c.what).arg(limit).toStdString());
-            EXPECT_EQ(pages(c.f, limit, [](const PackedRow& r) { return QStringList{r.textAt(0)}; },
-                            int(want.size())),
-                      want);
+            EXPECT_EQ(pages(c.f, limit, id, int(want.size())), want);
         }
     }
 }
