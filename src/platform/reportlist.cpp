@@ -363,9 +363,11 @@ void ReportList::setChecked(int row, bool on) {
     model_->setChecked(row, on);
 }
 void ReportList::setAllChecked(bool on) {
+    model_->readToEnd();
     model_->setAllChecked(on);
 }
 void ReportList::invertChecks() {
+    model_->readToEnd();
     model_->invertChecks();
 }
 

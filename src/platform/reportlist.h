@@ -126,7 +126,8 @@ public:
     void selectRow(int row);
 
     // Lists whose rows carry a check box (the operator ticks them with the mouse or Space); rows
-    // come unchecked, or checked.
+    // come unchecked, or checked. Ticking, clearing or turning round every row reads the rows
+    // still to come first, so they come as the others are.
     void setCheckable(bool on, bool arrivingChecked = false);
     bool isChecked(int row) const;
     void setChecked(int row, bool on);

@@ -255,6 +255,19 @@ TEST_F(RowsTest, AListReadInStepsShowsItsFirstPageAtOnceAndTheRestBetweenEvents)
     EXPECT_EQ(list.rowCount(), 30000);
     EXPECT_EQ(list.text(29999), QString("30000"));
 
+    // Ticking or clearing every row, or turning them round, reaches the rows still to come too.
+    for (const bool invert : {false, true}) {
+        ASSERT_TRUE(read());
+        ASSERT_TRUE(list.reading());
+        if (invert)
+            list.invertChecks();
+        else
+            list.setAllChecked(false);
+        EXPECT_FALSE(list.reading()) << invert;
+        ASSERT_EQ(list.rowCount(), 30000) << invert;
+        EXPECT_FALSE(list.isChecked(0) || list.isChecked(29999)) << invert;
+    }
+
     failAfter = 100;  // the second page fails
     ASSERT_TRUE(read());
     readOn();
