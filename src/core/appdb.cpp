@@ -122,7 +122,7 @@ QString keptOf(const QString& live) {
 // quick integrity check and holds the whole schema.
 bool usable(const QString& file, const QByteArray& key) {
     db::Database d;
-    if (!d.open(file, key) || !shopfile::checkIntegrity(d, true, {}).good()) return false;
+    if (!d.open(file, key) || !shopfile::checkIntegrity(d, true).good()) return false;
     const auto missing = shopfile::missingParts(d);
     return !missing.failed() && missing->isEmpty();
 }

@@ -118,8 +118,8 @@ Check openAndCheckShape(db::Database& d, const QString& file) {
     return {};
 }
 
-Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump) {
-    const db::Done checked = d.integrityCheck(quick, pump);
+Check checkIntegrity(db::Database& d, bool quick) {
+    const db::Done checked = d.integrityCheck(quick);
     if (checked) return {};
     return unreadable(checked);
 }
@@ -137,7 +137,7 @@ Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
         [&] {
             db::Database d;
             const db::Done opened = d.openReadOnly(file, key);
-            c = opened ? checkIntegrity(d, quick, {}) : damaged(opened.error());
+            c = opened ? checkIntegrity(d, quick) : damaged(opened.error());
         },
         pump);
     return c;

@@ -27,8 +27,8 @@ db::Read<QString> missingParts(db::Database& d);
 Check openAndCheckShape(db::Database& d, const QString& file);
 
 // SQLite's integrity check of an open database (the quick form leaves out comparing each index
-// with its table); `pump` runs now and then meanwhile.
-Check checkIntegrity(db::Database& d, bool quick, const db::Pump& pump);
+// with its table).
+Check checkIntegrity(db::Database& d, bool quick);
 // The same check of a file, on a connection of its own opened read-only with the installation key,
 // all of it on a thread of its own while `pump` runs on this one every few milliseconds.
 Check checkFile(const QString& file, bool quick, const db::Pump& pump);

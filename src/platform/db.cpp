@@ -2,7 +2,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include "platform/background.h"
 #include "platform/dbcopy.h"
 
 #include <QElapsedTimer>
@@ -421,23 +420,13 @@ int Database::openTransactions() {
     return gOpenTransactions.load();
 }
 
-Done Database::integrityCheck(bool quick, const Pump& pump) {
+Done Database::integrityCheck(bool quick) {
     if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
     QStringList complaints;
-    Done read;
-    const auto check = [&] {
-        Query q = prepare(quick ? QStringLiteral("PRAGMA quick_check(20)")
-                                : QStringLiteral("PRAGMA integrity_check(20)"));
-        while (q.next()) complaints << q.textAt(0);
-        if (!q.ok()) read = q.failure();
-    };
-    // SQLite checks each table's pages in one go, with no turn for a progress handler: the check
-    // of a large shop runs on a thread of its own while the caller handles its events.
-    if (pump)
-        background::run(check, pump);
-    else
-        check();
-    if (!read) return read;
+    Query q = prepare(quick ? QStringLiteral("PRAGMA quick_check(20)")
+                            : QStringLiteral("PRAGMA integrity_check(20)"));
+    while (q.next()) complaints << q.textAt(0);
+    if (!q.ok()) return q.failure();
     if (complaints == QStringList{QStringLiteral("ok")}) return {};
     return fail(complaints.mid(0, 5).join(QLatin1Char('\n')), SQLITE_CORRUPT);
 }

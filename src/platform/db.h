@@ -243,9 +243,9 @@ public:
 
     // SQLite's check of the whole file: every page, every b-tree and, unless `quick`, every index
     // against its table. A failure holds the first complaints (or why the check could not run).
-    // With a pump, the check runs on a thread of its own and `pump` runs on this one every few
-    // milliseconds meanwhile; nothing may use this connection until it returns.
-    Done integrityCheck(bool quick, const Pump& pump = {});
+    // SQLite gives a progress handler no turn during it: a caller that must keep its window alive
+    // runs it on a thread of its own (background::run).
+    Done integrityCheck(bool quick);
 
     // Every open transaction of every connection in the process. None may be open while a prompt
     // or a modal window shows; the tests' prompt and modal handlers check it.

@@ -100,17 +100,6 @@ void finishTimedBackup(frmMain& w) {
     ASSERT_FALSE(w.timedBackup->running());
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A FIFO in a file's place. Should the program open it and wait for a writer, a writer comes after
 // a few seconds, so that the test fails on the time taken instead of hanging.
 class Fifo {

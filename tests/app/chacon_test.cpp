@@ -96,14 +96,14 @@ TEST_F(ChaConTest, QueryListsWholeDaysByKindAndExactCardNumber) {
                                       QString::number(stored), QString::number(yesterday)}));
     EXPECT_EQ(cha()->lvXF->selectedRow(), 0);
     const int s = cha()->lvXF->findRow(QString::number(stored));
-    EXPECT_EQ(rowCells(*cha()->lvXF, s),
+    EXPECT_EQ(cha()->lvXF->rowCells(s),
               QStringList({QString::number(stored), "S1", "储值卡", "12.5元", "", "12",
                            "2024-02-29 08:00:00", "admin", "备注"}));
     EXPECT_EQ(cha()->lvXF->text(0, 3), QString("0.3元"));
 
     search(3);
     ASSERT_EQ(column(0), QStringList({QString::number(counted)}));
-    EXPECT_EQ(rowCells(*cha()->lvXF, 0).mid(1, 5), QStringList({"C1", "计次卡", "", "3", "0"}));
+    EXPECT_EQ(cha()->lvXF->rowCells(0).mid(1, 5), QStringList({"C1", "计次卡", "", "3", "0"}));
     search(1);
     EXPECT_EQ(column(0), QStringList({QString::number(tomorrow), QString::number(yesterday)}));
 

@@ -120,7 +120,7 @@ TEST_F(ConPanelTest, RecordsShowTheirGoodsLinesWhileTheGoodsExist) {
     EXPECT_EQ(column(con()->lvInfo, 0), QStringList({"2", "1"}));
     EXPECT_EQ(con()->lvXiangxi->rowCount(), 0);  // its goods left the catalogue
     con()->lvInfo->selectRow(1);
-    EXPECT_EQ(rowCells(*con()->lvXiangxi, 0), QStringList({"可乐", "3元", "2", "6元"}));
+    EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "3元", "2", "6元"}));
 
     // Goods lines that cannot be read are an error once, never a record without goods.
     const QString before = shopDump();
@@ -177,7 +177,7 @@ TEST_F(ConPanelTest, SearchPicksOneAtOnceOffersSeveralAndReportsNone) {
     find("李");
     EXPECT_TRUE(con()->picSel->isVisible());
     EXPECT_EQ(con()->lvSel->rowCount(), 16);
-    EXPECT_EQ(rowCells(*con()->lvSel, 0), QStringList({"K00", "李四", "积分卡"}));
+    EXPECT_EQ(con()->lvSel->rowCells(0), QStringList({"K00", "李四", "积分卡"}));
     con()->lvSel->selectRow(3);
     con()->cmdSelOK->click();
     EXPECT_FALSE(con()->picSel->isVisible());
@@ -309,7 +309,7 @@ TEST_F(ConPanelTest, ASaleThroughTheRealWindows) {
     EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额：27元"));
     EXPECT_EQ(con()->lblJf->text(), QString("会员积分：2"));
     EXPECT_EQ(con()->lvInfo->rowCount(), 1);
-    EXPECT_EQ(rowCells(*con()->lvXiangxi, 0), QStringList({"可乐", "9元", "3", "27元"}));
+    EXPECT_EQ(con()->lvXiangxi->rowCells(0), QStringList({"可乐", "9元", "3", "27元"}));
     EXPECT_EQ(dbValue("SELECT kc FROM sptb"), QString("2.0"));
 }
 

@@ -74,7 +74,7 @@ TEST_F(PanelTest, SearchListAllAndRankingsFillTheList) {
     search("");
     EXPECT_EQ(listed(), QStringList({"0000", "A01", "B02", "C03"}));
     EXPECT_EQ(p->lvMber->selectedRow(), 0);
-    EXPECT_EQ(rowCells(*p->lvMber, 2),
+    EXPECT_EQ(p->lvMber->rowCells(2),
               QStringList({"B02", "李四", "", "", "女", "", "2024-1-10", "20", "80.5元", "",
                            "储值卡", "有效", "充值时按照金额区间返现", "", "", "", "", ""}));
     search("王");
@@ -161,7 +161,7 @@ TEST_F(PanelTest, RechargeOpensTheWindowOfTheCardKind) {
     EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmJfkToCzk", "frmRecNow"}));
     EXPECT_TRUE(prompts.saw("转换成功！"));
     EXPECT_EQ(prompts.last(), "充值成功！卡号A01最新余额为100元。");
-    const QStringList cells = rowCells(*p->lvMber, 1);
+    const QStringList cells = p->lvMber->rowCells(1);
     EXPECT_EQ(cells[ColKind], "储值卡");
     EXPECT_EQ(cells[ColScheme], "充值时按照金额区间返现");
     EXPECT_EQ(cells[ColBal], "100元");

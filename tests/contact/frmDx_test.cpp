@@ -195,7 +195,7 @@ TEST_F(SmsWindow, RecipientsComeFromTheFilterOrOneByOne) {
     search(QStringLiteral("张三"));
     search("m1");
     ASSERT_EQ(w.lvMber->rowCount(), 1);
-    EXPECT_EQ(rowCells(*w.lvMber, 0),
+    EXPECT_EQ(w.lvMber->rowCells(0),
               (QStringList{"M1", QStringLiteral("张三"), "13800000000", QStringLiteral("积分卡"),
                            "100", QStringLiteral("东街1号")}));
     EXPECT_TRUE(w.lvMber->isChecked(0));

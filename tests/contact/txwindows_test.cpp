@@ -43,7 +43,7 @@ TEST_F(TxWindows, ManagementOpensOnTodayAndSearchesByCardAndContact) {
     EXPECT_EQ(items(w.comLx), QStringList({"无限制", "未联系", "已联系"}));
     EXPECT_EQ(w.comLx->currentIndex(), 0);
     EXPECT_EQ(keys(w.lvTx), QStringList({key(c), key(a)}));
-    EXPECT_EQ(rowCells(*w.lvTx, 1),
+    EXPECT_EQ(w.lvTx->rowCells(1),
               QStringList({key(a), "0012", "李四", "已联系", "每周", "三五", "周三回访", "已约",
                            "admin", "1990-3-5", "13900000000", "a@b.cn", "东街1号", "常客"}));
     EXPECT_EQ(w.lvTx->text(0, 5), "31日");
@@ -65,7 +65,7 @@ TEST_F(TxWindows, ManagementOpensOnTodayAndSearchesByCardAndContact) {
         EXPECT_EQ(keys(w.lvTx), k.found) << k.text << k.state;
     }
     const int gone = w.lvTx->findRow(key(b));
-    EXPECT_EQ(rowCells(*w.lvTx, gone).mid(9), QStringList({"", "", "", "", ""}));
+    EXPECT_EQ(w.lvTx->rowCells(gone).mid(9), QStringList({"", "", "", "", ""}));
     EXPECT_EQ(w.lvTx->text(gone, 2), "");
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -180,9 +180,9 @@ TEST_F(TxWindows, TodaysWindowListsWhatIsDueWithNameAndPhone) {
     frmShowTx w;
     EXPECT_TRUE(w.ShowTx());
     EXPECT_EQ(keys(w.lvTx), QStringList({key(b), key(a)}));
-    EXPECT_EQ(rowCells(*w.lvTx, 1), QStringList({key(a), "A01", "李四", "每月", "月度回访",
-                                                 "已联系", "已约", "13900000000"}));
-    EXPECT_EQ(rowCells(*w.lvTx, 0),
+    EXPECT_EQ(w.lvTx->rowCells(1), QStringList({key(a), "A01", "李四", "每月", "月度回访", "已联系",
+                                                "已约", "13900000000"}));
+    EXPECT_EQ(w.lvTx->rowCells(0),
               QStringList({key(b), "X9", "", "每周", "回访", "未联系", "", ""}));
 
     // Back from the management window the list is read again; it stays open when empty.

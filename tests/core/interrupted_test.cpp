@@ -19,17 +19,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString& file, const QByteArray& bytes) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A page of the file no longer reads back; page 1 too when the key must not open it at all.
 QByteArray spoiled(QByteArray bytes, bool firstPage = false) {
     bytes.replace(firstPage ? 100 : 4096 * 3 + 500, 16, QByteArray(16, '\x11'));

@@ -102,7 +102,7 @@ TEST_F(DialogTest, AddsOneMemberOfEachKindWithEverythingItHolds) {
         QTest::keyClick(p->txtIDName, Qt::Key_Return);  // searches; does not choose
         EXPECT_TRUE(p->isVisible());
         ASSERT_EQ(p->lvMber->rowCount(), 1);
-        EXPECT_EQ(rowCells(*p->lvMber, 0), QStringList({"R01", "介绍人", "40"}));
+        EXPECT_EQ(p->lvMber->rowCells(0), QStringList({"R01", "介绍人", "40"}));
         p->cmdSel->click();
     });
     d->cmdChaMber->click();

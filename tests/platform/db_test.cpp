@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/background.h"
 #include "platform/db.h"
 #include "platform/dbcopy.h"
 
@@ -338,8 +339,10 @@ TEST_F(DbTest, LongWorkHandsTheCallerTurnsOnItsOwnThread) {
     ASSERT_TRUE(d.execScript(
         "CREATE INDEX t_s ON t (s); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
         "LIMIT 300000) INSERT INTO t (id, n, s) SELECT 'k' || i, i, hex(randomblob(16)) FROM c;"));
+    // The check of a whole file gives no turn: it runs on a thread of its own.
     turns = 0;
-    const db::Done checked = d.integrityCheck(false, pump);
+    db::Done checked;
+    background::run([&] { checked = d.integrityCheck(false); }, pump);
     EXPECT_TRUE(checked) << checked.error().toStdString();
     EXPECT_GT(turns, 1);
     EXPECT_FALSE(elsewhere);

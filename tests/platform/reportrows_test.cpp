@@ -128,11 +128,11 @@ TEST_F(RowsTest, PackedListFormatsOnlyTheRowsShownAndEditsInPlace) {
     EXPECT_EQ(list.findRow("会员", 1), -1);
     EXPECT_EQ(formatted, shown);
     EXPECT_EQ(list.text(99999, 2), QString("200000"));
-    EXPECT_EQ(rowCells(list, 5), QStringList({"6", "会员6", "12"}));
+    EXPECT_EQ(list.rowCells(5), QStringList({"6", "会员6", "12"}));
 
     // A written cell stays while the other cells keep their values; rows come and go.
     list.setText(77776, 2, "改");
-    EXPECT_EQ(rowCells(list, 77776), QStringList({"77777", "会员77777", "改"}));
+    EXPECT_EQ(list.rowCells(77776), QStringList({"77777", "会员77777", "改"}));
     list.setText(77776, 1, "新名");
     EXPECT_EQ(list.findRow("新名", 1), 77776);
     EXPECT_EQ(list.findRow("会员77777", 1), -1);

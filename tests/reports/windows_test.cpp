@@ -158,9 +158,9 @@ TEST_F(WindowTest, RankingListsLargestFirstWithItsNoteAndWaitPanelGone) {
     EXPECT_FALSE(w.picTjz->isVisible());
     EXPECT_EQ(w.lblNote->text(), QString("提示：以上排名不包含计次卡会员。"));
     ASSERT_EQ(w.lvTop->rowCount(), 3);
-    EXPECT_EQ(rowCells(*w.lvTop, 0), QStringList({"B02", "张三", "1250.5"}));
-    EXPECT_EQ(rowCells(*w.lvTop, 1), QStringList({"A01", "李四", "12"}));
-    EXPECT_EQ(rowCells(*w.lvTop, 2), QStringList({"0000", "无卡用户", "0"}));
+    EXPECT_EQ(w.lvTop->rowCells(0), QStringList({"B02", "张三", "1250.5"}));
+    EXPECT_EQ(w.lvTop->rowCells(1), QStringList({"A01", "李四", "12"}));
+    EXPECT_EQ(w.lvTop->rowCells(2), QStringList({"0000", "无卡用户", "0"}));
     w.cmdClose->click();
     EXPECT_FALSE(w.isVisible());
 }

@@ -60,7 +60,7 @@ protected:
     }
     QStringList lines() const {
         QStringList out;
-        for (int r = 0; r < dlg->lvSp->rowCount(); ++r) out << rowCells(*dlg->lvSp, r).join('|');
+        for (int r = 0; r < dlg->lvSp->rowCount(); ++r) out << dlg->lvSp->rowCells(r).join('|');
         return out;
     }
     static QString scr() { return dbValue("SELECT scr FROM mber WHERE id = 'M1'"); }
@@ -91,7 +91,7 @@ TEST_F(ExchangeTest, ExchangesTwoGiftsOneMergedFromTwoPicks) {
 
     search("G1");  // a single match waits for its quantity
     EXPECT_TRUE(dlg->picSel->isVisible());
-    EXPECT_EQ(rowCells(*dlg->lvSel, 0), QStringList({"G1", "水杯", "5", "150"}));
+    EXPECT_EQ(dlg->lvSel->rowCells(0), QStringList({"G1", "水杯", "5", "150"}));
     EXPECT_EQ(dlg->lvSp->rowCount(), 0);
     dlg->txtNum->setText("2");
     QTest::keyClick(dlg->txtNum, Qt::Key_Return);

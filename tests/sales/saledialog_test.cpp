@@ -10,7 +10,7 @@ namespace {
 
 class SaleDialogTest : public SaleTest {
 protected:
-    QStringList row(int r) const { return rowCells(*dlg->lvSp, r); }
+    QStringList row(int r) const { return dlg->lvSp->rowCells(r); }
 };
 
 TEST_F(SaleDialogTest, LoadCopiesTheMemberAndItsDiscount) {
@@ -78,7 +78,7 @@ TEST_F(SaleDialogTest, GoodsLinesQuantitiesAndTotal) {
 
     search("A0");  // several: the pick panel with a quantity box
     EXPECT_TRUE(dlg->picSel->isVisible());
-    EXPECT_EQ(rowCells(*dlg->lvSel, 1), QStringList({"A02", "雪碧", "10元", "10", "件", "98%"}));
+    EXPECT_EQ(dlg->lvSel->rowCells(1), QStringList({"A02", "雪碧", "10元", "10", "件", "98%"}));
     dlg->lvSel->selectRow(1);
     dlg->txtSelNum->setText("2");
     dlg->cmdSelOK->click();

@@ -35,10 +35,10 @@ TEST_F(CatalogueTest, OpensWithCategoriesFilterAndEveryGoods) {
     EXPECT_EQ(sp->SpSql, goodsstore::GoodsQuery::all());
     EXPECT_TRUE(sp->cmdSearch->isDefault());
     ASSERT_EQ(sp->lvSp->rowCount(), 4);
-    EXPECT_EQ(rowCells(*sp->lvSp, 0),
+    EXPECT_EQ(sp->lvSp->rowCells(0),
               QStringList({"S1", "可乐", "件", "12.5", "8", "10", "无限制", "饮料"}));
-    EXPECT_EQ(rowCells(*sp->lvSp, 1).mid(5), QStringList({"3", "85%", "零食|散装"}));
-    EXPECT_EQ(rowCells(*sp->lvSp, 2).mid(5, 2), QStringList({"2.5", "85.5%"}));
+    EXPECT_EQ(sp->lvSp->rowCells(1).mid(5), QStringList({"3", "85%", "零食|散装"}));
+    EXPECT_EQ(sp->lvSp->rowCells(2).mid(5, 2), QStringList({"2.5", "85.5%"}));
     // No unit and a category that is gone show empty cells.
     EXPECT_EQ(sp->lvSp->text(3, 2), QString());
     EXPECT_EQ(sp->lvSp->text(3, 7), QString());

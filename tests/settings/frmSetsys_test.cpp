@@ -93,15 +93,15 @@ TEST_F(SetsysTest, ShowsTheSettingsWithTheirListsAndDependentControls) {
         ASSERT_EQ(w->ListMore->count(), 2);
         EXPECT_EQ(w->ListMore->item(0)->text(), QString("2.5元获得1积分"));
         ASSERT_EQ(w->lvMberlv->rowCount(), 2);
-        EXPECT_EQ(rowCells(*w->lvMberlv, 1), QStringList({"银卡", "100", "499", "95.5%"}));
-        EXPECT_EQ(rowCells(*w->lvRec, 0), QStringList({"100", "499", "3%"}));
+        EXPECT_EQ(w->lvMberlv->rowCells(1), QStringList({"银卡", "100", "499", "95.5%"}));
+        EXPECT_EQ(w->lvRec->rowCells(0), QStringList({"100", "499", "3%"}));
         ASSERT_EQ(w->lvCzfa->rowCount(), 2);
-        EXPECT_EQ(rowCells(*w->lvCzfa, 0),
+        EXPECT_EQ(w->lvCzfa->rowCells(0),
                   QStringList({"满100返5", "消费返现", "累计消费100元返现5元"}));
-        EXPECT_EQ(rowCells(*w->lvCzfa, 1),
+        EXPECT_EQ(w->lvCzfa->rowCells(1),
                   QStringList({"充值送2.5%", "充值返现", "充值返现比例2.5%"}));
-        EXPECT_EQ(rowCells(*w->lvJck, 0), QStringList({"洗车10次", "199.9", "10"}));
-        EXPECT_EQ(rowCells(*w->lvSp, 0), QStringList({"G1", "保温杯", "500", "3"}));
+        EXPECT_EQ(w->lvJck->rowCells(0), QStringList({"洗车10次", "199.9", "10"}));
+        EXPECT_EQ(w->lvSp->rowCells(0), QStringList({"G1", "保温杯", "500", "3"}));
 
         // The interval buttons follow the switch; the other rule buttons are always there.
         for (QPushButton* b : {w->cmdAddRec, w->cmdEditRec, w->cmdDelRec})

@@ -107,7 +107,7 @@ TEST_F(GoodsDialogTest, AddingStoresTheRowWithoutSpecialPoints) {
     EXPECT_EQ(g->zdzk, 1.2);
     EXPECT_EQ(g->lb, QString("B02"));
     EXPECT_EQ(g->tsjf, -1);
-    EXPECT_EQ(rowCells(*sp->lvSp, 2),
+    EXPECT_EQ(sp->lvSp->rowCells(2),
               QStringList({" N1 ", "新品", "", "9", "5", "", "1.2.3%", "零食"}));
 }
 
@@ -189,9 +189,9 @@ TEST_F(GoodsDialogTest, EditingRewritesTheRowAsTyped) {
     EXPECT_EQ(g->lb, QString("A01"));
     EXPECT_EQ(g->tsjf, 7);
     EXPECT_EQ(count("jttb"), 0);
-    EXPECT_EQ(rowCells(*sp->lvSp, 1),
+    EXPECT_EQ(sp->lvSp->rowCells(1),
               QStringList({"S2", "大薯片", "", "012", "8", "", "90%", "饮料"}));
-    EXPECT_EQ(rowCells(*sp->lvSp, 0)[1], QString("可乐"));
+    EXPECT_EQ(sp->lvSp->rowCells(0)[1], QString("可乐"));
 
     // Stock sold beyond what was there stays negative through an edit of the price.
     ASSERT_TRUE(appdb::conn().execScript("UPDATE sptb SET kc = -1 WHERE id = 'S1'"));

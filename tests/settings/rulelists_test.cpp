@@ -50,7 +50,7 @@ protected:
     }
     static std::vector<QStringList> rows(const ReportList* list) {
         std::vector<QStringList> out;
-        for (int r = 0; r < list->rowCount(); ++r) out.push_back(rowCells(*list, r));
+        for (int r = 0; r < list->rowCount(); ++r) out.push_back(list->rowCells(r));
         return out;
     }
     static void doubleClick(ReportList* list, int row) {
@@ -123,7 +123,7 @@ TEST_F(RuleListTest, LevelsAreAddedEditedInPlaceAndDeletedButNeverTheBuiltInOne)
             d->cmdAddEdit->click();
         });
         doubleClick(w->lvMberlv, 1);
-        EXPECT_EQ(rowCells(*w->lvMberlv, 1), QStringList({"银卡", "200", "499", "88%"}));
+        EXPECT_EQ(w->lvMberlv->rowCells(1), QStringList({"银卡", "200", "499", "88%"}));
         EXPECT_EQ(w->lvMberlv->text(2), QString("金卡"));
 
         // Cancel and the close box change nothing.
@@ -387,7 +387,7 @@ TEST_F(RuleListTest, StoredValueSchemesShareOneNamespaceAndAreKeptWhileInUse) {
             d->cmdAddEdit->click();
         });
         doubleClick(w->lvCzfa, 1);
-        EXPECT_EQ(rowCells(*w->lvCzfa, 1),
+        EXPECT_EQ(w->lvCzfa->rowCells(1),
                   QStringList({"充值送2%", "充值返现", "充值返现比例2.5%"}));
 
         // Held by a member, of whatever card kind: refused before any question.

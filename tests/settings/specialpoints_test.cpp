@@ -56,8 +56,8 @@ TEST_F(SpecialPointsTest, ListsByCategoryOrSearch) {
     fresh.cmdQcjf->click();
     EXPECT_TRUE(modalsSeen.empty());
 
-    EXPECT_EQ(rowCells(*w->lvSp, 0), QStringList({"S1", "可乐", "没有特殊指定积分"}));
-    EXPECT_EQ(rowCells(*w->lvSp, 1), QStringList({"S2", "薯片", "0"}));
+    EXPECT_EQ(w->lvSp->rowCells(0), QStringList({"S1", "可乐", "没有特殊指定积分"}));
+    EXPECT_EQ(w->lvSp->rowCells(1), QStringList({"S2", "薯片", "0"}));
     choose(w->comLb, 2);
     EXPECT_EQ(column(w->lvSp), QStringList({"S2"}));
     w->txtIDName->setText("乐");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -16,7 +17,6 @@
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
-#include "platform/reportlist.h"
 #include "fakecamera.h"
 
 void ScriptedPrompt::message(QWidget*, prompt::Icon icon, const QString& title,
@@ -187,11 +187,15 @@ QStringList items(const QComboBox* box) {
     return out;
 }
 
-QStringList rowCells(const ReportList& list, int row) {
-    QStringList cells;
-    if (row < 0 || row >= list.rowCount()) return cells;
-    for (int c = 0; c < list.columnCount(); ++c) cells << list.text(row, c);
-    return cells;
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 void choose(QComboBox* box, int index) {

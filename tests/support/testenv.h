@@ -17,7 +17,6 @@
 #include "platform/prompt.h"
 
 class QComboBox;
-class ReportList;
 class QDialog;
 class QWidget;
 
@@ -102,9 +101,11 @@ void typeInto(QWidget* box, const QString& text);
 
 // The entries of a combo box; choosing one as the operator does (the activated signal included).
 QStringList items(const QComboBox* box);
-// The cells of a row of a report list; nothing for a row it does not hold.
-QStringList rowCells(const ReportList& list, int row);
 void choose(QComboBox* box, int index);
+
+// A file's bytes (none when it cannot be read), and a file written whole with `bytes`.
+QByteArray bytesOf(const QString& file);
+void put(const QString& file, const QByteArray& bytes);
 
 // Finds a child by object name, failing the test when it is missing.
 template <typename T>
