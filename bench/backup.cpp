@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     qputenv("QUORIX_HOME", folder.toUtf8());
     const bool seed = !QFileInfo::exists(paths::dbFile());
     QString error;
-    if (!appdb::open(&error) || (seed && !seeding::fill(appdb::conn(), members, records, &error))) {
+    if (const db::Done opened = appdb::open(); !opened) error = opened.error();
+    if (!error.isEmpty() || (seed && !seeding::fill(appdb::conn(), members, records, &error))) {
         std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(error));
         return 1;
     }

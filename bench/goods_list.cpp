@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     const int goods = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     QTemporaryDir home;
     qputenv("QUORIX_HOME", home.path().toUtf8());
-    QString error;
-    if (!appdb::open(&error) || !seed(goods)) {
-        std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(error));
+    const db::Done opened = appdb::open();
+    if (!opened || !seed(goods)) {
+        std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(opened.error()));
         return 1;
     }
 

@@ -45,9 +45,9 @@ inline int startChild(int argc, char** argv, bool program) {
         return app.exec();
     }
     // Raw: the key, the file opened with it, what the login window reads, a bare window.
-    QByteArray key;
-    QString error;
-    if (!appdb::loadKey(false, &key, &error)) return 3;
+    const auto loaded = appdb::loadKey(false);
+    if (loaded.failed()) return 3;
+    const QByteArray key = *loaded;
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(paths::dbFile()).constData(), &h, SQLITE_OPEN_READWRITE,
                         nullptr) != SQLITE_OK)

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     QString error;
     QElapsedTimer seedTime;
     seedTime.start();
-    if (!appdb::open(&error) || !seeding::fill(appdb::conn(), members, records, &error)) {
+    if (const db::Done opened = appdb::open(); !opened) error = opened.error();
+    if (!error.isEmpty() || !seeding::fill(appdb::conn(), members, records, &error)) {
         std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(error));
         return 1;
     }

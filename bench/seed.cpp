@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QString error;
-    if (!appdb::open(&error)) {
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    if (const db::Done opened = appdb::open(); !opened) {
+        std::fprintf(stderr, "%s\n", opened.error().toLocal8Bit().constData());
         return 1;
     }
     if (!seeding::fill(appdb::conn(), members, records, &error)) {

@@ -84,8 +84,8 @@ bool ensureShop(const QString& dir, int members, int sales) {
     QElapsedTimer t;
     t.start();
     QString error;
-    if (!appdb::open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const db::Done opened = appdb::open(); !opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
         return false;
     }
     // A smaller cache only makes the seeding slower.
@@ -502,9 +502,8 @@ int main(int argc, char** argv) {
         print(results);
     }
 
-    QString error;
-    if (!appdb::open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const db::Done opened = appdb::open(); !opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
         return 1;
     }
     session().AdminName = QStringLiteral("admin");

@@ -113,16 +113,14 @@ int intervalMinutes(const QString& hoursText) {
     return static_cast<int>(hours * 60);
 }
 
-bool checkSource(const QString& file, QString* error) {
+shopfile::Check checkSource(const QString& file) {
     db::Database d;
-    const shopfile::Check c = shopfile::openAndCheckShape(d, file);
-    if (!c.good()) *error = c.message;
-    return c.good();
+    return shopfile::openAndCheckShape(d, file);
 }
 
-appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, const QString& source,
-                                    QString* message) {
-    appdb::Replaced r;
+db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& caption,
+                                                const QString& source) {
+    db::Result<appdb::Replaced> r = db::Error{};
     {
         ProgressWindow w(parent, caption);
         w.stage(QStringLiteral("正在复制数据库……"), true);
@@ -135,9 +133,10 @@ appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, con
             w.pump();
         };
         progress.swapped = [&] { w.stage(QStringLiteral("正在打开新的数据库……"), false); };
-        r = appdb::replaceLive(source, progress, message);
+        r = appdb::replaceLive(source, progress);
     }
-    if (r != appdb::Replaced::Refused) reloadAfterSwap(r == appdb::Replaced::Done);
+    const bool refused = !r.failed() && r->outcome == appdb::Replaced::Outcome::Refused;
+    if (!refused) reloadAfterSwap(!r.failed());
     return r;
 }
 
@@ -164,15 +163,14 @@ void initDatabase(QWidget* parent) {
             QStringLiteral("注意"), false))
         return;
     const QString tpl = paths::templateFile();
-    QString error;
     if (!QFileInfo::exists(tpl)) {
         prompt::error(parent, QStringLiteral("找不到空数据库模板文件 %1。").arg(tpl),
                       QStringLiteral("错误提示"));
         return;
     }
-    if (backup::replaceLiveDatabase(parent, QStringLiteral("初始化数据库"), tpl, &error) !=
-        appdb::Replaced::Done) {
-        prompt::error(parent, error, QStringLiteral("错误提示"));
+    const auto r = backup::replaceLiveDatabase(parent, QStringLiteral("初始化数据库"), tpl);
+    if (r.failed() || r->outcome != appdb::Replaced::Outcome::Done) {
+        prompt::error(parent, r.failed() ? r.error() : r->refusal, QStringLiteral("错误提示"));
         return;
     }
     prompt::info(parent, QStringLiteral("初始化数据库成功，重新登录生效！"));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/appdb.h"
+#include "core/shopfile.h"
 
 class QWidget;
 namespace db {
@@ -64,14 +65,14 @@ bool fileWorkOpen();
 int intervalMinutes(const QString& hoursText);
 
 // The quick check of a restore source before the operator is asked: it opens with the
-// installation key and holds this program's tables, columns and settings rows. `error` says what
-// is wrong in words for the operator.
-bool checkSource(const QString& file, QString* error);
+// installation key and its schema is this program's, nothing less and nothing more, with the
+// settings rows. A refusal says what is wrong in words for the operator.
+shopfile::Check checkSource(const QString& file);
 
 // Puts a checked copy of `source` in place of the live database (appdb::replaceLive), showing its
 // progress over `parent`; the settings are reloaded from the data in place afterwards.
-appdb::Replaced replaceLiveDatabase(QWidget* parent, const QString& caption, const QString& source,
-                                    QString* message);
+db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& caption,
+                                                const QString& source);
 
 }  // namespace backup
 

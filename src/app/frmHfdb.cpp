@@ -25,24 +25,20 @@ void frmHfdb::cmdHy_Click() {
     }
     // A file that is not ours is refused before anything is asked; the whole check of its pages
     // follows the answer, still before anything is replaced.
-    QString error;
-    if (!backup::checkSource(source, &error)) {
-        prompt::warn(this, error);
+    if (const shopfile::Check fit = backup::checkSource(source); !fit.good()) {
+        prompt::warn(this, fit.message);
         return;
     }
     if (!prompt::ask(this, QStringLiteral("您确实要还原数据库吗？"),
                      QStringLiteral("数据库还原确认"), false))
         return;
-    switch (backup::replaceLiveDatabase(this, windowTitle(), source, &error)) {
-        case appdb::Replaced::Done:
-            prompt::info(this, QStringLiteral("数据库还原成功！"));
-            accept();
-            return;
-        case appdb::Replaced::Refused:
-            prompt::warn(this, error);
-            return;
-        case appdb::Replaced::Failed:
-            prompt::error(this, error, QStringLiteral("错误提示"));
-            return;
+    const auto r = backup::replaceLiveDatabase(this, windowTitle(), source);
+    if (r.failed()) {
+        prompt::error(this, r.error(), QStringLiteral("错误提示"));
+    } else if (r->outcome == appdb::Replaced::Outcome::Refused) {
+        prompt::warn(this, r->refusal);
+    } else {
+        prompt::info(this, QStringLiteral("数据库还原成功！"));
+        accept();
     }
 }

@@ -18,6 +18,7 @@
 #include "core/password.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/shoplock.h"
 #include "platform/clock.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
@@ -83,10 +84,13 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmLogin::Form_Load() {
-    QString error;
-    const auto data = startup::load(&error);
-    if (!data) {
-        prompt::error(this, error);
+    const auto data = startup::load();
+    if (data.failed()) {
+        // The program ends after the message: it leaves nothing behind, even if it is killed
+        // while the message shows.
+        appdb::conn().close();
+        appdb::shopLock().release();
+        prompt::error(this, data.error());
         return false;
     }
     comAdminID->clear();

@@ -49,8 +49,20 @@ void startProgram(QApplication& app, Started& s) {
     setUpLook(app);
     EnterPressesFocusedButtons(&app);
 
+    // What is in the program folder is looked at before anything there is opened or made.
+    if (const db::Done fit = appdb::checkFolder(); !fit) {
+        prompt::error(nullptr, fit.error());
+        s.exitCode = 1;
+        return;
+    }
     // One running copy per shop, held to the end of the process.
-    if (!appdb::shopLock().claim()) {
+    const auto claimed = appdb::shopLock().claim();
+    if (claimed.failed()) {
+        prompt::error(nullptr, QStringLiteral("%1\n程序无法启动。").arg(claimed.error()));
+        s.exitCode = 1;
+        return;
+    }
+    if (claimed == ShopLock::Claim::Taken) {
         prompt::warn(nullptr, ShopLock::kAlreadyRunning);
         s.exitCode = 0;
         return;

@@ -1,12 +1,12 @@
 #include "app/skin.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
 
 #include "core/paths.h"
 #include "core/session.h"
+#include "platform/files.h"
 
 namespace skin {
 
@@ -34,9 +34,10 @@ const Entry kEntries[kCount] = {
     {"不使用皮肤", ""},
 };
 
+// A style sheet is a few kilobytes; anything else in its place is no sheet.
 QString readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    constexpr qint64 kMaxSheet = 1024 * 1024;
+    return QString::fromUtf8(files::readSmall(path, kMaxSheet).value_or({}));
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/db.h"
+
 struct StartupData {
     QStringList adminNames;  // table order
     int uiIndex = 19;
@@ -17,8 +19,8 @@ namespace startup {
 // when the text is not a number.
 std::optional<int> parseUi(const QString& text);
 
-// Opens the database when it is not open yet and reads the administrators, "ui" and "aero". On
-// failure `error` names the problem for the operator.
-std::optional<StartupData> load(QString* error);
+// Opens the database when it is not open yet and reads the administrators, "ui" and "aero". A
+// failure names the problem for the operator.
+db::Result<StartupData> load();
 
 }  // namespace startup

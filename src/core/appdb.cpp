@@ -5,12 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
+#include <QStringList>
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "core/install.h"
 #include "core/paths.h"
 #include "core/shopfile.h"
 #include "core/settingsstore.h"
@@ -18,6 +17,7 @@
 #include "core/sysinfo.h"
 #include "platform/background.h"
 #include "platform/dbcopy.h"
+#include "platform/files.h"
 
 namespace schema {
 extern const char* const kSql;
@@ -26,6 +26,9 @@ extern const char* const kSql;
 namespace appdb {
 
 namespace {
+// A key file holds a few dozen characters.
+constexpr qint64 kMaxKeyFile = 1024;
+
 db::Database gConn;
 QByteArray gKey;
 ShopLock gLock;
@@ -44,54 +47,40 @@ const char* schemaSql() {
     return schema::kSql;
 }
 
-bool loadKey(bool createIfMissing, QByteArray* key, QString* error) {
+db::Result<QByteArray> loadKey(bool createIfMissing) {
     const QByteArray env = qgetenv("QUORIX_DB_KEY");
-    if (!env.isEmpty()) {
-        *key = env;
-        return true;
+    if (!env.isEmpty()) return env;
+    const QString file = paths::keyFile();
+    const auto stored = files::readSmall(file, kMaxKeyFile);
+    if (stored.failed())
+        return db::Error{QStringLiteral("数据库密钥文件无法使用，%1").arg(stored.error()), 0};
+    if (stored) {
+        const QByteArray k = stored->trimmed();
+        if (k.isEmpty())
+            return db::Error{QStringLiteral("数据库密钥文件 %1 是空的。").arg(file), 0};
+        return k;
     }
-    QFile f(paths::keyFile());
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("无法读取数据库密钥文件 %1。").arg(f.fileName());
-            return false;
-        }
-        *key = f.readAll().trimmed();
-        if (key->isEmpty()) {
-            *error = QStringLiteral("数据库密钥文件 %1 是空的。").arg(f.fileName());
-            return false;
-        }
-        return true;
-    }
-    if (!createIfMissing) {
-        *error = QStringLiteral("找不到数据库密钥文件 %1。").arg(f.fileName());
-        return false;
-    }
+    if (!createIfMissing)
+        return db::Error{QStringLiteral("找不到数据库密钥文件 %1。").arg(file), 0};
     unsigned char raw[32];
-    if (RAND_bytes(raw, sizeof raw) != 1) {
-        *error = QStringLiteral("无法生成数据库密钥。");
-        return false;
-    }
+    if (RAND_bytes(raw, sizeof raw) != 1)
+        return db::Error{QStringLiteral("无法生成数据库密钥。"), 0};
     const QByteArray k = QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex();
     // Owner-only from the first byte written.
+    QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(k + '\n') != k.size() + 1 || !f.flush()) {
-        *error = QStringLiteral("无法写入数据库密钥文件 %1。").arg(f.fileName());
         f.close();
         f.remove();
-        return false;
+        return db::Error{QStringLiteral("无法写入数据库密钥文件 %1。").arg(file), 0};
     }
-    *key = k;
-    return true;
+    return k;
 }
 
-bool createFromSchema(const QString& path, const QByteArray& key, QString* error) {
+db::Done createFromSchema(const QString& path, const QByteArray& key) {
     db::Database d;
-    if (const db::Done created = d.create(path, key); !created) {
-        *error = created.error();
-        return false;
-    }
+    if (const db::Done created = d.create(path, key); !created) return created;
     db::Done made;
     {
         db::Transaction t(d);
@@ -100,11 +89,28 @@ bool createFromSchema(const QString& path, const QByteArray& key, QString* error
         if (made) made = t.commit();
     }
     if (!made) {
-        *error = made.error();
         d.close();
         QFile::remove(path);
     }
-    return !made.failed();
+    return made;
+}
+
+db::Done checkFolder() {
+    const QString folder = paths::programFolder();
+    if (const db::Done made = files::makeFolder(folder, true); !made)
+        return db::Error{QStringLiteral("程序文件夹无法使用，%1\n程序无法启动。").arg(made.error()),
+                         0};
+    // What the start opens and reads, before anything is opened or made. The key file is read
+    // only when the environment gives no key.
+    const auto refused = [](const QString& what) {
+        return db::Error{QStringLiteral("%1\n程序无法启动。").arg(what), 0};
+    };
+    QStringList opened = {paths::dbFile(), paths::dbFile() + QStringLiteral("-journal")};
+    if (qEnvironmentVariableIsEmpty("QUORIX_DB_KEY")) opened << paths::keyFile();
+    for (const QString& file : opened)
+        if (const QString what = files::notRegular(file); !what.isEmpty()) return refused(what);
+    if (const db::Done ini = install::check(); !ini) return refused(ini.error());
+    return {};
 }
 
 namespace {
@@ -119,28 +125,50 @@ QString keptOf(const QString& live) {
 }
 
 // Whether a file serves as the shop: it opens with the key (a hot journal rolled back), passes the
-// quick integrity check and holds the whole schema.
-bool usable(const QString& file, const QByteArray& key) {
+// quick integrity check and lacks nothing of the schema. Busy while another program holds it.
+shopfile::Check serves(const QString& file, const QByteArray& key) {
     db::Database d;
-    if (!d.open(file, key) || !shopfile::checkIntegrity(d, true).good()) return false;
+    if (const db::Done opened = d.open(file, key); !opened)
+        return d.openFailure() == db::OpenFailure::Busy ? shopfile::busy()
+                                                        : shopfile::damaged(opened.error());
+    if (shopfile::Check c = shopfile::checkIntegrity(d, true); !c.good()) return c;
     const auto missing = shopfile::missingParts(d);
-    return !missing.failed() && missing->isEmpty();
+    if (missing.failed()) return shopfile::unreadable(missing);
+    if (!missing->isEmpty()) return {shopfile::Verdict::OtherSchema, *missing};
+    return {};
 }
 
-// Beside a live file that is there: the kept file goes back while the live one does not serve and
-// it does; once the live file serves, the kept one goes. When neither serves, both stay for a
-// person to look at. The copies of the interrupted replacement go in any case.
-void settleInterrupted(const QString& live, const QByteArray& key) {
+// Beside a live file that is there: the kept file goes back while the live one is damaged, has
+// another key or lacks the schema, and the kept one serves; once the live file serves, the kept
+// one goes. A file another program holds is no broken file: the start stops and nothing is
+// touched. When neither serves, the start stops too, both kept for a person to look at. The
+// copies of the interrupted replacement go once the shop is settled.
+db::Done settleInterrupted(const QString& live, const QByteArray& key) {
     const QString kept = keptOf(live);
-    if (QFileInfo::exists(kept)) {
-        QString ignored;
-        if (usable(live, key))
+    const auto busyAt = [](const QString& file, const shopfile::Check& c) {
+        return db::Error{QStringLiteral("%1\n%2").arg(c.message, file), 0};
+    };
+    if (files::kindOf(kept) != files::Kind::Absent) {
+        const shopfile::Check now = serves(live, key);
+        if (now.verdict == shopfile::Verdict::Busy) return busyAt(live, now);
+        if (now.good()) {
             QFile::remove(kept);
-        else if (usable(kept, key))
-            gLock.renameIntoPlace(kept, live, &ignored);
+        } else {
+            const shopfile::Check before = serves(kept, key);
+            if (before.verdict == shopfile::Verdict::Busy) return busyAt(kept, before);
+            if (!before.good())
+                return db::Error{
+                    QStringLiteral(
+                        "数据库文件 %1 和上次还原或初始化数据库时保留的 %2 都无法使用，程序无法启"
+                        "动。两个文件都原样保留着，请交给专业人员查看。\n%1：%3\n%2：%4")
+                        .arg(live, kept, now.message, before.message),
+                    0};
+            if (const db::Done back = gLock.renameIntoPlace(kept, live); !back) return back;
+        }
     }
     QFile::remove(freshOf(live));
     db::Copy::removeLeftovers(freshOf(live));
+    return {};
 }
 
 // A timed or manual backup into the backup folder that was cut short leaves its unfinished copy.
@@ -152,61 +180,39 @@ void clearBackupLeftovers() {
 }
 }  // namespace
 
-bool open(QString* error) {
+db::Done open() {
     const QString dbPath = paths::dbFile();
     const QString tplPath = paths::templateFile();
     const QString kept = keptOf(dbPath);
     // Only the copy that holds the shop may settle what an interrupted replacement left: another
-    // one may be in the middle of its own. Without a live file, the kept one is all there is.
+    // one may be in the middle of its own. Without a live file, the kept one is all there is (a
+    // failed rename shows as a missing database).
     const bool claimed = gLock.claimed();
-    QString ignored;
     if (claimed && !QFileInfo::exists(dbPath) && QFileInfo::exists(kept))
-        gLock.renameIntoPlace(kept, dbPath, &ignored);
+        (void)gLock.renameIntoPlace(kept, dbPath);
     const bool firstStart =
         !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath) && !QFileInfo::exists(kept);
-    if (!firstStart && !QFileInfo::exists(dbPath)) {
-        *error = QStringLiteral("找不到数据库文件 %1，程序无法启动。").arg(dbPath);
-        return false;
-    }
-    QByteArray k;
-    if (!loadKey(firstStart, &k, error)) return false;
+    if (!firstStart && !QFileInfo::exists(dbPath))
+        return db::Error{QStringLiteral("找不到数据库文件 %1，程序无法启动。").arg(dbPath), 0};
+    const auto k = loadKey(firstStart);
+    if (k.failed()) return k.failure();
     if (firstStart) {
-        if (!createFromSchema(tplPath, k, error)) return false;
+        if (const db::Done made = createFromSchema(tplPath, *k); !made) return made;
         // The copy takes the template's owner-only mode.
-        if (!QFile::copy(tplPath, dbPath)) {
-            *error = QStringLiteral("无法创建数据库文件 %1。").arg(dbPath);
-            return false;
-        }
+        if (!QFile::copy(tplPath, dbPath))
+            return db::Error{QStringLiteral("无法创建数据库文件 %1。").arg(dbPath), 0};
     }
     if (claimed) {
-        if (!gLock.hold(dbPath)) {
-            *error = ShopLock::kAlreadyRunning;
-            return false;
-        }
-        settleInterrupted(dbPath, k);
+        if (!gLock.hold(dbPath)) return db::Error{ShopLock::kAlreadyRunning, 0};
+        if (const db::Done settled = settleInterrupted(dbPath, *k); !settled) return settled;
     }
-    if (const db::Done opened = gConn.open(dbPath, k); !opened) {
-        *error = opened.error();
-        return false;
-    }
+    if (const db::Done opened = gConn.open(dbPath, *k); !opened) return opened;
     // A shop written by an earlier version may still be readable by others.
     QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gKey = k;
+    gKey = *k;
     if (claimed) clearBackupLeftovers();
-    return true;
+    return {};
 }
-
-namespace {
-// The copy is on the disk before it takes the live file's name, so a power cut right after the
-// swap leaves the old file or the whole new one, never a truncated one.
-bool syncFile(const QString& path, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (!ok) *error = QString::fromLocal8Bit(strerror(errno));
-    if (fd >= 0) ::close(fd);
-    return ok;
-}
-}  // namespace
 
 namespace {
 // The live file stays reachable under a second name while its replacement is tried.
@@ -218,87 +224,83 @@ bool keepAside(const QString& live, const QString& kept) {
     return QFile::copy(live, kept);
 }
 
+Replaced refused(const QString& why) {
+    return {Replaced::Outcome::Refused, why};
+}
+
 // A refusal of the source, or a failure of this computer, by what the copy met.
-Replaced copyFailure(const db::Copy& copy, QString* message) {
-    if (copy.sourceUnreadable()) {
-        *message = shopfile::damaged(copy.error()).message;
-        return Replaced::Refused;
-    }
-    if (copy.sourceBusy()) {
-        *message = shopfile::busy().message;
-        return Replaced::Refused;
-    }
-    *message = copy.error();
-    return Replaced::Failed;
+db::Result<Replaced> copyFailure(const db::Copy& copy) {
+    if (copy.sourceUnreadable()) return refused(shopfile::damaged(copy.error()).message);
+    if (copy.sourceBusy()) return refused(shopfile::busy().message);
+    return db::Error{copy.error(), copy.code()};
 }
 }  // namespace
 
-Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QString* message) {
+db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& progress) {
     const QString live = gConn.isOpen() ? gConn.path() : paths::dbFile();
     const QString fresh = freshOf(live);
     const QString kept = keptOf(live);
     QFile::remove(fresh);
 
-    // The source opens with our key and holds this program's tables, columns and settings rows.
+    // The source opens with our key and is this program's shop, nothing less and nothing more.
     // Copied beside the live file, every page is read and its checksum tested on the way.
     {
         db::Database src;
         const shopfile::Check shape = shopfile::openAndCheckShape(src, source);
-        if (!shape.good()) {
-            *message = shape.message;
-            return Replaced::Refused;
-        }
+        if (!shape.good()) return refused(shape.message);
         // Its pages are read once, in order: a large cache would only take long to give back.
         (void)src.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
         db::Copy copy(src, fresh, gKey);
-        if (!copy.run(progress.copying)) return copyFailure(copy, message);
+        if (!copy.run(progress.copying)) return copyFailure(copy);
     }
-    // The copy, as it is about to become the shop, passes SQLite's whole check.
+    // The copy, as it is about to become the shop, passes SQLite's whole check and is still this
+    // program's shop alone (the source may have changed since it was looked at). It is on the disk
+    // before it takes the live file's name, so a power cut right after the swap leaves the old
+    // file or the whole new one, never a truncated one.
     {
         const shopfile::Check whole = shopfile::checkFile(fresh, false, progress.checking);
-        if (!whole.good() || !syncFile(fresh, message)) {
-            if (!whole.good()) *message = whole.message;
+        if (!whole.good()) {
             QFile::remove(fresh);
-            return whole.good() ? Replaced::Failed : Replaced::Refused;
+            return refused(whole.message);
+        }
+        if (const db::Done synced = files::syncFile(fresh); !synced) {
+            QFile::remove(fresh);
+            return synced.failure();
         }
     }
 
     gConn.close();
-    QString why;
-    if (!keepAside(live, kept) || !gLock.renameIntoPlace(fresh, live, &why)) {
-        *message = why.isEmpty() ? QStringLiteral("无法保留原来的数据库文件 %1。").arg(live) : why;
+    db::Done swapped = keepAside(live, kept)
+                           ? gLock.renameIntoPlace(fresh, live)
+                           : db::Error{QStringLiteral("无法保留原来的数据库文件 %1。").arg(live), 0};
+    if (!swapped) {
         QFile::remove(fresh);
         QFile::remove(kept);
         (void)gConn.open(live, gKey);  // still the old file; a failure shows at the next read
-        return Replaced::Failed;
+        return swapped.failure();
     }
     // The new live file is whole (checked on a connection of its own, so the program's connection
     // stays closed until then), opens and is ours; otherwise the kept one goes back.
     if (progress.swapped) progress.swapped();
     shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
     if (after.good()) {
-        if (const db::Done opened = gConn.open(live, gKey); !opened) {
+        if (const db::Done opened = gConn.open(live, gKey); !opened)
             after = shopfile::damaged(opened.error());
-        } else {
-            const auto missing = shopfile::missingParts(gConn);
-            if (missing.failed() || !missing->isEmpty())
-                after = shopfile::damaged(missing.failed() ? missing.error() : *missing);
-        }
     }
     if (!after.good()) {
         gConn.close();
-        QString back;
         const bool restored =
-            gLock.renameIntoPlace(kept, live, &back) && !gConn.open(live, gKey).failed();
-        *message = restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
-                                  .arg(after.message)
-                            : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
-                                  .arg(kept, after.message);
-        return Replaced::Failed;
+            !gLock.renameIntoPlace(kept, live).failed() && !gConn.open(live, gKey).failed();
+        return db::Error{
+            restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
+                           .arg(after.message)
+                     : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
+                           .arg(kept, after.message),
+            0};
     }
     // Hundreds of megabytes go back to the file system: beside the events too.
     background::run([&kept] { QFile::remove(kept); }, progress.checking);
-    return Replaced::Done;
+    return Replaced{};
 }
 
 }  // namespace appdb

@@ -21,18 +21,24 @@ db::Database& conn();
 // the lock to the new file before that file takes the live name.
 ShopLock& shopLock();
 
-// The installation key: $QUORIX_DB_KEY, else the key file of the program folder. Only the first
-// start of a new installation (no database and no template) creates the key file, with a random
-// key readable by the owner alone. Never logged or shown.
-bool loadKey(bool createIfMissing, QByteArray* key, QString* error);
+// The installation key: $QUORIX_DB_KEY, else the key file of the program folder (a regular file
+// of at most a kilobyte). Only the first start of a new installation (no database and no
+// template) creates the key file, with a random key readable by the owner alone. Never logged or
+// shown.
+db::Result<QByteArray> loadKey(bool createIfMissing);
 QByteArray key();  // the key loaded by open()
 
+// Before the shop is claimed: the program folder is a folder, and the files the start opens (the
+// database, its journal, the key file, quorix.ini) are regular files or not there. Nothing is
+// opened or made; a refusal names the file and what it is.
+db::Done checkFolder();
+
 // Start-up: loads the key, creates template and database on the very first start, and opens the
-// database. On failure `error` says what is wrong in words for the operator.
-bool open(QString* error);
+// database. A failure says what is wrong in words for the operator.
+db::Done open();
 
 // Builds a new keyed empty shop from the compiled-in schema.
-bool createFromSchema(const QString& path, const QByteArray& key, QString* error);
+db::Done createFromSchema(const QString& path, const QByteArray& key);
 const char* schemaSql();
 
 // How far a replacement has come: the copy in pages, then the checks (no measure), then the
@@ -42,12 +48,17 @@ struct ReplaceProgress {
     db::Pump checking;
     std::function<void()> swapped;
 };
-enum class Replaced { Done, Refused, Failed };
+// What a replacement that did not fail came to.
+struct Replaced {
+    enum class Outcome { Done, Refused } outcome = Outcome::Done;
+    QString refusal;  // Refused: why, for the operator
+};
 // Puts a copy of `source` in place of the live database. The source must open with the key, be
-// this program's shop and, copied beside the live file, pass SQLite's whole integrity check
-// before anything is replaced (Refused otherwise, `message` saying why). The replaced file is
-// kept until the new one has opened and passed the check again; on any failure it goes back and
-// the connection reopens on it (Failed, `message` saying what went wrong).
-Replaced replaceLive(const QString& source, const ReplaceProgress& progress, QString* message);
+// this program's shop and nothing more (shopfile::openAndCheckShape) and, copied beside the live
+// file, pass SQLite's whole integrity check and the same look at its schema before anything is
+// replaced (Refused otherwise). The replaced file is kept until the new one has opened and passed
+// the check again; on any failure it goes back and the connection reopens on it, and the failure
+// says what went wrong.
+db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& progress);
 
 }  // namespace appdb

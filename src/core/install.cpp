@@ -3,13 +3,22 @@
 #include <QSettings>
 
 #include "core/paths.h"
+#include "platform/files.h"
 
 namespace install {
 
 namespace {
+// A few lines of settings; QSettings reads the whole file at once.
+constexpr qint64 kMaxIni = 64 * 1024;
+
 QString value(const char* key, const char* fallback) {
-    QSettings ini(paths::iniFile(), QSettings::IniFormat);
-    const QString v = ini.value(QLatin1String(key)).toString().trimmed();
+    // What cannot be read safely serves nobody: the defaults stand in for it (the start has said
+    // what is wrong with it).
+    QString v;
+    if (check()) {
+        QSettings ini(paths::iniFile(), QSettings::IniFormat);
+        v = ini.value(QLatin1String(key)).toString().trimmed();
+    }
     return v.isEmpty() ? QString::fromUtf8(fallback) : v;
 }
 // A base address: its users append their own "/...".
@@ -19,6 +28,12 @@ QString baseUrl(const char* key, const char* fallback) {
     return url;
 }
 }  // namespace
+
+db::Done check() {
+    if (const auto read = files::readSmall(paths::iniFile(), kMaxIni); read.failed())
+        return read.failure();
+    return {};
+}
 
 QString siteUrl() {
     return baseUrl("links/site", "https://www.quorix.example");

@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include "platform/db.h"
+
 namespace install {
+
+// Whether quorix.ini can be read: not there, or a regular file of at most 64 KiB. Otherwise the
+// words that say what is wrong with it, and every value below is its default.
+db::Done check();
 
 QString siteUrl();       // [links] site, without a trailing "/"
 QString supportEmail();  // [links] email

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/files.h"
+
 namespace paths {
 
 QString programFolder() {
@@ -19,7 +21,9 @@ QString programFolder() {
         else
             dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
-    QDir().mkpath(dir);
+    // Made for its owner alone: anyone who may write in it may plant files there. A failure shows
+    // at the start's check of the folder.
+    (void)files::makeFolder(dir, true);
     return dir;
 }
 
@@ -41,11 +45,12 @@ QString iniFile() {
 }
 
 QString lockFile() {
-    const QFileInfo db(dbFile());
-    QString real = db.canonicalFilePath();  // every link on the way resolved
-    if (real.isEmpty())                     // no database yet: the folder it will be created in
-        real = QFileInfo(db.absolutePath()).canonicalFilePath() + QLatin1Char('/') + db.fileName();
-    return QFileInfo(real).absolutePath() + QStringLiteral("/quorix.lock");
+    // Every link on the way to the folder resolved; never beside a linked database's target, so
+    // nothing is ever made outside the program folder (the lock on the file itself covers a
+    // database reached through a link).
+    const QString folder = programFolder();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return (real.isEmpty() ? folder : real) + QStringLiteral("/quorix.lock");
 }
 
 QString shipFolder() {

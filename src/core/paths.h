@@ -6,14 +6,14 @@
 namespace paths {
 
 // The program folder of the data: $QUORIX_HOME, else the executable's folder when writable, else
-// the per-user data folder. Created when missing.
+// the per-user data folder. Created when missing, for its owner alone.
 QString programFolder();
 QString dbFile();        // the live database "quorix.zdb"
 QString templateFile();  // the empty template "quorixbak.zdb"
 QString keyFile();       // the installation key "quorix.key"
 QString iniFile();       // installation settings "quorix.ini"
-// The one-copy lock "quorix.lock", beside the database on its resolved path: a symlinked program
-// folder, a symlinked database or another temporary folder all lead to the same lock.
+// The one-copy lock "quorix.lock", in the program folder on its resolved path: a symlinked program
+// folder or another temporary folder lead to the same lock.
 QString lockFile();
 // The folder of the read-only files shipped beside the executable (skins/, help.rtf).
 QString shipFolder();

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "platform/dbcopy.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/picker.h"
 #include "platform/prompt.h"
 
@@ -46,7 +47,7 @@ void OpenUrl(const QString& target) {
 QString BackupTarget(QString& folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString dir = QDir::cleanPath(folder);
-    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return QString();
+    if (!files::makeFolder(dir)) return QString();
     return dir + QStringLiteral("/quorix.zdb");
 }
 

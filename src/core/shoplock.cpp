@@ -6,23 +6,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/paths.h"
+#include "platform/files.h"
 
 ShopLock::ShopLock() = default;
 ShopLock::~ShopLock() = default;
 
-bool ShopLock::claim() {
+db::Result<ShopLock::Claim> ShopLock::claim() {
     release();
     auto path = std::make_unique<SingleInstance>(paths::lockFile());
-    if (!path->acquire()) return false;
+    const auto acquired = path->acquire();
+    if (acquired.failed()) return acquired.failure();
+    if (*acquired == SingleInstance::Acquired::Taken) return Claim::Taken;
     // A file system without such locks still has the lock file.
     const QString live = paths::dbFile();
-    if (QFileInfo::exists(live) && file_.lock(live) == FileLock::Result::Taken) return false;
+    if (QFileInfo::exists(live) && file_.lock(live) == FileLock::Result::Taken)
+        return Claim::Taken;
     path_ = std::move(path);
-    return true;
+    return Claim::Held;
 }
 
 bool ShopLock::hold(const QString& live) {
@@ -30,29 +31,17 @@ bool ShopLock::hold(const QString& live) {
     return file_.lock(live) != FileLock::Result::Taken;
 }
 
-namespace {
-void syncFolderOf(const QString& file) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-}  // namespace
-
-bool ShopLock::renameIntoPlace(const QString& from, const QString& live, QString* error) {
+db::Done ShopLock::renameIntoPlace(const QString& from, const QString& live) {
     FileLock incoming;
-    if (claimed() && !file_.holds(from) && incoming.lock(from) == FileLock::Result::Taken) {
-        *error = kAlreadyRunning;
-        return false;
-    }
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) !=
-        0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    syncFolderOf(live);
+    if (claimed() && !file_.holds(from) && incoming.lock(from) == FileLock::Result::Taken)
+        return db::Error{kAlreadyRunning, 0};
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
+        return db::Error{QStringLiteral("无法把 %1 改名为 %2：%3")
+                             .arg(from, live, QString::fromLocal8Bit(std::strerror(errno))),
+                         0};
+    files::syncFolderOf(live);
     if (incoming.held()) file_ = std::move(incoming);
-    return true;
+    return {};
 }
 
 void ShopLock::release() {

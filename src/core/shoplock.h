@@ -1,13 +1,14 @@
 #pragma once
 // One running copy of the program per shop, however the shop is reached. Two locks: the lock file
-// beside the database on its resolved path (a linked folder, another TMPDIR or HOME all lead to
+// in the program folder on its resolved path (a linked folder, another TMPDIR or HOME all lead to
 // it, and it covers the first start, before the database exists), and a lock on the database file
-// itself, which every name of the file meets (a hard link in another folder, a bind mount). Both
-// are taken before the database is opened and held for the run.
+// itself, which every name of the file meets (a linked database, a hard link in another folder, a
+// bind mount). Both are taken before the database is opened and held for the run.
 
 #include <QString>
 #include <memory>
 
+#include "platform/db.h"
 #include "platform/singleinstance.h"
 
 class ShopLock {
@@ -18,16 +19,18 @@ public:
     ShopLock();
     ~ShopLock();
 
-    // False when another running copy holds the shop of the program folder.
-    bool claim();
+    // Held, or Taken when another running copy holds the shop of the program folder; refused,
+    // with words that name it, when something other than a lock file is in the lock file's place.
+    enum class Claim { Held, Taken };
+    db::Result<Claim> claim();
     bool claimed() const { return path_ != nullptr; }
     // Locks the file now at `live` unless it is the one held (the database the first start has
     // just created). False when another copy holds it.
     bool hold(const QString& live);
     // Renames `from` over `live`. A claimed shop locks `from` first, so the file that takes the
     // live name is never one another copy could open meanwhile; the lock of the file it replaces
-    // is then let go. On failure `error` says why and nothing changed.
-    bool renameIntoPlace(const QString& from, const QString& live, QString* error);
+    // is then let go. On failure nothing changed.
+    db::Done renameIntoPlace(const QString& from, const QString& live);
     void release();
 
 private:

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/files.h"
+
 frmShowP::frmShowP(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmShowP"));
     setWindowTitle(QStringLiteral("查看照片"));
@@ -32,8 +34,11 @@ frmShowP::frmShowP(QWidget* parent) : QDialog(parent) {
 }
 
 void frmShowP::SetP(const QString& path) {
+    // Read with a bound, so that a named pipe or a device in the photo's place shows no picture
+    // rather than holding the window.
+    constexpr qint64 kMaxPhoto = 64 * 1024 * 1024;
     QPixmap picture;
-    if (!path.isEmpty()) picture.load(path);
+    if (!path.isEmpty()) picture.loadFromData(files::readSmall(path, kMaxPhoto).value_or({}));
     MberP->setPixmap(picture);
     MberP->adjustSize();
     if (!picture.isNull())

@@ -11,13 +11,13 @@
 #include "core/paths.h"
 #include "core/settingsstore.h"
 #include "core/sysinfo.h"
+#include "platform/files.h"
 
 namespace photofile {
 
 namespace {
 
 const QString kKey = QStringLiteral("ppath");
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString withSlash(QString path) {
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
@@ -72,12 +72,9 @@ PendingShot& PendingShot::operator=(PendingShot&& other) noexcept {
 
 bool PendingShot::take(const QImage& image, const QString& folder, QString* error) {
     const QDir dir(folder);
-    if (!dir.exists()) {
-        if (!QDir().mkdir(dir.absolutePath())) {
-            *error = QStringLiteral("无法创建照片文件夹%1").arg(QDir::toNativeSeparators(folder));
-            return false;
-        }
-        QFile::setPermissions(dir.absolutePath(), kOwnerOnly | QFileDevice::ExeOwner);
+    if (!files::makeFolder(dir.absolutePath())) {
+        *error = QStringLiteral("无法创建照片文件夹%1").arg(QDir::toNativeSeparators(folder));
+        return false;
     }
     // QTemporaryFile creates the file for its owner only.
     QTemporaryFile file(dir.filePath(QStringLiteral(".shot-XXXXXX.bmp")));

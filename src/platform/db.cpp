@@ -3,6 +3,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "platform/dbcopy.h"
+#include "platform/files.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -252,14 +252,6 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
-namespace {
-bool regularOrAbsent(const QString& path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode);
-}
-}  // namespace
-
 Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
     last_ = {};
@@ -276,9 +268,8 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
                         nullptr);
         // SQLite waits for ever on a FIFO, as the file or as its journal; a folder is no database.
         for (const QString& f : {path, path + QStringLiteral("-journal")})
-            if (!regularOrAbsent(f))
-                return fail(OpenFailure::CannotOpen, QStringLiteral("不是普通文件：%1").arg(f),
-                            nullptr);
+            if (const QString what = files::notRegular(f); !what.isEmpty())
+                return fail(OpenFailure::CannotOpen, what, nullptr);
     }
     sqlite3* h = nullptr;
     const QByteArray p = QFile::encodeName(path);

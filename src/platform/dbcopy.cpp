@@ -15,19 +15,13 @@
 #include <unistd.h>
 
 #include "platform/db.h"
+#include "platform/files.h"
 
 namespace db {
 
 namespace {
 // A lock another program holds on the source is waited for this long, then the copy gives up.
 constexpr int kBusyLimitMs = 10000;
-
-void syncFolderOf(const QString& file) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // What an unencrypted database file starts with.
 bool inTheClear(const QString& file) {
@@ -133,7 +127,7 @@ void Copy::finish() {
         if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) !=
             0)
             return Flushed{Flushed::Failed, errno};
-        syncFolderOf(dest);
+        files::syncFolderOf(dest);
         return Flushed{Flushed::Renamed, 0};
     });
 }

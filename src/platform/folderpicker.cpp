@@ -1,6 +1,7 @@
 #include "platform/folderpicker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -170,6 +171,9 @@ void FolderPicker::cmdNewDir_Click() {
     for (int n = 2; dir.exists(name); ++n) name = QStringLiteral("新建文件夹 (%1)").arg(n);
     const QModelIndex made = model_->mkdir(model_->index(parent), name);
     if (!made.isValid()) return;
+    // What is kept there (backups, photos) is for the owner alone.
+    QFile::setPermissions(model_->filePath(made),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     select(model_->filePath(made));
     tvDirs->edit(columns_->mapFromSource(made));  // the operator names it at once
 }

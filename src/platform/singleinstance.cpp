@@ -9,15 +9,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 SingleInstance::SingleInstance(const QString& lockPath)
     : lock_(std::make_unique<QLockFile>(lockPath)) {
     lock_->setStaleLockTime(0);  // stale only when its process is gone
 }
 
-bool SingleInstance::acquire() {
-    if (!lock_->tryLock(0)) return false;
-    QFile::setPermissions(lock_->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+db::Result<SingleInstance::Acquired> SingleInstance::acquire() {
+    // The lock file of a copy holds its process id, host and name: a few dozen bytes. Whatever is
+    // in its place is read whole by the lock, so it is looked at first.
+    constexpr qint64 kMaxLockFile = 4096;
+    const QString path = lock_->fileName();
+    if (const auto held = files::readSmall(path, kMaxLockFile); held.failed())
+        return db::Error{QStringLiteral("锁文件无法使用，%1").arg(held.error()), 0};
+    if (lock_->tryLock(0)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return Acquired::Held;
+    }
+    switch (lock_->error()) {
+        case QLockFile::LockFailedError:
+            return Acquired::Taken;
+        case QLockFile::PermissionError:
+            return db::Error{QStringLiteral("无法创建锁文件（没有权限）：%1").arg(path), 0};
+        default:
+            return db::Error{QStringLiteral("无法创建锁文件：%1").arg(path), 0};
+    }
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -6,13 +6,18 @@
 #include <QString>
 #include <memory>
 
+#include "platform/db.h"
+
 class SingleInstance {
 public:
     // `lockPath`: a file that only copies of this program over the same data use.
     explicit SingleInstance(const QString& lockPath);
-    // False when another live process holds the lock. A lock left by a crashed copy is taken over.
-    // The lock file is readable by its owner only.
-    bool acquire();
+    // Held, or Taken when another live process holds the lock. A lock left by a crashed copy is
+    // taken over. The lock file is readable by its owner only. Anything but a small regular file
+    // in its place (a folder, a named pipe, a link to a device) is refused at once, with words
+    // that name it, and nothing is created.
+    enum class Acquired { Held, Taken };
+    db::Result<Acquired> acquire();
 
 private:
     std::unique_ptr<QLockFile> lock_;

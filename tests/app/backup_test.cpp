@@ -275,8 +275,7 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
     };
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
-    QString error;
-    ASSERT_TRUE(appdb::open(&error));
+    ASSERT_TRUE(succeeded(appdb::open()));
     frmHfdb w;
     w.show();
     for (const Case& c : cases) {
@@ -309,8 +308,7 @@ TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
     addMember("A1");
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
-    QString error;
-    ASSERT_TRUE(appdb::open(&error));
+    ASSERT_TRUE(succeeded(appdb::open()));
 
     appdb::ReplaceProgress progress;
     progress.swapped = [&] {  // the disk spoils the new file under its new name
@@ -319,9 +317,9 @@ TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
         f.seek(4096 * 3 + 500);
         f.write(QByteArray(16, '\x11'));
     };
-    EXPECT_EQ(appdb::replaceLive(home() + "/bak/quorix.zdb", progress, &error),
-              appdb::Replaced::Failed);
-    EXPECT_TRUE(error.contains("原来的数据库已经恢复")) << error.toStdString();
+    const auto r = appdb::replaceLive(home() + "/bak/quorix.zdb", progress);
+    ASSERT_TRUE(r.failed());
+    EXPECT_TRUE(r.error().contains("原来的数据库已经恢复")) << r.error().toStdString();
     EXPECT_TRUE(hasMember("A1"));  // the connection is back on the old file
     appdb::conn().close();
     EXPECT_EQ(bytesOf(paths::dbFile()), before);
@@ -368,8 +366,7 @@ TEST_F(BackupTest, InitialisationRefusesATemplateThatIsNotAFileAtOnce) {
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
     const QByteArray tpl = bytesOf(paths::templateFile());
-    QString error;
-    ASSERT_TRUE(appdb::open(&error));
+    ASSERT_TRUE(succeeded(appdb::open()));
     const QString t = paths::templateFile();
     struct Case {
         const char* kind;
@@ -548,10 +545,7 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     w.con->cmdCha->click();
     ASSERT_EQ(w.NowMber(), QString("0000"));
     QFile::rename(copy + ".kept", copy);
-    QString error;
-    ASSERT_EQ(backup::replaceLiveDatabase(nullptr, "恢复还原数据库", copy, &error),
-              appdb::Replaced::Done)
-        << error.toStdString();
+    ASSERT_TRUE(replacedWhole(backup::replaceLiveDatabase(nullptr, "恢复还原数据库", copy)));
     EXPECT_EQ(session().ShopName, QString("旧店"));
     EXPECT_TRUE(w.windowTitle().contains("旧店"));
     EXPECT_EQ(w.NowMber(), QString());

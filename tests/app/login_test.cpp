@@ -162,9 +162,9 @@ TEST_F(LoginTest, StartUpRefusesADamagedDatabase) {
     for (const Case& c : cases) {
         db::Transaction t(appdb::conn());
         ASSERT_TRUE(appdb::conn().execScript(c.sql));
-        QString error;
-        EXPECT_FALSE(startup::load(&error).has_value()) << c.sql;
-        EXPECT_TRUE(error.contains(c.needle)) << error.toStdString();
+        const auto loaded = startup::load();
+        ASSERT_TRUE(loaded.failed()) << c.sql;
+        EXPECT_TRUE(loaded.error().contains(c.needle)) << loaded.error().toStdString();
     }  // each guard rolls its damage back
 
     frmLogin w;

@@ -301,8 +301,7 @@ TEST_F(MainTest, ClosingEndsTheProgramUnlessAShiftIsHandedOver) {
     QApplication::setQuitOnLastWindowClosed(false);
     for (bool handover : {false, true}) {
         if (!appdb::conn().isOpen()) {
-            QString error;
-            ASSERT_TRUE(appdb::open(&error));
+            ASSERT_TRUE(succeeded(appdb::open()));
         }
         QPointer<frmMain> w = open();
         w->keepRunningOnClose = handover;
@@ -318,8 +317,7 @@ TEST_F(MainTest, ClosingEndsTheProgramUnlessAShiftIsHandedOver) {
         EXPECT_TRUE(w.isNull());
     }
     QApplication::setQuitOnLastWindowClosed(true);
-    QString error;
-    ASSERT_TRUE(appdb::open(&error));  // the fixture closes what it opened
+    ASSERT_TRUE(succeeded(appdb::open()));  // the fixture closes what it opened
 }
 
 }  // namespace

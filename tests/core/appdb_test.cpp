@@ -84,10 +84,9 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     qputenv("QUORIX_HOME", fresh.path().toUtf8());
     const QByteArray testKey = qgetenv("QUORIX_DB_KEY");
     qunsetenv("QUORIX_DB_KEY");
-    QString error;
-    const bool ok = appdb::open(&error);
+    const db::Done opened = appdb::open();
     qputenv("QUORIX_DB_KEY", testKey);
-    ASSERT_TRUE(ok) << error.toStdString();
+    ASSERT_TRUE(succeeded(opened));
     EXPECT_TRUE(QFile::exists(paths::templateFile()));
     EXPECT_TRUE(QFile::exists(paths::dbFile()));
     ASSERT_TRUE(QFile::exists(paths::keyFile()));
@@ -111,9 +110,9 @@ TEST_F(AppDbTest, MissingDatabaseWithATemplateIsAnErrorNotANewShop) {
     appdb::conn().close();
     ASSERT_TRUE(QFile::remove(paths::dbFile()));
     ASSERT_TRUE(QFile::exists(paths::templateFile()));
-    QString error;
-    EXPECT_FALSE(appdb::open(&error));
-    EXPECT_TRUE(error.contains("quorix.zdb"));
+    const db::Done opened = appdb::open();
+    EXPECT_TRUE(opened.failed());
+    EXPECT_TRUE(opened.error().contains("quorix.zdb"));
     EXPECT_FALSE(QFile::exists(paths::dbFile()));
 }
 
@@ -121,9 +120,7 @@ TEST_F(AppDbTest, ReplacingTheLiveFileReopensOnTheNewData) {
     ASSERT_TRUE(db::Copy(appdb::conn(), home() + "/copy.zdb", appdb::key()).run());
     ASSERT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'after' WHERE infokey = 'shopname'"));
-    QString error;
-    ASSERT_EQ(appdb::replaceLive(home() + "/copy.zdb", {}, &error), appdb::Replaced::Done)
-        << error.toStdString();
+    ASSERT_TRUE(replacedWhole(appdb::replaceLive(home() + "/copy.zdb", {})));
     EXPECT_TRUE(appdb::conn().isOpen());
     EXPECT_EQ(sysinfo::read(appdb::conn(), "shopname").value(), QString("noname"));
     // A write after the swap lands in the live file.
@@ -159,7 +156,7 @@ private:
 
 TEST_F(AppDbTest, OneCopyPerShopWhicheverPathLeadsToIt) {
     ShopLock running;
-    ASSERT_TRUE(running.claim());
+    ASSERT_TRUE(running.claim() == ShopLock::Claim::Held);
     EXPECT_EQ(QFileInfo(paths::lockFile()).permissions() &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
@@ -188,26 +185,26 @@ TEST_F(AppDbTest, OneCopyPerShopWhicheverPathLeadsToIt) {
     for (const Case& c : cases) {
         const OtherStart env(c.folder, at + "/tmp");
         ShopLock second;
-        EXPECT_EQ(second.claim(), c.starts) << c.folder.toStdString();
+        EXPECT_EQ(second.claim() == ShopLock::Claim::Held, c.starts) << c.folder.toStdString();
     }
     // A copy killed or closed leaves nothing that keeps the next one out.
     running.release();
     const OtherStart env(at + "/hardlinked", at + "/tmp");
     ShopLock next;
-    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(next.claim() == ShopLock::Claim::Held);
 }
 
 // The lock is on the shop's file, so it must follow the file that a restore puts in its place, and
 // a database the first start creates.
 TEST_F(AppDbTest, TheLockFollowsTheShopThroughAReplacementAndAFirstStart) {
     ASSERT_TRUE(db::Copy(appdb::conn(), home() + "/copy.zdb", appdb::key()).run());
-    ASSERT_TRUE(appdb::shopLock().claim());
+    ASSERT_TRUE(appdb::shopLock().claim() == ShopLock::Claim::Held);
     QTemporaryDir elsewhere;
     const QString at = elsewhere.path();
     auto secondStarts = [&](const QString& folder) {
         const OtherStart env(folder, at);
         ShopLock second;
-        return second.claim();
+        return second.claim() == ShopLock::Claim::Held;
     };
     auto hardLink = [&](const QString& folder) {
         QDir().mkpath(folder);
@@ -215,9 +212,7 @@ TEST_F(AppDbTest, TheLockFollowsTheShopThroughAReplacementAndAFirstStart) {
                       QFile::encodeName(folder + "/quorix.zdb").constData()) == 0;
     };
     ASSERT_TRUE(hardLink(at + "/before"));
-    QString error;
-    ASSERT_EQ(appdb::replaceLive(home() + "/copy.zdb", {}, &error), appdb::Replaced::Done)
-        << error.toStdString();
+    ASSERT_TRUE(replacedWhole(appdb::replaceLive(home() + "/copy.zdb", {})));
     ASSERT_TRUE(hardLink(at + "/after"));
     EXPECT_FALSE(secondStarts(at + "/after"));
     EXPECT_FALSE(secondStarts(home()));
@@ -227,8 +222,8 @@ TEST_F(AppDbTest, TheLockFollowsTheShopThroughAReplacementAndAFirstStart) {
     const QString fresh = at + "/fresh";
     {
         const OtherStart env(fresh, at);
-        ASSERT_TRUE(appdb::shopLock().claim());
-        ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+        ASSERT_TRUE(appdb::shopLock().claim() == ShopLock::Claim::Held);
+        ASSERT_TRUE(succeeded(appdb::open()));
         ASSERT_TRUE(hardLink(at + "/created"));
     }
     EXPECT_FALSE(secondStarts(at + "/created"));

@@ -52,9 +52,8 @@ protected:
 
     // The next start: the shop claimed, then opened. The shop's name, or "" when it did not open.
     QString start() {
-        EXPECT_TRUE(appdb::shopLock().claim());
-        QString error;
-        const bool opened = appdb::open(&error);
+        EXPECT_TRUE(appdb::shopLock().claim() == ShopLock::Claim::Held);
+        const bool opened = !appdb::open().failed();
         const QString name = opened ? sysinfo::read(appdb::conn(), "shopname").value_or("?") : "";
         appdb::conn().close();
         appdb::shopLock().release();
@@ -151,8 +150,7 @@ TEST_F(InterruptedTest, AKilledReplacementLeavesNothingAfterTheNextStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diesAt);
         put(live(), oldShop);
-        QString error;
-        ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+        ASSERT_TRUE(succeeded(appdb::open()));
         const QString at = c.diesAt;
         appdb::ReplaceProgress progress;
         progress.copying = [&](int done, int total) {
@@ -161,7 +159,7 @@ TEST_F(InterruptedTest, AKilledReplacementLeavesNothingAfterTheNextStart) {
         progress.swapped = [&] {
             if (at == "swapped") std::raise(SIGKILL);
         };
-        EXPECT_EXIT(appdb::replaceLive(source(), progress, &error),
+        EXPECT_EXIT((void)appdb::replaceLive(source(), progress),
                     ::testing::KilledBySignal(SIGKILL), "");
         appdb::conn().close();
         EXPECT_NE(besideLive(), QStringList{"quorix.zdb"});  // the kill left something

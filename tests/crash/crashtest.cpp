@@ -32,9 +32,8 @@ const QByteArray kKey = "crash-test-key";
 
 int worker(const QStringList& args) {
     qputenv("QUORIX_HOME", args[2].toUtf8());
-    QString error;
-    if (!appdb::open(&error)) {
-        std::fprintf(stderr, "worker: %s\n", qPrintable(error));
+    if (const db::Done opened = appdb::open(); !opened) {
+        std::fprintf(stderr, "worker: %s\n", qPrintable(opened.error()));
         return 2;
     }
     crash::Worker w(appdb::conn(), args[3], args[4], args[5].toUInt());
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
     qputenv("QUORIX_HOME", home.path().toUtf8());
     QString error;
     crash::Checker checker;
-    if (!appdb::open(&error) ||
+    if (const db::Done opened = appdb::open(); !opened) error = opened.error();
+    if (!error.isEmpty() ||
         !seed(static_cast<int>(option("--members", 300)),
               static_cast<int>(option("--records", 3000)), &error) ||
         !checker.snapshot(appdb::conn(), &error)) {

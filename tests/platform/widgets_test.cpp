@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QImage>
@@ -10,10 +11,12 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
 #include "platform/singleinstance.h"
+#include "support/testenv.h"
 
 #include <sys/stat.h>
 
@@ -143,12 +146,44 @@ TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     QTemporaryDir dir;
     const QString lock = dir.filePath("q.lock");
     auto first = std::make_unique<SingleInstance>(lock);
-    ASSERT_TRUE(first->acquire());
+    ASSERT_TRUE(first->acquire() == SingleInstance::Acquired::Held);
     SingleInstance second(lock);
-    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(second.acquire() == SingleInstance::Acquired::Taken);
     first.reset();
     SingleInstance third(lock);
-    EXPECT_TRUE(third.acquire());
+    EXPECT_TRUE(third.acquire() == SingleInstance::Acquired::Held);
+}
+
+// Whatever is in the lock file's place is read by the lock: anything but a small regular file is
+// refused at once, named, and is no running copy.
+TEST(SingleInstanceTest, AnythingButALockFileInItsPlaceIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("q.lock");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); },
+         "命名管道"},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(lock)); }, "文件夹"},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link("/dev/zero", lock)); }, "设备文件"},
+        {"large file", [&] { put(lock, QByteArray(64 * 1024, 'x')); }, "太大"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        QElapsedTimer clock;
+        clock.start();
+        SingleInstance l(lock);
+        const auto got = l.acquire();
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_TRUE(got.failed());
+        EXPECT_TRUE(got.error().contains(c.says)) << got.error().toStdString();
+        EXPECT_TRUE(got.error().contains(lock)) << got.error().toStdString();
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+    }
 }
 
 // The lock of a file holds against every other open of it, and nothing but a regular file is

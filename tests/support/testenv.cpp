@@ -90,8 +90,7 @@ void ShopTest::SetUp() {
         modals_.pop_front();
         script(d);
     });
-    QString error;
-    ASSERT_TRUE(appdb::open(&error)) << error.toStdString();
+    ASSERT_TRUE(succeeded(appdb::open()));
     // As a main window does when it opens.
     ASSERT_TRUE(settingsHolder().reload(nullptr));
 }
@@ -132,6 +131,13 @@ void OutsideLock::release() {
 ::testing::AssertionResult succeeded(const db::Status& call) {
     if (!call.failed()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << call.error().toStdString();
+}
+
+::testing::AssertionResult replacedWhole(const db::Result<appdb::Replaced>& r) {
+    if (r.failed()) return ::testing::AssertionFailure() << "failed: " << r.error().toStdString();
+    if (r->outcome == appdb::Replaced::Outcome::Refused)
+        return ::testing::AssertionFailure() << "refused: " << r->refusal.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 QString shopDump() {

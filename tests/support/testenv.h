@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appdb.h"
 #include "platform/db.h"
 #include "platform/prompt.h"
 
@@ -87,6 +88,9 @@ private:
 
 // A database call that went through; a failure says why in the database's words.
 ::testing::AssertionResult succeeded(const db::Status& call);
+
+// A replacement of the live file that was done; otherwise what it came to, in its words.
+::testing::AssertionResult replacedWhole(const db::Result<appdb::Replaced>& r);
 
 // Every row of every table of the shop, as text: the same before and after an operation that
 // wrote nothing.

@@ -1,0 +1,150 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+QString systemWords(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Kind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return Kind::Regular;
+    if (S_ISDIR(mode)) return Kind::Folder;
+    if (S_ISFIFO(mode)) return Kind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Kind::Device;
+    if (S_ISSOCK(mode)) return Kind::Socket;
+    return Kind::Other;
+}
+
+QString kindWords(Kind k) {
+    switch (k) {
+        case Kind::Folder:
+            return QStringLiteral("文件夹");
+        case Kind::Fifo:
+            return QStringLiteral("命名管道");
+        case Kind::Device:
+            return QStringLiteral("设备文件");
+        case Kind::Socket:
+            return QStringLiteral("套接字");
+        default:
+            return QStringLiteral("特殊文件");
+    }
+}
+
+QString notRegularWords(const QString& path, Kind k) {
+    return QStringLiteral("不是普通文件（是%1）：%2").arg(kindWords(k), path);
+}
+
+db::Error refusal(QString words) {
+    return db::Error{std::move(words), 0};
+}
+}  // namespace
+
+Kind kindOf(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return Kind::Absent;
+    return kindOfMode(st.st_mode);
+}
+
+QString notRegular(const QString& path) {
+    const Kind k = kindOf(path);
+    return k == Kind::Absent || k == Kind::Regular ? QString() : notRegularWords(path, k);
+}
+
+db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
+    // Opened without waiting (a named pipe with no writer would hold the open for ever), and only
+    // then asked what it is, so that what is read is what was looked at.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return refusal(QStringLiteral("无法读取文件 %1：%2").arg(path, systemWords(errno)));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const Kind k = kindOfMode(st.st_mode);
+        ::close(fd);
+        return refusal(notRegularWords(path, k));
+    }
+    QByteArray bytes;
+    bytes.resize(maxBytes + 1);
+    qint64 got = 0;
+    while (got <= maxBytes) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(maxBytes + 1 - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return refusal(QStringLiteral("无法读取文件 %1：%2").arg(path, systemWords(e)));
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > maxBytes)
+        return refusal(QStringLiteral("文件太大（超过 %1 字节）：%2").arg(maxBytes).arg(path));
+    bytes.resize(got);
+    return bytes;
+}
+
+db::Done makeFolder(const QString& path, bool withParents) {
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    // From the outermost folder that is missing inwards.
+    QStringList missing;
+    for (QString at = target; kindOf(at) == Kind::Absent;) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at || !withParents) break;
+        at = up;
+    }
+    for (const QString& f : missing) {
+        const QByteArray name = QFile::encodeName(f);
+        if (::mkdir(name.constData(), 0700) == 0)
+            ::chmod(name.constData(), 0700);  // the umask may have taken more than others' bits
+        else if (errno != EEXIST)
+            return refusal(QStringLiteral("无法创建文件夹 %1：%2").arg(f, systemWords(errno)));
+    }
+    switch (const Kind k = kindOf(target)) {
+        case Kind::Folder:
+            return {};
+        case Kind::Absent:
+            return refusal(QStringLiteral("无法创建文件夹 %1").arg(target));
+        case Kind::Regular:
+            return refusal(QStringLiteral("不是文件夹（是普通文件）：%1").arg(target));
+        default:
+            return refusal(QStringLiteral("不是文件夹（是%1）：%2").arg(kindWords(k), target));
+    }
+}
+
+db::Done syncFile(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        return refusal(QStringLiteral("无法写入文件 %1：%2").arg(path, systemWords(e)));
+    }
+    ::close(fd);
+    return {};
+}
+
+void syncFolderOf(const QString& file) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace files

@@ -1,0 +1,36 @@
+#pragma once
+// The files and folders of the program's data, handled without trusting what is found there: a
+// named pipe, a device or a folder where a file is expected is refused before anything waits on
+// it, reads stop at a bound, and folders are made for their owner alone.
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/db.h"
+
+namespace files {
+
+// What is at a path, links followed.
+enum class Kind { Absent, Regular, Folder, Fifo, Device, Socket, Other };
+Kind kindOf(const QString& path);
+
+// "" when `path` is a regular file or nothing at all; otherwise the words that say what it is
+// instead, naming it.
+QString notRegular(const QString& path);
+
+// The whole of a regular file of at most `maxBytes`, read without waiting on anything else: no
+// row when nothing is there; refused, with words naming the file, when it is not a regular file,
+// cannot be read or is longer.
+db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes);
+
+// Makes the folder `path` (and, `withParents`, any missing folder above it), each one for its
+// owner alone whatever the umask. Folders that are already there keep their mode. Done when the
+// folder is there; otherwise the words of why not, naming it.
+db::Done makeFolder(const QString& path, bool withParents = false);
+
+// Flushes a file to the disk; or the system's words of why not.
+db::Done syncFile(const QString& path);
+// Flushes the folder holding `file`, so that a rename in it survives a power cut.
+void syncFolderOf(const QString& file);
+
+}  // namespace files
