@@ -25,8 +25,9 @@ db::Result<StartupData> load() {
     StartupData data;
     // A read that fails (another program holding the file) says so, never "missing".
     const auto failed = [](const db::Status& read) {
-        return db::Error{QStringLiteral("读取数据库时出现错误，程序无法启动：\n%1").arg(read.error()),
-                         read.failure().code};
+        return db::Error{
+            QStringLiteral("读取数据库时出现错误，程序无法启动：\n%1").arg(read.error()),
+            read.failure().code};
     };
     const auto names = adminstore::names(d);
     if (names.failed()) return failed(names);

@@ -270,9 +270,10 @@ db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& p
     }
 
     gConn.close();
-    db::Done swapped = keepAside(live, kept)
-                           ? gLock.renameIntoPlace(fresh, live)
-                           : db::Error{QStringLiteral("无法保留原来的数据库文件 %1。").arg(live), 0};
+    db::Done swapped =
+        keepAside(live, kept)
+            ? gLock.renameIntoPlace(fresh, live)
+            : db::Error{QStringLiteral("无法保留原来的数据库文件 %1。").arg(live), 0};
     if (!swapped) {
         QFile::remove(fresh);
         QFile::remove(kept);
@@ -291,12 +292,12 @@ db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& p
         gConn.close();
         const bool restored =
             !gLock.renameIntoPlace(kept, live).failed() && !gConn.open(live, gKey).failed();
-        return db::Error{
-            restored ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
-                           .arg(after.message)
-                     : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
-                           .arg(kept, after.message),
-            0};
+        return db::Error{restored
+                             ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
+                                   .arg(after.message)
+                             : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
+                                   .arg(kept, after.message),
+                         0};
     }
     // Hundreds of megabytes go back to the file system: beside the events too.
     background::run([&kept] { QFile::remove(kept); }, progress.checking);

@@ -45,7 +45,8 @@ struct Entry {
 };
 db::Read<std::vector<Entry>> entries(db::Database& d) {
     std::vector<Entry> out;
-    db::Query q = d.select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+    db::Query q =
+        d.select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
     while (q.next())
         out.push_back({q.textAt(0).toLower(), q.textAt(1).toLower(), q.textAt(2).simplified()});
     if (!q.ok()) return q.failure();
@@ -58,8 +59,8 @@ bool sqlitesOwn(const Entry& e) {
     static const QStringList tables = {"sqlite_sequence", "sqlite_stat1", "sqlite_stat2",
                                        "sqlite_stat3", "sqlite_stat4"};
     if (e.type == QStringLiteral("table")) return tables.contains(e.name);
-    return e.type == QStringLiteral("index") && e.name.startsWith(QStringLiteral("sqlite_autoindex_")) &&
-           e.sql.isEmpty();
+    return e.type == QStringLiteral("index") &&
+           e.name.startsWith(QStringLiteral("sqlite_autoindex_")) && e.sql.isEmpty();
 }
 
 const Shape& builtIn() {
@@ -138,10 +139,12 @@ db::Read<QString> compare(db::Database& d, bool lacksOnly) {
         if (!lacking.isEmpty())
             problems << QStringLiteral("数据表“%1”缺少字段%2").arg(name, quoted(lacking));
         if (!lacksOnly && !extra.isEmpty())
-            problems << QStringLiteral("数据表“%1”多出本软件不建立的字段%2").arg(name, quoted(extra));
+            problems
+                << QStringLiteral("数据表“%1”多出本软件不建立的字段%2").arg(name, quoted(extra));
         else if (!lacksOnly && lacking.isEmpty() && found->second->sql != object.sql)
             changed << QStringLiteral("数据表“%1”的定义与本软件的不同").arg(name);
-        if (name == QStringLiteral("sysinfo")) keysReadable = columns->contains(QStringLiteral("infokey"));
+        if (name == QStringLiteral("sysinfo"))
+            keysReadable = columns->contains(QStringLiteral("infokey"));
     }
     if (!lackingTables.isEmpty())
         problems.prepend(QStringLiteral("缺少数据表%1").arg(quoted(lackingTables)));
@@ -196,9 +199,9 @@ Check checkSchema(db::Database& d) {
     const auto problems = schemaProblems(d);
     if (problems.failed()) return unreadable(problems);
     if (!problems->isEmpty())
-        return {
-            Verdict::OtherSchema,
-            QStringLiteral("该数据库文件不是本软件这一版本的数据库，不能使用：\n%1").arg(*problems)};
+        return {Verdict::OtherSchema,
+                QStringLiteral("该数据库文件不是本软件这一版本的数据库，不能使用：\n%1")
+                    .arg(*problems)};
     return {};
 }
 

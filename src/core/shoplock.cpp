@@ -20,8 +20,7 @@ db::Result<ShopLock::Claim> ShopLock::claim() {
     if (*acquired == SingleInstance::Acquired::Taken) return Claim::Taken;
     // A file system without such locks still has the lock file.
     const QString live = paths::dbFile();
-    if (QFileInfo::exists(live) && file_.lock(live) == FileLock::Result::Taken)
-        return Claim::Taken;
+    if (QFileInfo::exists(live) && file_.lock(live) == FileLock::Result::Taken) return Claim::Taken;
     path_ = std::move(path);
     return Claim::Held;
 }

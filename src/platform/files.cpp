@@ -65,8 +65,8 @@ QString notRegular(const QString& path) {
 db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
     // Opened without waiting (a named pipe with no writer would hold the open for ever), and only
     // then asked what it is, so that what is read is what was looked at.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return {};
         return refusal(QStringLiteral("无法读取文件 %1：%2").arg(path, systemWords(errno)));

@@ -100,29 +100,6 @@ void finishTimedBackup(frmMain& w) {
     ASSERT_FALSE(w.timedBackup->running());
 }
 
-// A FIFO in a file's place. Should the program open it and wait for a writer, a writer comes after
-// a few seconds, so that the test fails on the time taken instead of hanging.
-class Fifo {
-public:
-    explicit Fifo(const QString& path) : path_(QFile::encodeName(path)) {
-        EXPECT_EQ(::mkfifo(path_.constData(), 0600), 0) << path_.constData();
-        watch_ = std::thread([this] {
-            for (int i = 0; i < 50 && !done_; ++i) std::this_thread::sleep_for(100ms);
-            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-        });
-    }
-    ~Fifo() {
-        done_ = true;
-        watch_.join();
-    }
-
-private:
-    QByteArray path_;
-    std::atomic<bool> done_ = false;
-    std::thread watch_;
-};
-
 class BackupTest : public ShopTest {
 protected:
     void addMember(const QString& id) {
@@ -217,6 +194,12 @@ protected:
         EXPECT_TRUE(BackupDb(f));
         return f + "quorix.zdb";
     }
+    // A copy of the shop to which something was added afterwards.
+    void copyWith(const char* name, const char* sql) {
+        db::Database x;
+        ASSERT_TRUE(succeeded(x.open(copyOfShop(name), appdb::key())));
+        ASSERT_TRUE(succeeded(x.execScript(sql)));
+    }
     // A shop built from the schema with a change, keyed with `key`.
     void shopFrom(const char* name, const QByteArray& key, const QString& schema,
                   const char* after = "") {
@@ -257,6 +240,19 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
     folder("empty");
     const Fifo fifo(folder("fifo") + "/quorix.zdb");
     const Fifo journal(QFileInfo(copyOfShop("fifojournal")).filePath() + "-journal");
+    // Code or data of someone else's in an otherwise whole backup.
+    copyWith("trigger",
+             "CREATE TRIGGER evil AFTER INSERT ON con BEGIN DELETE FROM mber WHERE id <> '0000'; "
+             "END;");
+    copyWith("view", "CREATE VIEW everyone AS SELECT * FROM mber;");
+    copyWith("table", "CREATE TABLE extra (a);");
+    copyWith("index", "CREATE INDEX mber_name ON mber (name);");
+    copyWith("column", "ALTER TABLE mber ADD COLUMN note TEXT;");
+    copyWith("sameindexname",
+             "DROP INDEX con_time; CREATE INDEX con_time ON con (createtime, userid);");
+    copyWith("otherkeycolumn",
+             "ALTER TABLE sysinfo RENAME TO was; CREATE TABLE sysinfo (name TEXT, keyvalue TEXT);"
+             "INSERT INTO sysinfo SELECT * FROM was; DROP TABLE was;");
 
     struct Case {
         const char* folder;
@@ -272,6 +268,15 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         {"plain", false, {"无法用本机的密钥打开"}},
         {"foreign", false, {"不是本软件这一版本的数据库", "“mber”", "“sysinfo”"}},
         {"older", false, {"数据表“con”缺少字段“czkzf”", "缺少设置项“ui”、“aero”"}},
+        {"trigger", false, {"不是本软件这一版本的数据库", "触发器“evil”"}},
+        {"view", false, {"视图“everyone”"}},
+        {"table", false, {"数据表“extra”"}},
+        {"index", false, {"索引“mber_name”"}},
+        {"column", false, {"数据表“mber”多出本软件不建立的字段“note”"}},
+        {"sameindexname", false, {"索引“con_time”的定义与本软件的不同"}},
+        {"otherkeycolumn",
+         false,
+         {"数据表“sysinfo”缺少字段“infokey”", "多出本软件不建立的字段“name”"}},
     };
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
@@ -326,6 +331,42 @@ TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
     EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
 }
 
+// What is looked at before the copy is not all that counts: a source changed while it is copied is
+// looked at again as the copy it became.
+TEST_F(BackupTest, ATriggerAddedToTheSourceDuringTheCopyIsRefusedToo) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    // A few megabytes, so that the copy takes several steps.
+    ASSERT_TRUE(appdb::conn().exec(
+        "INSERT INTO mber (id, tp, createtime, ps) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+        "SELECT i + 1 FROM n WHERE i < 300) "
+        "SELECT 'M' || i, 0, '2024-01-01 00:00:00', hex(randomblob(4000)) FROM n"));
+    folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    appdb::conn().close();
+    const QByteArray before = bytesOf(paths::dbFile());
+    ASSERT_TRUE(succeeded(appdb::open()));
+
+    bool added = false;
+    appdb::ReplaceProgress progress;
+    progress.copying = [&](int, int) {
+        if (added) return;
+        added = true;
+        db::Database other;
+        ASSERT_TRUE(succeeded(other.open(home() + "/bak/quorix.zdb", appdb::key())));
+        ASSERT_TRUE(succeeded(other.execScript(
+            "CREATE TRIGGER evil AFTER INSERT ON con BEGIN DELETE FROM mber; END;")));
+    };
+    const auto r = appdb::replaceLive(home() + "/bak/quorix.zdb", progress);
+    ASSERT_TRUE(added);
+    ASSERT_FALSE(r.failed()) << r.error().toStdString();
+    EXPECT_EQ(r->outcome, appdb::Replaced::Outcome::Refused);
+    EXPECT_TRUE(r->refusal.contains("触发器“evil”")) << r->refusal.toStdString();
+    appdb::conn().close();
+    EXPECT_EQ(bytesOf(paths::dbFile()), before);
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+}
+
 TEST_F(BackupTest, ADamagedTemplateInitialisesNothing) {
     addMember("A1");
     session().AdminPer = "1111111111";
@@ -341,6 +382,29 @@ TEST_F(BackupTest, ADamagedTemplateInitialisesNothing) {
     EXPECT_EQ(prompts.shown.back().title, QString("错误提示"));
     EXPECT_TRUE(prompts.last().contains("损坏")) << prompts.last().toStdString();
     EXPECT_TRUE(hasMember("A1"));
+}
+
+// A template is held to the program's schema as a restore source is: a trigger of its own would
+// run in every shop made from it.
+TEST_F(BackupTest, InitialisationRefusesATemplateWithATriggerOfItsOwn) {
+    addMember("A1");
+    session().AdminPer = "1111111111";
+    {
+        db::Database t;
+        ASSERT_TRUE(succeeded(t.open(paths::templateFile(), appdb::key())));
+        ASSERT_TRUE(succeeded(
+            t.execScript("CREATE TRIGGER evil AFTER INSERT ON con BEGIN DELETE FROM mber; END;")));
+    }
+    appdb::conn().close();
+    const QByteArray before = bytesOf(paths::dbFile());
+    ASSERT_TRUE(succeeded(appdb::open()));
+    prompts.answers = {true};
+    initDatabase(nullptr);
+    EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompts.last().contains("触发器“evil”")) << prompts.last().toStdString();
+    appdb::conn().close();
+    EXPECT_EQ(bytesOf(paths::dbFile()), before);
+    EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
 }
 
 TEST_F(BackupTest, InitialisationEmptiesTheShopAfterTheQuestion) {

@@ -139,6 +139,58 @@ TEST_F(InterruptedTest, EachStepOfTheSwapIsSettledAtTheNextStart) {
     }
 }
 
+// Only a live file that is broken gives way to the kept one. One another program holds (the
+// sqlcipher tool, say) may hold the newest work: the start stops with the busy message and
+// touches nothing. When neither file serves, the start stops too and says which and why.
+TEST_F(InterruptedTest, AKeptFileReplacesOnlyALiveFileThatIsBroken) {
+    const QString kept = live() + ".old";
+    struct Case {
+        const char* name;
+        QByteArray live, kept;
+        bool holdLive;
+        QStringList says;
+    } cases[] = {
+        {"live file held by another program",
+         newShop,
+         oldShop,
+         true,
+         {"正在被其他程序使用", live()}},
+        {"neither serves",
+         spoiled(newShop, true),
+         spoiled(oldShop, true),
+         false,
+         {"都无法使用", "都原样保留", live() + "：", kept + "："}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(live(), c.live);
+        put(kept, c.kept);
+        db::Database other;
+        if (c.holdLive) {
+            ASSERT_TRUE(succeeded(other.open(live(), appdb::key())));
+            ASSERT_TRUE(succeeded(other.execScript("BEGIN EXCLUSIVE")));
+        }
+        ASSERT_TRUE(appdb::shopLock().claim() == ShopLock::Claim::Held);
+        const db::Done opened = appdb::open();
+        appdb::shopLock().release();
+        ASSERT_TRUE(opened.failed());
+        for (const QString& words : c.says)
+            EXPECT_TRUE(opened.error().contains(words)) << opened.error().toStdString();
+        EXPECT_FALSE(appdb::conn().isOpen());
+        if (c.holdLive) {
+            ASSERT_TRUE(succeeded(other.execScript("ROLLBACK")));
+        }
+        other.close();
+        EXPECT_EQ(bytesOf(live()), c.live);
+        EXPECT_EQ(bytesOf(kept), c.kept);
+    }
+    // Once the other program lets go, the live file serves and the kept one goes.
+    put(live(), newShop);
+    put(kept, oldShop);
+    EXPECT_EQ(start(), "new");
+    EXPECT_EQ(besideLive(), QStringList{"quorix.zdb"});
+}
+
 // Killed for real in the middle of a replacement, the program leaves files that the next start
 // clears, and the shop opens: the old one until the swap, the new one after it.
 TEST_F(InterruptedTest, AKilledReplacementLeavesNothingAfterTheNextStart) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/appdb.h"
+#include "core/install.h"
+#include "core/paths.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
@@ -370,6 +376,63 @@ TEST_F(SettingsStoreTest, AReadThatFailsShowsTheDatabaseErrorOnceAndKeepsTheSett
     EXPECT_EQ(settings().txtYuan, s.txtYuan);  // never the defaults of a read that failed
     EXPECT_EQ(settings().lvMberlv, s.lvMberlv);
     EXPECT_EQ(session().ShopName, s.txtShopName);
+}
+
+}  // namespace
+
+namespace {
+
+// The installation settings are read again whenever they are needed (the About window, the
+// website menu, each SMS): a file that is no settings file gives the defaults at once, never a
+// wait, and says why.
+using InstallSettingsTest = ShopTest;
+
+TEST_F(InstallSettingsTest, AnythingButASmallFileGivesTheDefaultsAtOnce) {
+    const QString ini = paths::iniFile();
+    put(ini, "[links]\nsite=https://shop.example/\n[sms]\ntimeout=2\n");
+    ASSERT_TRUE(succeeded(install::check()));
+    EXPECT_EQ(install::siteUrl(), "https://shop.example");
+    EXPECT_EQ(install::smsTimeoutMs(), 2000);
+    QFile::remove(ini);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Fifo>()> make;
+        const char* says;
+    } cases[] = {
+        {"pipe", [&] { return std::make_unique<Fifo>(ini); }, "命名管道"},
+        {"link to a device",
+         [&] {
+             QFile::link("/dev/zero", ini);
+             return nullptr;
+         },
+         "设备文件"},
+        {"folder",
+         [&] {
+             QDir().mkdir(ini);
+             return nullptr;
+         },
+         "文件夹"},
+        {"too long",
+         [&] {
+             put(ini, "[sms]\ntimeout=2\n" + QByteArray(200 * 1024, ';'));
+             return nullptr;
+         },
+         "太大"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fifo = c.make();
+        QElapsedTimer clock;
+        clock.start();
+        const db::Done checked = install::check();
+        EXPECT_EQ(install::siteUrl(), "https://www.quorix.example");
+        EXPECT_EQ(install::smsTimeoutMs(), 15000);
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_TRUE(checked.failed());
+        EXPECT_TRUE(checked.error().contains(c.says)) << checked.error().toStdString();
+        EXPECT_TRUE(checked.error().contains(ini)) << checked.error().toStdString();
+        if (!QFile::remove(ini)) QDir().rmdir(ini);
+    }
 }
 
 }  // namespace

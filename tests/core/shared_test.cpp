@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include "core/appdb.h"
+#include "core/paths.h"
 #include "core/session.h"
 #include "core/shared.h"
 #include "support/testenv.h"
@@ -93,6 +96,25 @@ TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
     EXPECT_FALSE(BackupDb(own));
     EXPECT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'third' WHERE infokey = 'shopname'"));
+}
+
+// Whatever the umask, the folders the program makes for its data are its owner's alone: anyone
+// else who may write in them could replace or plant files there.
+TEST_F(SharedDbTest, FoldersTheProgramMakesAreItsOwnersAloneWhateverTheUmask) {
+    const mode_t was = ::umask(0);
+    qputenv("QUORIX_HOME", (home() + "/new/program").toUtf8());
+    const QString program = paths::programFolder();
+    qputenv("QUORIX_HOME", home().toUtf8());
+    QString backups = home() + "/bak";
+    (void)BackupDb(backups);
+    ::umask(was);
+    EXPECT_EQ(program, home() + "/new/program");
+    for (const QString& made : {home() + "/new", program, home() + "/bak"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0) << made.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(home() + "/bak/quorix.zdb"));
 }
 
 TEST_F(SharedDbTest, BrowseFolderAndOpenUrlGoThroughTheirLayers) {

@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/appdb.h"
 #include "core/session.h"
@@ -207,4 +214,40 @@ void put(const QString& file, const QByteArray& bytes) {
 void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+Fifo::Fifo(const QString& path) : path_(QFile::encodeName(path)) {
+    EXPECT_EQ(::mkfifo(path_.constData(), 0600), 0) << path_.constData();
+    watch_ = std::thread([this] {
+        for (int i = 0; i < 50 && !done_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+}
+
+Fifo::~Fifo() {
+    done_ = true;
+    watch_.join();
+}
+
+QString folderState(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
+        QString line = QStringLiteral("%1 %2")
+                           .arg(path.mid(folder.size()))
+                           .arg(static_cast<uint>(st.st_mode), 0, 8);
+        if (S_ISLNK(st.st_mode))
+            line += QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget();
+        else if (S_ISREG(st.st_mode))
+            line += QStringLiteral(" ") + QString::fromLatin1(bytesOf(path).toHex());
+        out << line;
+    }
+    out.sort();
+    return out.join(QLatin1Char('\n'));
 }

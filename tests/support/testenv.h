@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/appdb.h"
@@ -110,6 +112,25 @@ void choose(QComboBox* box, int index);
 // A file's bytes (none when it cannot be read), and a file written whole with `bytes`.
 QByteArray bytesOf(const QString& file);
 void put(const QString& file, const QByteArray& bytes);
+
+// A FIFO in a file's place. Should the program open it and wait for a writer, a writer comes after
+// a few seconds, so that the test fails on the time taken instead of hanging.
+class Fifo {
+public:
+    explicit Fifo(const QString& path);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+private:
+    QByteArray path_;
+    std::atomic<bool> done_ = false;
+    std::thread watch_;
+};
+
+// What a folder holds, everything in it: each entry's name, kind and mode, where a link leads,
+// and the bytes of each regular file. Links are not followed and nothing else is opened.
+QString folderState(const QString& folder);
 
 // Finds a child by object name, failing the test when it is missing.
 template <typename T>
