@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -102,14 +104,19 @@ db::Done checkFolder() {
                          0};
     // What the start opens and reads, before anything is opened or made. The key file is read
     // only when the environment gives no key.
-    const auto refused = [](const QString& what) {
-        return db::Error{QStringLiteral("%1\n程序无法启动。").arg(what), 0};
+    const auto refused = [](const QString& role, const QString& what) {
+        return db::Error{QStringLiteral("%1无法使用，%2\n程序无法启动。").arg(role, what), 0};
     };
-    QStringList opened = {paths::dbFile(), paths::dbFile() + QStringLiteral("-journal")};
-    if (qEnvironmentVariableIsEmpty("QUORIX_DB_KEY")) opened << paths::keyFile();
-    for (const QString& file : opened)
-        if (const QString what = files::notRegular(file); !what.isEmpty()) return refused(what);
-    if (const db::Done ini = install::check(); !ini) return refused(ini.error());
+    std::vector<std::pair<QString, QString>> opened = {
+        {QStringLiteral("数据库文件"), paths::dbFile()},
+        {QStringLiteral("数据库的日志文件"), paths::dbFile() + QStringLiteral("-journal")}};
+    if (qEnvironmentVariableIsEmpty("QUORIX_DB_KEY"))
+        opened.emplace_back(QStringLiteral("数据库密钥文件"), paths::keyFile());
+    for (const auto& [role, file] : opened)
+        if (const QString what = files::notRegular(file); !what.isEmpty())
+            return refused(role, what);
+    if (const db::Done ini = install::check(); !ini)
+        return refused(QStringLiteral("设置文件"), ini.error());
     return {};
 }
 
@@ -188,7 +195,7 @@ db::Done open() {
     // one may be in the middle of its own. Without a live file, the kept one is all there is (a
     // failed rename shows as a missing database).
     const bool claimed = gLock.claimed();
-    if (claimed && !QFileInfo::exists(dbPath) && QFileInfo::exists(kept))
+    if (claimed && !QFileInfo::exists(dbPath) && files::kindOf(kept) == files::Kind::Regular)
         (void)gLock.renameIntoPlace(kept, dbPath);
     const bool firstStart =
         !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath) && !QFileInfo::exists(kept);
