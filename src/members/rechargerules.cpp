@@ -158,13 +158,15 @@ PointRules jckPointRules(const Settings& s) {
 
 Plan planCzk(const MemberAsRead& m, double credit, const PointRules& r) {
     Plan p;
-    p.bal = m.bal + credit;
-    if (!num::usable(credit) || !num::usable(p.bal)) {
+    const double sum = m.bal + credit;
+    if (!num::usable(credit) || !num::usable(sum)) {
         p.stop = Stop::Amount;
         return p;
     }
-    // Compared in cents: a balance that shows 0.3 may take a correction of -0.3.
-    if (Round2(p.bal) < 0) {
+    // Kept in cents, as a sale, a refund and a cashback keep it: 10 - 9.99 leaves 0.01, not
+    // 0.00999..., and a balance that shows 0.3 may take a correction of -0.3 down to 0.
+    p.bal = Round2(sum);
+    if (p.bal < 0) {
         p.stop = Stop::Balance;
         return p;
     }

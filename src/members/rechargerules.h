@@ -100,7 +100,7 @@ PointRules jckPointRules(const Settings& s);
 // What a recharge writes on the member and the referrer.
 struct Plan {
     Stop stop = Stop::None;
-    double bal = 0;           // stored-value balance after
+    double bal = 0;           // stored-value balance after, in cents
     qint64 cishu = 0;         // remaining uses after
     qint64 scr = 0;           // points after
     qint64 points = 0;        // points of this recharge
@@ -116,10 +116,11 @@ struct MemberAsRead {
     QString jieshaoren;
 };
 
-// Stored value: the balance grows by the credited amount, which also earns the points; the
-// referrer is credited whenever the rule applies, even with 0. A negative credit lowers the
-// balance, the points and the referrer's share alike (each truncated toward zero); it is refused
-// when the balance would fall below zero. Points may go below zero.
+// Stored value: the balance grows by the credited amount and is kept in cents; the credit also
+// earns the points, and the referrer is credited whenever the rule applies, even with 0. A
+// negative credit lowers the balance, the points and the referrer's share alike (each truncated
+// toward zero); it is refused when the balance in cents would fall below zero. Points may go
+// below zero.
 Plan planCzk(const MemberAsRead& m, double credit, const PointRules& r);
 // Count card: the uses are added, the amount paid earns the points; the referrer is credited only
 // when the recharge earned points. Negative uses take uses away; refused when the remaining uses

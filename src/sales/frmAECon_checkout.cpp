@@ -40,7 +40,7 @@ std::optional<double> payThroughZl(QWidget* parent, bool storedValue, double bal
         zl.OpFangshi[1]->setEnabled(false);
         zl.SelectFangshi(2);
         zl.txtCzkfk->setText(num::fmt(bal));
-        zl.txtXjfk->setText(num::fmt(R - bal));
+        zl.txtXjfk->setText(num::fmt(sale::cashPart(bal, R)));
         zl.txtXjfk->selectAll();  // the cash handed over is typed straight in
     } else {
         zl.SelectFangshi(0);

@@ -117,11 +117,16 @@ std::optional<Payment> directPayment(bool storedValue, double bal, double R) {
     return std::nullopt;
 }
 
+double cashPart(double bal, double R) {
+    // Both are in cents; their difference is shown, and 10 - 9.99 must read 0.01.
+    return Round2(R - bal);
+}
+
 QString shortBalanceQuestion(double bal, double R) {
     return QStringLiteral(
                "储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"
                "储值卡余额付款：%1元\n现金付款：%2元")
-        .arg(num::fmt(bal), num::fmt(R - bal));
+        .arg(num::fmt(bal), num::fmt(cashPart(bal, R)));
 }
 
 Payment cardPart(double bal, double c) {

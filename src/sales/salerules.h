@@ -113,6 +113,8 @@ struct Payment {
 // Direct payment of a stored-value card: the balance pays when it covers R, nothing when it does
 // not (the operator is asked). A points card pays nothing from a balance.
 std::optional<Payment> directPayment(bool storedValue, double bal, double R);
+// What is left to pay in cash when the whole balance pays its part of R, in cents.
+double cashPart(double bal, double R);
 // Whether the whole balance pays and cash the rest; Yes makes the whole balance the card part.
 QString shortBalanceQuestion(double bal, double R);
 // Payment through the payment and change dialog: `c` is its card part.

@@ -422,6 +422,69 @@ TEST_F(DialogTest, AFailedReadShowsItsErrorOnceAndWritesNothing) {
     EXPECT_TRUE(link.cells.empty());
 }
 
+// Every read of one member's row fails while the other rows read and every insert passes: the
+// member table moves aside behind a view that overflows abs() on that row alone and hands inserts
+// on to the table. mendReads() puts the table back.
+void breakReadsOf(const QString& id) {
+    QStringList columns, shown, values;
+    db::Query q = appdb::conn().select("PRAGMA table_info(mber)");
+    while (q.next()) columns << q.textAt(1);
+    ASSERT_TRUE(q.ok());
+    for (const QString& c : columns) {
+        shown << (c == "scr" ? QString("CASE WHEN id = '%1' THEN abs(scr - scr - "
+                                       "9223372036854775807 - 1) ELSE scr END AS scr")
+                                   .arg(id)
+                             : c);
+        values << "NEW." + c;
+    }
+    ASSERT_TRUE(succeeded(appdb::conn().execScript(
+        QString("ALTER TABLE mber RENAME TO mber_kept;"
+                "CREATE VIEW mber AS SELECT %1 FROM mber_kept;"
+                "CREATE TRIGGER mber_insert INSTEAD OF INSERT ON mber BEGIN "
+                "INSERT INTO mber_kept (%2) VALUES (%3); END;")
+            .arg(shown.join(", "), columns.join(", "), values.join(", ")))));
+}
+void mendReads() {
+    ASSERT_TRUE(succeeded(
+        appdb::conn().execScript("DROP VIEW mber; ALTER TABLE mber_kept RENAME TO mber")));
+}
+
+// A referrer that cannot be read is not "no referrer": were it taken so, the member would be
+// added and the referrer would silently miss the reward. The error is shown once and nothing is
+// written; once the referrer reads again, the same click adds the member and rewards.
+TEST_F(DialogTest, AFailedReadOfTheReferrerAddsNoMember) {
+    member("R01", Jfk, 40, "介绍人");
+    configure([](Settings& s) {
+        s.chTuijian = true;
+        s.txtJl = "10";
+    });
+    const QString before = shopDump();
+    frmAEMber* d = add();
+    d->txtID->setText("N01");
+    d->txtName->setText("新人");
+    d->txtJsr->setText("R01");
+    breakReadsOf("R01");
+    d->cmdAddEdit->click();
+    mendReads();
+
+    EXPECT_EQ(count("SELECT count(*) FROM mber WHERE id = 'N01'"), 0);
+    EXPECT_EQ(column("R01", "scr"), "40");
+    EXPECT_EQ(shopDump(), before);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(link.cells.empty());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompts.shown[0].title, "错误提示");
+    EXPECT_TRUE(prompts.last().contains("integer overflow")) << prompts.last().toStdString();
+
+    prompts.clear();
+    d->cmdAddEdit->click();
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(column("N01", "jieshaoren"), "R01");
+    EXPECT_EQ(column("R01", "scr"), "50");
+}
+
 // A sale, recharge or use written while the edit is open is never overwritten by the edit.
 TEST_F(DialogTest, AnEditNeverOverwritesWhatWasWrittenMeanwhile) {
     rules();

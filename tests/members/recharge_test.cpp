@@ -473,6 +473,47 @@ TEST_F(RechargeTest, NegativeOverridesCorrectDownToZeroAndNoFurther) {
     EXPECT_EQ(row("SELECT yuan || '|' || cishu FROM jckcztb"), QString("0.0|-3"));
 }
 
+// Through the window, a correction leaves the balance in cents in the message, the label, the
+// member list and the card; one a cent too far is refused and writes nothing.
+TEST_F(RechargeTest, CorrectionsLeaveTheBalanceInCents) {
+    struct Case {
+        const char* what;
+        const char* bal;  // as SQL computes it, so 0.1 + 0.2 is stored as it adds up
+        const char* correction;
+        const char* shown;   // "" when refused
+        const char* stored;  // the card's balance as SQLite writes it out
+    } cases[] = {
+        {"a cent left", "10", "-9.99", "0.01", "0.01"},
+        {"0.3 - 0.3", "0.1 + 0.2", "-0.3", "0", "0.0"},
+        {"down to 0", "24.5", "-24.5", "0", "0.0"},
+        {"a cent below 0", "0.1 + 0.2", "-0.31", "", "0.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM mber; DELETE FROM rectb");
+        member("C01", Czk, 0, "李四");
+        sql(QString("UPDATE mber SET bal = %1").arg(c.bal));
+        link.cells.clear();
+        prompts.clear();
+        frmRecNow dlg;
+        ASSERT_TRUE(dlg.SetID("C01"));
+        override(dlg, c.correction);
+        dlg.cmdOK->click();
+        if (QString(c.shown).isEmpty()) {
+            EXPECT_EQ(prompts.last(), QString("卡内余额不能小于0元，无法完成此次充值。"));
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(count("SELECT count(*) FROM rectb"), 0);
+        } else {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(prompts.last(), QString("充值成功！卡号C01最新余额为%1元。").arg(c.shown));
+            EXPECT_EQ(dlg.lblYe->text(), QString("卡内余额：%1元").arg(c.shown));
+            EXPECT_EQ(link.cells["C01"][ColBal], QString("%1元").arg(c.shown));
+            EXPECT_EQ(row("SELECT hou FROM rectb"), QString(c.correction));
+        }
+        EXPECT_EQ(column("C01", "bal"), QString(c.stored));
+    }
+}
+
 TEST_F(RechargeTest, PointsCardConversionKeepsPoints) {
     rules();
     member("A01", Jfk, 350, "张三");

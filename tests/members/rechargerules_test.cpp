@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/shared.h"
 #include "members/rechargerules.h"
 #include "platform/numbers.h"
 
@@ -193,14 +194,44 @@ TEST(RechargeRules, StoredValuePlan) {
         const recharge::Plan p = recharge::planCzk(c.m, c.credit, c.r);
         EXPECT_EQ(p.stop, c.stop) << c.m.bal << " + " << c.credit;
         if (p.stop != Stop::None) continue;
-        EXPECT_EQ(p.bal, c.m.bal + c.credit);
+        EXPECT_EQ(p.bal, Round2(c.m.bal + c.credit));
         EXPECT_EQ(p.points, c.points) << c.credit;
         EXPECT_EQ(p.scr, c.scr);
         EXPECT_EQ(p.toReferrer, c.toReferrer);
         EXPECT_EQ(p.referrerGain, c.gain);
     }
-    // The balance takes the credit as it is, with no further rounding.
-    EXPECT_EQ(recharge::planCzk({0.1, {}, 0, ""}, 0.2, on).bal, 0.1 + 0.2);
+}
+
+// The balance after a recharge is kept in cents, as it is stored and shown, whatever the sum
+// comes to in binary; a correction may take it down to exactly 0 and not a cent further.
+TEST(RechargeRules, StoredValueBalanceIsKeptInCents) {
+    const recharge::PointRules none{};
+    struct Case {
+        const char* what;
+        double bal, credit;
+        Stop stop;
+        double after;
+        const char* shown;
+    } cases[] = {
+        {"a correction that leaves a cent", 10, -9.99, Stop::None, 0.01, "0.01"},
+        {"0.1 + 0.2 corrected by 0.3", 0.1 + 0.2, -0.3, Stop::None, 0, "0"},
+        {"a correction down to exactly 0", 50, -50, Stop::None, 0, "0"},
+        {"a correction down to 0 from cents", 0.07, -0.07, Stop::None, 0, "0"},
+        {"0.2 onto 0.1", 0.1, 0.2, Stop::None, 0.3, "0.3"},
+        {"a credit onto a balance stored beyond cents", 10 - 9.99, 5, Stop::None, 5.01, "5.01"},
+        {"a balance stored beyond cents corrected to 0", 10 - 9.99, -0.01, Stop::None, 0, "0"},
+        {"the largest balances stay exact", 999999999.99, 0.01, Stop::None, 1e9, "1000000000"},
+        {"a cent below zero", 0, -0.01, Stop::Balance, 0, ""},
+        {"a cent more than the balance", 10, -10.01, Stop::Balance, 0, ""},
+        {"a cent more than 0.1 + 0.2", 0.1 + 0.2, -0.31, Stop::Balance, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const recharge::Plan p = recharge::planCzk({c.bal, {}, 0, ""}, c.credit, none);
+        EXPECT_EQ(p.stop, c.stop) << c.what;
+        if (p.stop != Stop::None) continue;
+        EXPECT_EQ(p.bal, c.after) << c.what;
+        EXPECT_EQ(num::fmt(p.bal), QString(c.shown)) << c.what;
+    }
 }
 
 // Only "points at recharge" earns at a top-up: a shop whose stored-value cards earn at

@@ -171,6 +171,18 @@ TEST(SaleCheckout, PaymentFromTheBalance) {
     EXPECT_EQ(sale::shortBalanceQuestion(50, 80.3),
               QString("储值卡余额不足，是否使用储值卡余额和现金结合付款的方式？\n"
                       "储值卡余额付款：50元\n现金付款：30.3元"));
+    // The cash part is a difference of amounts in cents, shown and preset in cents.
+    struct Cash {
+        const char* what;
+        double bal, R, cash;
+    } cashCases[] = {
+        {"a cent short", 9.99, 10, 0.01},
+        {"0.31 due on 0.1 + 0.2", 0.1 + 0.2, 0.31, 0.01},
+        {"30.3 short", 50, 80.3, 30.3},
+        {"nothing on the card", 0, 12.34, 12.34},
+    };
+    for (const Cash& c : cashCases) EXPECT_EQ(sale::cashPart(c.bal, c.R), c.cash) << c.what;
+    EXPECT_TRUE(sale::shortBalanceQuestion(9.99, 10).endsWith("现金付款：0.01元"));
     EXPECT_DOUBLE_EQ(sale::cardPart(100.1, 60.05).bal, 40.05);
     // The balance left by a direct payment is in cents: paying it back in full leaves exactly 0.
     const double left = sale::directPayment(true, 100, 8.29)->bal;
