@@ -52,10 +52,10 @@ void frmDx::Form_Load() {
     }
 }
 
-std::optional<QByteArray> frmDx::fetch(const QByteArray& url) {
+std::optional<QByteArray> frmDx::fetch(http::Client& client, const QByteArray& url) {
     // Before the window shows (the login on opening), the operator's clicks wait: nothing else
     // of the program may run under the half-built window.
-    return http::get(url, install::smsTimeoutMs(), isVisible());
+    return client.get(url, install::smsTimeoutMs(), isVisible());
 }
 
 void frmDx::showLoggedIn(bool on) {
@@ -89,8 +89,9 @@ void frmDx::cmdLogin_Click() {
     const QString account = txtID->text();
     const QString password = txtPwd->text();
     const QString digest = sms::passwordDigest(password);
+    http::Client client;
     const std::optional<QByteArray> body =
-        fetch(sms::loginUrl(install::smsBaseUrl(), account, digest));
+        fetch(client, sms::loginUrl(install::smsBaseUrl(), account, digest));
     enableLogin(true);
 
     switch (sms::classify(body)) {
@@ -282,6 +283,7 @@ void frmDx::cmdSend_Click() {
         return;
     }
     const QString text = txtCon->toPlainText();
+    http::Client client;  // one for the whole list
     for (int r = 0; r < rows; ++r) {
         if (IsStop) {
             status(QString());
@@ -294,8 +296,8 @@ void frmDx::cmdSend_Click() {
         status(sms::sendingStatus(sent, total, mobile));
         ++sent;
         const std::optional<QByteArray> body =
-            fetch(sms::sendUrl(install::smsBaseUrl(), session().DxUser, PwdMd5, mobile,
-                               sms::personalText(text, lvMber->text(r, 1))));
+            fetch(client, sms::sendUrl(install::smsBaseUrl(), session().DxUser, PwdMd5, mobile,
+                                       sms::personalText(text, lvMber->text(r, 1))));
         QString stop;  // the message that ends the send
         switch (sms::classify(body)) {
             case sms::Answer::Count:

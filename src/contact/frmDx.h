@@ -18,6 +18,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class ReportList;
+namespace http {
+class Client;
+}
 
 class frmDx : public QDialog {
     Q_OBJECT
@@ -106,7 +109,7 @@ private:
     void status(const QString& text);
     sms::FilterInputs filterInputs() const;
     // One request to the service; nothing when it failed.
-    std::optional<QByteArray> fetch(const QByteArray& url);
+    std::optional<QByteArray> fetch(http::Client& client, const QByteArray& url);
 
     QString PwdMd5;
     bool IsStop = false;

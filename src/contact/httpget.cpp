@@ -1,68 +1,115 @@
 #include "contact/httpget.h"
 
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QHostAddress>
 #include <QUrl>
+#include <algorithm>
+
+#include "platform/background.h"
 
 namespace http {
 
-std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput) {
-    QNetworkAccessManager nam;
-    nam.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
-    // The account and digest in the address go to the service alone.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(3);
+namespace {
+
+constexpr int kMaxRedirects = 3;
+
+// The body as it arrives, no further than one byte past the cap: a longer answer ends the
+// transfer there, however fast or long the peer goes on sending.
+size_t takeBody(char* data, size_t size, size_t count, void* out) {
+    auto* body = static_cast<QByteArray*>(out);
+    const qsizetype n = static_cast<qsizetype>(size * count);
+    body->append(data, std::min(n, kMaxBody + 1 - body->size()));
+    return body->size() > kMaxBody ? 0 : size * count;  // taking less than given aborts
+}
+
+qint64 portOf(const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// The account and digest in the address go to the service alone.
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.isValid() && b.isValid() && a.scheme() == b.scheme() && a.host() == b.host() &&
+           portOf(a) == portOf(b);
+}
+
+bool onThisMachine(const QUrl& url) {
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+}  // namespace
+
+Client::Client() {
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)initialised;  // a failed start leaves curl_easy_init without a handle
+    CURL* curl = curl_easy_init();
+    curl_ = curl;
     // Uncompressed, so that the bytes counted are the bytes kept.
-    request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply* reply = nam.get(request);
-    // Qt's network thread otherwise reads a fast peer's body for as long as it keeps coming, and
-    // the wait here starves: it holds no more than the cap for us to take.
-    reply->setReadBufferSize(kMaxBody + 1);
+    curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: identity");
+    headers_ = headers;
+    if (!curl) return;
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    // A connection of its own for every request, closed after it: libcurl sends a request again
+    // on a fresh connection when a reused one closed before any answer, and the service may
+    // already have taken it.
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    // One request per connection, none multiplexed or retried on a refused stream.
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A name lookup still running at the time-out is left to end by itself, not waited for.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, takeBody);
+}
 
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    // A message box opened while we wait (the operator closing the window during a send) holds
-    // this loop: the answer may be complete when the time-out fires in the box's loop.
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        if (reply->isFinished()) return;
-        timedOut = true;
-        reply->abort();
-    });
-    // The body is taken as it arrives, and no further than the cap.
-    QByteArray body;
-    bool tooLong = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (tooLong) return;
-        body += reply->read(kMaxBody + 1 - body.size());
-        if (body.size() > kMaxBody) {
-            tooLong = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &timer, &QTimer::stop);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+Client::~Client() {
+    curl_easy_cleanup(static_cast<CURL*>(curl_));
+    curl_slist_free_all(static_cast<curl_slist*>(headers_));
+}
 
-    std::optional<QByteArray> answer;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!timedOut && !tooLong && reply->error() == QNetworkReply::NoError && status >= 200 &&
-        status < 300) {
-        body += reply->read(kMaxBody + 1 - body.size());
-        if (body.size() <= kMaxBody) answer = body;
+std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool userInput) {
+    CURL* const curl = static_cast<CURL*>(curl_);
+    if (!curl || !headers_) return std::nullopt;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QUrl origin = QUrl::fromEncoded(url, QUrl::StrictMode);
+    const auto events = userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    QByteArray target = url;
+    for (int redirects = 0;; ++redirects) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return std::nullopt;
+        QByteArray body;
+        curl_easy_setopt(curl, CURLOPT_URL, target.constData());
+        // Redirects count against the same wait.
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+        // An empty proxy is none, even with a proxy in the environment; null is the environment's.
+        const bool direct = onThisMachine(QUrl::fromEncoded(target, QUrl::StrictMode));
+        curl_easy_setopt(curl, CURLOPT_PROXY, direct ? "" : nullptr);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        CURLcode done = CURLE_OK;
+        background::run([&] { done = curl_easy_perform(curl); },
+                        [events] { QCoreApplication::processEvents(events); });
+        if (done != CURLE_OK) return std::nullopt;
+
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status < 300) return body;
+        const char* next = nullptr;  // the Location, made absolute
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+        if (status < 300 || status >= 400 || !next || redirects == kMaxRedirects)
+            return std::nullopt;
+        target = next;
+        if (!sameOrigin(origin, QUrl::fromEncoded(target, QUrl::StrictMode))) return std::nullopt;
     }
-    delete reply;
-    return answer;
+}
+
+std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput) {
+    Client client;
+    return client.get(url, timeoutMs, userInput);
 }
 
 }  // namespace http

@@ -1,5 +1,6 @@
 #pragma once
-// One synchronous HTTP GET through Qt Network: the request, a local event loop and a time-out.
+// Synchronous HTTP GETs through libcurl: each request runs on a thread of its own while the caller
+// goes on handling events, and reaches the server at most once.
 
 #include <QByteArray>
 #include <optional>
@@ -9,12 +10,33 @@ namespace http {
 // The longest body taken: an answer of the SMS service is a letter or a count.
 inline constexpr qint64 kMaxBody = 64 * 1024;
 
-// Fetches an address that is already percent-encoded, as it stands, and returns the whole body.
-// Nothing when the request fails, is answered with an HTTP error or with a body longer than
-// kMaxBody, is redirected to another scheme, host or port, or is not complete within `timeoutMs`
-// (the whole wait, a slow answer included). While it waits, events are handled, the operator's
-// input only when `userInput`. The address may carry a secret: it is never logged, and neither is
-// Qt's error text, which repeats it.
+// The requests of one run (a login, a send to a list of members). What can serve every request
+// is kept between them (names looked up, TLS sessions); the connection is not: each request opens
+// one of its own, so none is ever sent on, or sent again after, a connection that closed under it.
+class Client {
+public:
+    Client();
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Fetches an address that is already percent-encoded, as it stands, and returns the whole
+    // body. Nothing when the request fails (the connection closing before an answer included: the
+    // service may have acted on it, so it is never sent again), is answered with an HTTP error or
+    // with a body longer than kMaxBody, is redirected to another scheme, host or port or more than
+    // 3 times, or is not complete within `timeoutMs` (the whole wait, a slow answer included).
+    // While it waits, events are handled, the operator's input only when `userInput`. The
+    // system's proxy (http_proxy, https_proxy, no_proxy) is used, except for this machine's own
+    // addresses, which no proxy can reach. The address may carry a secret: it is never logged,
+    // and neither is curl's error text, which may repeat it.
+    std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
+
+private:
+    void* curl_;     // CURL*, kept out of this header
+    void* headers_;  // curl_slist*
+};
+
+// One request with a client of its own.
 std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
 
 }  // namespace http

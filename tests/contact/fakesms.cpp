@@ -84,9 +84,13 @@ void FakeSms::read(QTcpSocket* socket) {
     }
     const Reply& r = f.reply;
     if (r.silent) return;
+    if (r.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(r.status) +
-                        (r.status == 200 ? " OK" : " Error") +
-                        "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+                        (r.status == 200 ? " OK" : " Error") + "\r\nContent-Type: text/plain\r\n" +
+                        (r.keepOpen ? "" : "Connection: close\r\n");
     if (!f.location.isEmpty()) answer += "Location: " + f.location + "\r\n";
     switch (f.stream) {
         case Stream::None:
@@ -101,7 +105,12 @@ void FakeSms::read(QTcpSocket* socket) {
     }
     if (f.stream == Stream::None && r.body.size() <= 65536) {
         socket->write(answer + r.body);
-        socket->disconnectFromHost();
+        if (r.keepOpen) {  // ready for the next request on this connection
+            socket->setProperty("head", QByteArray());
+            socket->setProperty("seen", false);
+        } else {
+            socket->disconnectFromHost();
+        }
         return;
     }
     socket->write(answer);

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the SMS service on 127.0.0.1, started by a test: accounts with their passwords
-// and message counts, answers forced for the next requests (a body, an HTTP error, silence), and
-// the raw bytes of every request it received.
+// and message counts, answers forced for the next requests (a body, an HTTP error, silence, a
+// hang-up), and the raw bytes of every request it received.
 
 #include <QByteArray>
 #include <QMap>
@@ -31,8 +31,12 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
-        bool silent = false;  // never answers: the client must give up by itself
+        bool silent = false;    // never answers: the client must give up by itself
+        bool hangUp = false;    // closes the connection without answering
+        bool keepOpen = false;  // answers and keeps the connection for a next request
     };
+    static Reply hangUp() { return {200, {}, false, true, false}; }
+    static Reply keptOpen(const QByteArray& body) { return {200, body, false, false, true}; }
     void force(const Reply& r) { forced_.push_back({r, {}, Stream::None}); }
     void forceBody(const QByteArray& body) { force({200, body, false}); }
     // A redirect (302) to `location`.

@@ -324,6 +324,14 @@ TEST_F(SmsWindow, EachAnswerToASendIsHandled) {
         {"HTTP error", {body("2"), {500, "1", false}}, 2, "网络错误。", "网络错误！", "2条"},
         {"garbage", {body("1"), body("1a")}, 2, "网络错误。", "网络错误！", "1条"},
         {"silence", {body("0"), {200, "0", true}}, 2, "网络错误。", "网络错误！", "0条"},
+        // The service may have sent the message it hung up on: it is not asked again, on the
+        // connection the last answer left open or on a new one.
+        {"a hang-up",
+         {FakeSms::keptOpen("5"), FakeSms::hangUp()},
+         2,
+         "网络错误。",
+         "网络错误！",
+         "5条"},
     };
     for (const auto& c : cases) {
         prompts.clear();

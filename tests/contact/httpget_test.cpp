@@ -7,7 +7,9 @@
 
 #include <QSettings>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "contact/httpget.h"
 #include "contact/smsrules.h"
@@ -31,6 +33,29 @@ TEST(HttpGet, TheRequestReachesTheServiceByteForByte) {
         "GET /send/?id=%B5%EA%201&pwd=0123456789abcdef0123456789abcdef&num=138%261"
         "&con=%B6%CC%D0%C5%20%23%D0%D5%C3%FB%23%2B%25~ HTTP/1.1\r\n"))
         << service.requests[0].toStdString();
+    // Uncompressed: a compressed body would pass the cap on what is kept.
+    EXPECT_TRUE(service.requests[0].contains("\r\nAccept-Encoding: identity\r\n"));
+}
+
+// A service that takes a request and closes the connection without answering may have acted on
+// it (sent the message, counted it): the request is not sent again, on a new connection or on one
+// an earlier answer left open, and there is no answer.
+TEST(HttpGet, ARequestTheServiceHungUpOnIsSentOnce) {
+    FakeSms service;
+    const QByteArray url = service.base().toLatin1() + "/send/?id=a&pwd=b&num=1&con=x";
+    service.force(FakeSms::hangUp());
+    EXPECT_EQ(http::get(url, 5000, true), std::nullopt);
+    EXPECT_EQ(service.requests.size(), 1u);
+
+    http::Client client;
+    service.force(FakeSms::keptOpen("7"));
+    service.force(FakeSms::hangUp());
+    service.forceBody("6");
+    EXPECT_EQ(client.get(url, 5000, true), QByteArray("7"));
+    EXPECT_EQ(client.get(url, 5000, true), std::nullopt);
+    EXPECT_EQ(service.requests.size(), 3u);
+    EXPECT_EQ(client.get(url, 5000, true), QByteArray("6"));  // the client goes on with the next
+    EXPECT_EQ(service.requests.size(), 4u);
 }
 
 TEST(HttpGet, OnlyASuccessfulAnswerGivesABody) {
@@ -93,12 +118,19 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
         {"a redirect to another port",
          [&] { service.forceRedirect(elsewhere.base().toLatin1() + "/login/?id=a&pwd=b"); },
          std::nullopt},
-        {"a redirect on the service",
+        {"three redirects on the service",
          [&] {
              service.forceRedirect(url + "&again=1");
+             service.forceRedirect("/login/?id=a&pwd=b&again=2");  // relative to the service
+             service.forceRedirect(url + "&again=3");
              service.forceBody("12");
          },
          "12"},
+        {"a fourth redirect",
+         [&] {
+             for (int i = 0; i < 4; ++i) service.forceRedirect(url + "&again=1");
+         },
+         std::nullopt},
         {"an endless chunked body", [&] { service.forceStream(FakeSms::Stream::Endless); },
          std::nullopt},
         {"a slow drip", [&] { service.forceStream(FakeSms::Stream::Drip); }, std::nullopt},
@@ -120,6 +152,70 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
         EXPECT_GE(turns, took / 50 / 2);  // the event loop kept turning
     }
     EXPECT_TRUE(elsewhere.requests.empty());
+}
+
+// The proxy settings of the environment, as a test sets them, put back as they were after it.
+class ProxyEnvironment {
+public:
+    ProxyEnvironment() {
+        for (const char* name : kNames) {
+            saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                             : std::nullopt);
+            qunsetenv(name);
+        }
+    }
+    ~ProxyEnvironment() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved_[i])
+                qputenv(kNames[i], *saved_[i]);
+            else
+                qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy",
+                                             "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"};
+    std::vector<std::optional<QByteArray>> saved_;
+};
+
+// A shop behind a proxy reaches its SMS service through it, as the system's settings say; a
+// service on this machine is reached directly, since no proxy elsewhere can reach it.
+TEST(HttpGet, TheSystemsProxyCarriesTheRequestUnlessTheServiceIsOnThisMachine) {
+    const ProxyEnvironment environment;
+    const QByteArray away = "http://192.0.2.1:8080/login/?id=a&pwd=b";  // a network of no one
+    const struct {
+        const char* what;
+        const char* noProxy;
+        std::function<QByteArray(const FakeSms& service)> url;
+        std::optional<QByteArray> answer;
+        QByteArray proxySaw;  // the request line's target at the proxy; empty: none
+        std::size_t toService;
+    } cases[] = {
+        {"a service elsewhere", "", [&](const FakeSms&) { return away; }, "12", away, 0},
+        {"a service no_proxy names", "192.0.2.1", [&](const FakeSms&) { return away; },
+         std::nullopt, "", 0},
+        {"127.0.0.1", "",
+         [](const FakeSms& s) { return s.base().toLatin1() + "/login/?id=a&pwd=b"; }, "34", "", 1},
+        {"localhost", "",
+         [](const FakeSms& s) {
+             return s.base().toLatin1().replace("127.0.0.1", "localhost") + "/login/?id=a&pwd=b";
+         },
+         "34", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSms proxy;  // answers whatever it is asked for, as a proxy would with the service's
+        FakeSms service;
+        proxy.forceBody("12");
+        service.forceBody("34");
+        qputenv("http_proxy", proxy.base().toLatin1());
+        qputenv("no_proxy", c.noProxy);
+        EXPECT_EQ(http::get(c.url(service), 1000, true), c.answer);
+        EXPECT_EQ(proxy.target(0).toStdString(), c.proxySaw.toStdString());
+        EXPECT_EQ(proxy.requests.size(), c.proxySaw.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(service.requests.size(), c.toService);
+    }
 }
 
 using SmsSettings = ShopTest;
