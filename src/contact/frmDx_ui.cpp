@@ -15,17 +15,12 @@
 
 #include "contact/frmDx.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/passwordbox.h"
 #include "platform/reportlist.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = named(new QPushButton(caption, parent), name);

@@ -17,16 +17,11 @@
 
 #include "members/frmAEMber.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/passwordbox.h"
 #include "platform/keyfilter.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* l = new QLabel(text, parent);

@@ -17,16 +17,11 @@
 #include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 void makeBold(QWidget* w) {
     QFont f = w->font();

@@ -14,17 +14,10 @@
 #include "core/session.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/countusestore.h"
-
-namespace {
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-}  // namespace
 
 frmJckXf::frmJckXf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmJckXf"));

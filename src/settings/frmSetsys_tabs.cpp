@@ -12,17 +12,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
 #include "settings/frmSetsys.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLineEdit* numberBox(QWidget* parent, const char* name) {
     auto* box = named(new QLineEdit(parent), name);
