@@ -20,14 +20,6 @@ QLineEdit* textBox(QWidget* parent, const char* name, bool password) {
     return box;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool isDefault) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(isDefault);
-    b->setDefault(isDefault);
-    return b;
-}
-
 void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

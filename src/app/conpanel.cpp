@@ -19,6 +19,7 @@
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
@@ -53,15 +54,9 @@ ConPanel::ConPanel(QWidget* body) : QWidget(body) {
 
 void ConPanel::build() {
     auto label = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
+        QLabel* l = namedLabel(this, name, caption);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
-    };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
     };
 
     Label1 = new QLabel(QStringLiteral("请输入会员卡号："), this);
@@ -71,7 +66,7 @@ void ConPanel::build() {
     txtChaID->setMinimumWidth(200);
     txtChaID->setMaximumWidth(280);
     Label1->setBuddy(txtChaID);
-    cmdCha = button("cmdCha", QStringLiteral("查询会员(&S)"));
+    cmdCha = plainButton(this, "cmdCha", QStringLiteral("查询会员(&S)"));
     auto* search = new QHBoxLayout;
     search->addWidget(Label1);
     search->addWidget(txtChaID);
@@ -112,10 +107,10 @@ void ConPanel::build() {
     }
     for (int c = 0; c < 4; ++c) labels->setColumnStretch(c, 1);
 
-    cmdNewCon = button("cmdNewCon", QStringLiteral("新增消费"));
-    cmdDhsp = button("cmdDhsp", QStringLiteral("积分兑换商品"));
-    cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
-    cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
+    cmdNewCon = plainButton(this, "cmdNewCon", QStringLiteral("新增消费"));
+    cmdDhsp = plainButton(this, "cmdDhsp", QStringLiteral("积分兑换商品"));
+    cmdPs = plainButton(this, "cmdPs", QStringLiteral("备注信息(&P)"));
+    cmdZp = plainButton(this, "cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {

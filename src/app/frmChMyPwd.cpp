@@ -10,6 +10,7 @@
 #include "core/dberror.h"
 #include "core/password.h"
 #include "core/session.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
@@ -19,8 +20,8 @@ frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
     txtOldPwd = adminforms::textBox(this, "txtOldPwd", true);
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
-    cmdCC = adminforms::button(this, "cmdCC", QStringLiteral("取消(&C)"), false);
+    cmdOK = defaultButton(this, "cmdOK", QStringLiteral("确定(&O)"));
+    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("请输入旧密码："), txtOldPwd);

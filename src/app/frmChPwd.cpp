@@ -8,6 +8,7 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
@@ -16,8 +17,8 @@ frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent),
 
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
-    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+    cmdOK = defaultButton(this, "cmdOK", QStringLiteral("确定(&O)"));
+    dcButton1 = plainButton(this, "dcButton1", QStringLiteral("取消(&C)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("输入新密码："), txtPwd);

@@ -8,6 +8,7 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "settings/rulechecks.h"
 
@@ -18,8 +19,8 @@ frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
     txtName = adminforms::textBox(this, "txtName", false);
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdAdd = adminforms::button(this, "cmdAdd", QStringLiteral("添加(&A)"), true);
-    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+    cmdAdd = defaultButton(this, "cmdAdd", QStringLiteral("添加(&A)"));
+    dcButton1 = plainButton(this, "dcButton1", QStringLiteral("取消(&C)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("管理员用户名："), txtName);

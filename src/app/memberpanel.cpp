@@ -17,6 +17,7 @@
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
@@ -29,27 +30,22 @@ MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
 }
 
 void MemberPanel::build(QWidget* body) {
-    auto button = [body](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, body);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
     Label3 = new QLabel(QStringLiteral("会员卡号或姓名："), body);
     Label3->setObjectName(QStringLiteral("Label3"));
     txtIDName = new QLineEdit(body);
     txtIDName->setObjectName(QStringLiteral("txtIDName"));
     Label3->setBuddy(txtIDName);
-    cmdChaIDName = button("cmdChaIDName", QStringLiteral("查询(&S)"));
+    cmdChaIDName = plainButton(body, "cmdChaIDName", QStringLiteral("查询(&S)"));
     lvMber = new ReportList(body);
     lvMber->setObjectName(QStringLiteral("lvMber"));
     lvMber->setColumns(memberHeaders(), {90, 80, 170, 100, 40, 80, 130, 70, 90, 100, 55, 55, 150,
                                          140, 100, 70, 150});
-    cmdAddMber = button("cmdAddMber", QStringLiteral("增加新会员(&A)"));
-    cmdEditMber = button("cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
-    cmdDelMber = button("cmdDelMber", QStringLiteral("删除选中会员(&D)"));
-    cmdCz = button("cmdCz", QStringLiteral("会员充值(&U)"));
-    cmdJfTop = button("cmdJfTop", QStringLiteral("积分排行榜(&T)"));
-    cmdUpTop = button("cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
+    cmdAddMber = plainButton(body, "cmdAddMber", QStringLiteral("增加新会员(&A)"));
+    cmdEditMber = plainButton(body, "cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
+    cmdDelMber = plainButton(body, "cmdDelMber", QStringLiteral("删除选中会员(&D)"));
+    cmdCz = plainButton(body, "cmdCz", QStringLiteral("会员充值(&U)"));
+    cmdJfTop = plainButton(body, "cmdJfTop", QStringLiteral("积分排行榜(&T)"));
+    cmdUpTop = plainButton(body, "cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(Label3);

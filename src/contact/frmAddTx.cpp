@@ -14,6 +14,7 @@
 #include "core/dberror.h"
 #include "core/session.h"
 #include "members/memberstore.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr int kSearchLimit = 10;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -40,15 +34,15 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("添加提醒事件"));
     txtIDName = new QLineEdit(this);
     txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    cmdFind = button(this, "cmdFind", QStringLiteral("查询(&F)"));
+    cmdFind = plainButton(this, "cmdFind", QStringLiteral("查询(&F)"));
     lblIDName = new QLabel(QStringLiteral("会员卡号：          会员姓名："), this);
     lblIDName->setObjectName(QStringLiteral("lblIDName"));
     txtCon = new QLineEdit(this);
     txtCon->setObjectName(QStringLiteral("txtCon"));
     due = new DueEditor(this);
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("添加(&A)"));
+    cmdAdd = plainButton(this, "cmdAdd", QStringLiteral("添加(&A)"));
     cmdAdd->setDefault(true);
-    cmdCC = button(this, "cmdCC", QStringLiteral("取消(&C)"));
+    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
 
     auto* grid = new QGridLayout;
     auto* searchLabel = new QLabel(QStringLiteral("会员卡号或姓名："), this);
@@ -76,8 +70,8 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     // The pick panel lies under the search box while several members wait for a choice.
     picSel = makePickPanel(this, &lvSel, {QStringLiteral("会员卡号"), QStringLiteral("会员姓名")},
                            {130, 150});
-    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
-    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
+    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
+    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
     auto* pick = new QGridLayout(picSel);
     pick->addWidget(lvSel, 0, 0, 1, 3);
     pick->setColumnStretch(0, 1);

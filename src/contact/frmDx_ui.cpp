@@ -22,13 +22,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    // No default button: Enter in a box runs that box's own action only.
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width = 0) {
     auto* e = named(new QLineEdit(text, parent), name);
     if (width > 0) e->setMaximumWidth(width);
@@ -78,8 +71,8 @@ void frmDx::build() {
         this, &lvSel,
         {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
         {120, 120, 80});
-    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定"));
-    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消"));
+    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定"));
+    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消"));
     auto* pick = new QGridLayout(picSel);
     pick->addWidget(lvSel, 0, 0, 1, 3);
     pick->setColumnStretch(0, 1);
@@ -91,8 +84,8 @@ void frmDx::build() {
     picSel->setMinimumSize(360, 150);
     top->addLayout(listArea, 1);
 
-    cmdSelAll = button(this, "cmdSelAll", QStringLiteral("全部选择(&A)"));
-    cmdFxxz = button(this, "cmdFxxz", QStringLiteral("反向选择(&I)"));
+    cmdSelAll = plainButton(this, "cmdSelAll", QStringLiteral("全部选择(&A)"));
+    cmdFxxz = plainButton(this, "cmdFxxz", QStringLiteral("反向选择(&I)"));
     auto* checks = new QHBoxLayout;
     checks->addWidget(cmdSelAll);
     checks->addWidget(cmdFxxz);
@@ -102,10 +95,10 @@ void frmDx::build() {
     txtCon = named(new QPlainTextEdit(this), "txtCon");
     txtCon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCon->setMaximumHeight(110);
-    cmdIName = button(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
-    cmdClear = button(this, "cmdClear", QStringLiteral("清空(&C)"));
-    cmdSend = button(this, "cmdSend", QStringLiteral("发送(&S)"));
-    cmdStop = button(this, "cmdStop", QStringLiteral("停止(&T)"));
+    cmdIName = plainButton(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
+    cmdClear = plainButton(this, "cmdClear", QStringLiteral("清空(&C)"));
+    cmdSend = plainButton(this, "cmdSend", QStringLiteral("发送(&S)"));
+    cmdStop = plainButton(this, "cmdStop", QStringLiteral("停止(&T)"));
     cmdStop->setEnabled(false);
     auto* text = new QGridLayout;
     auto* conLabel = new QLabel(QStringLiteral("短信内容："), this);
@@ -160,7 +153,7 @@ QWidget* frmDx::buildLoginPanels() {
     txtID = box(picLogin, "txtID", QString(), 160);
     txtPwd = box(picLogin, "txtPwd", QString(), 160);
     PasswordBox(txtPwd);
-    cmdLogin = button(picLogin, "cmdLogin", QStringLiteral("登陆(&L)"));
+    cmdLogin = plainButton(picLogin, "cmdLogin", QStringLiteral("登陆(&L)"));
     auto* idLabel = new QLabel(QStringLiteral("登陆澄峦短信平台   账号："), picLogin);
     idLabel->setBuddy(txtID);
     auto* pwdLabel = new QLabel(QStringLiteral("密码："), picLogin);
@@ -171,9 +164,9 @@ QWidget* frmDx::buildLoginPanels() {
     picInfo = panel(holder, "picInfo");
     lblID = named(new QLabel(QStringLiteral("账号："), picInfo), "lblID");
     lblNum = named(new QLabel(QStringLiteral("条"), picInfo), "lblNum");
-    cmdRec = button(picInfo, "cmdRec", QStringLiteral("短信数量充值(&R)"));
-    cmdChDxPwd = button(picInfo, "cmdChDxPwd", QStringLiteral("修改平台密码(&P)"));
-    cmdExit = button(picInfo, "cmdExit", QStringLiteral("退出登陆(&E)"));
+    cmdRec = plainButton(picInfo, "cmdRec", QStringLiteral("短信数量充值(&R)"));
+    cmdChDxPwd = plainButton(picInfo, "cmdChDxPwd", QStringLiteral("修改平台密码(&P)"));
+    cmdExit = plainButton(picInfo, "cmdExit", QStringLiteral("退出登陆(&E)"));
     auto* info = row({lblID, new QLabel(QStringLiteral("剩余短信数量："), picInfo), lblNum});
     info->insertSpacing(1, 30);
     for (QWidget* b : {cmdRec, cmdChDxPwd, cmdExit}) info->addWidget(b);
@@ -206,8 +199,8 @@ QWidget* frmDx::buildFilters() {
     chJifei = named(new QCheckBox(QStringLiteral("积分"), frame), "chJifei");
     txtJfStart = box(frame, "txtJfStart", QStringLiteral("0"), 70);
     txtJfEnd = box(frame, "txtJfEnd", QStringLiteral("800"), 70);
-    cmdFind = button(frame, "cmdFind", QStringLiteral("查找(&F)"));
-    cmdShowAll = button(frame, "cmdShowAll", QStringLiteral("显示所有会员"));
+    cmdFind = plainButton(frame, "cmdFind", QStringLiteral("查找(&F)"));
+    cmdShowAll = plainButton(frame, "cmdShowAll", QStringLiteral("显示所有会员"));
 
     auto* l = new QVBoxLayout(frame);
     l->addLayout(row({chShengri, txtHaiyou, caption(QStringLiteral("天过生日的会员")), chXiaofei,
@@ -227,7 +220,7 @@ QWidget* frmDx::buildFilters() {
 QWidget* frmDx::buildSearch() {
     auto* frame = new QGroupBox(QStringLiteral("增加指定会员到列表"), this);
     txtIDName = box(frame, "txtIDName", QString(), 220);
-    cmdSearch = button(frame, "cmdSearch", QStringLiteral("增加(&O)"));
+    cmdSearch = plainButton(frame, "cmdSearch", QStringLiteral("增加(&O)"));
     auto* label = new QLabel(QStringLiteral("请输入要增加的会员卡号或姓名："), frame);
     label->setBuddy(txtIDName);
     frame->setLayout(row({label, txtIDName, cmdSearch}));

@@ -14,7 +14,8 @@ T* named(T* w, const char* name) {
     return w;
 }
 
-// A push button that Enter in a box never presses: a window that has a default button sets it
-// itself.
+// A push button that Enter in a box never presses.
 QPushButton* plainButton(QWidget* parent, const char* name, const QString& caption);
+// The dialog's default button: Enter in a box that has no Enter of its own presses it.
+QPushButton* defaultButton(QWidget* parent, const char* name, const QString& caption);
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption);

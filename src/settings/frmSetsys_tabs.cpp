@@ -51,12 +51,6 @@ QHBoxLayout* listWithButtons(ReportList* list, std::initializer_list<QPushButton
     return h;
 }
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 ReportList* list(QWidget* parent, const char* name, const QStringList& columns,
                  const QList<int>& widths) {
     auto* l = named(new ReportList(parent), name);
@@ -88,13 +82,13 @@ QWidget* frmSetsys::BuildBasicTab() {
     jfPage_ = new QWidget(jfStack_);
     txtYuan = numberBox(jfPage_, "txtYuan");
     // Outside the stack, so it can hide the candidates panel it shows.
-    Command1 = button(fmeJf, QStringLiteral("候选方案..."), "Command1");
+    Command1 = plainButton(fmeJf, "Command1", QStringLiteral("候选方案..."));
     txtStartJf = numberBox(jfPage_, "txtStartJf");
     chMberjf = named(new QCheckBox(QStringLiteral("每当会员积"), jfPage_), "chMberjf");
     txtMberjf = numberBox(jfPage_, "txtMberjf");
     chTuijian = named(new QCheckBox(QStringLiteral("每推荐1名会员奖励"), jfPage_), "chTuijian");
     txtJl = numberBox(jfPage_, "txtJl");
-    cmdTssp = button(jfPage_, QStringLiteral("为特殊商品指定积分"), "cmdTssp");
+    cmdTssp = plainButton(jfPage_, "cmdTssp", QStringLiteral("为特殊商品指定积分"));
     auto* jf = new QVBoxLayout(jfPage_);
     jf->setContentsMargins(0, 0, 0, 0);
     jf->addLayout(row({text(jfPage_, QStringLiteral("每消费")), txtYuan,
@@ -109,9 +103,9 @@ QWidget* frmSetsys::BuildBasicTab() {
     picMore = named(new QWidget(jfStack_), "picMore");
     ListMore = named(new QListWidget(picMore), "ListMore");
     ListMore->setMaximumHeight(140);
-    cmdAddMore = button(picMore, QStringLiteral("添加"), "cmdAddMore");
-    cmdDelje = button(picMore, QStringLiteral("删除"), "cmdDelje");
-    Command3 = button(picMore, QStringLiteral("确定"), "Command3");
+    cmdAddMore = plainButton(picMore, "cmdAddMore", QStringLiteral("添加"));
+    cmdDelje = plainButton(picMore, "cmdDelje", QStringLiteral("删除"));
+    Command3 = plainButton(picMore, "Command3", QStringLiteral("确定"));
     auto* moreButtons = new QVBoxLayout;
     moreButtons->addWidget(cmdAddMore);
     moreButtons->addWidget(cmdDelje);
@@ -134,7 +128,8 @@ QWidget* frmSetsys::BuildBasicTab() {
     lblBkInfo = named(new QLabel(fmeBak), "lblBkInfo");
     // A long folder is cut rather than widening the window; the tooltip holds it whole.
     lblBkInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    dcButton2 = button(fmeBak, QStringLiteral("点击此处更改数据库备份文件夹(&C)"), "dcButton2");
+    dcButton2 =
+        plainButton(fmeBak, "dcButton2", QStringLiteral("点击此处更改数据库备份文件夹(&C)"));
     auto* bak = new QVBoxLayout(fmeBak);
     bak->addWidget(chAutobak);
     bak->addLayout(row({text(fmeBak, QStringLiteral("每间隔")), txtTime,
@@ -172,9 +167,9 @@ QWidget* frmSetsys::BuildLevelTab() {
                     {QStringLiteral("等级名称"), QStringLiteral("积分区间(上)"),
                      QStringLiteral("积分区间(下)"), QStringLiteral("折扣率")},
                     {150, 110, 110, 80});
-    cmdAddNewLv = button(fme, QStringLiteral("增加等级项(&A)"), "cmdAddNewLv");
-    cmdEditLv = button(fme, QStringLiteral("修改所选项(&E)"), "cmdEditLv");
-    cmdDelLv = button(fme, QStringLiteral("删除所选项(&D)"), "cmdDelLv");
+    cmdAddNewLv = plainButton(fme, "cmdAddNewLv", QStringLiteral("增加等级项(&A)"));
+    cmdEditLv = plainButton(fme, "cmdEditLv", QStringLiteral("修改所选项(&E)"));
+    cmdDelLv = plainButton(fme, "cmdDelLv", QStringLiteral("删除所选项(&D)"));
     fme->setLayout(listWithButtons(lvMberlv, {cmdAddNewLv, cmdEditLv, cmdDelLv}));
     auto* v = new QVBoxLayout(page);
     v->addWidget(fme, 1);
@@ -204,9 +199,9 @@ QWidget* frmSetsys::BuildCzkTab() {
     lvCzfa = list(fmeCzfa, "lvCzfa",
                   {QStringLiteral("优惠名称"), QStringLiteral("优惠种类"), QStringLiteral("说明")},
                   {150, 90, 220});
-    cmdAddCzfa = button(fmeCzfa, QStringLiteral("添加可选方案(&B)"), "cmdAddCzfa");
-    cmdEditCzfa = button(fmeCzfa, QStringLiteral("修改所选方案(&I)"), "cmdEditCzfa");
-    cmdDelCzfa = button(fmeCzfa, QStringLiteral("删除所选方案(&L)"), "cmdDelCzfa");
+    cmdAddCzfa = plainButton(fmeCzfa, "cmdAddCzfa", QStringLiteral("添加可选方案(&B)"));
+    cmdEditCzfa = plainButton(fmeCzfa, "cmdEditCzfa", QStringLiteral("修改所选方案(&I)"));
+    cmdDelCzfa = plainButton(fmeCzfa, "cmdDelCzfa", QStringLiteral("删除所选方案(&L)"));
     fmeCzfa->setLayout(listWithButtons(lvCzfa, {cmdAddCzfa, cmdEditCzfa, cmdDelCzfa}));
 
     auto* fmeRec =
@@ -218,9 +213,9 @@ QWidget* frmSetsys::BuildCzkTab() {
                  {QStringLiteral("充值金额区间（上）"), QStringLiteral("充值金额区间（下）"),
                   QStringLiteral("返现比例")},
                  {150, 150, 90});
-    cmdAddRec = button(fmeRec, QStringLiteral("增加充值区间(&A)"), "cmdAddRec");
-    cmdEditRec = button(fmeRec, QStringLiteral("修改所选区间(&E)"), "cmdEditRec");
-    cmdDelRec = button(fmeRec, QStringLiteral("删除所选区间(&D)"), "cmdDelRec");
+    cmdAddRec = plainButton(fmeRec, "cmdAddRec", QStringLiteral("增加充值区间(&A)"));
+    cmdEditRec = plainButton(fmeRec, "cmdEditRec", QStringLiteral("修改所选区间(&E)"));
+    cmdDelRec = plainButton(fmeRec, "cmdDelRec", QStringLiteral("删除所选区间(&D)"));
     auto* rec = new QVBoxLayout(fmeRec);
     rec->addWidget(ChQjfx);
     rec->addLayout(listWithButtons(lvRec, {cmdAddRec, cmdEditRec, cmdDelRec}));
@@ -243,9 +238,9 @@ QWidget* frmSetsys::BuildJckTab() {
                  {QStringLiteral("方案名称"), QStringLiteral("充值金额（元）"),
                   QStringLiteral("可消费次数")},
                  {160, 120, 100});
-    cmdAddJck = button(fme, QStringLiteral("添加可选方案(&A)"), "cmdAddJck");
-    cmdEditJck = button(fme, QStringLiteral("修改所选方案(&E)"), "cmdEditJck");
-    cmdDelJck = button(fme, QStringLiteral("删除所选规则(&D)"), "cmdDelJck");
+    cmdAddJck = plainButton(fme, "cmdAddJck", QStringLiteral("添加可选方案(&A)"));
+    cmdEditJck = plainButton(fme, "cmdEditJck", QStringLiteral("修改所选方案(&E)"));
+    cmdDelJck = plainButton(fme, "cmdDelJck", QStringLiteral("删除所选规则(&D)"));
     fme->setLayout(listWithButtons(lvJck, {cmdAddJck, cmdEditJck, cmdDelJck}));
 
     auto* v = new QVBoxLayout(page);
@@ -266,10 +261,10 @@ QWidget* frmSetsys::BuildGiftTab() {
                 {QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("所需积分"),
                  QStringLiteral("库存数")},
                 {110, 180, 90, 90});
-    cmdAddSp = button(fme, QStringLiteral("增加商品(&A)"), "cmdAddSp");
-    cmdEditSp = button(fme, QStringLiteral("修改所选项(&E)"), "cmdEditSp");
-    cmdDlsp = button(fme, QStringLiteral("删除所选项(&D)"), "cmdDlsp");
-    cmdDelallsp = button(fme, QStringLiteral("全部删除(&L)"), "cmdDelallsp");
+    cmdAddSp = plainButton(fme, "cmdAddSp", QStringLiteral("增加商品(&A)"));
+    cmdEditSp = plainButton(fme, "cmdEditSp", QStringLiteral("修改所选项(&E)"));
+    cmdDlsp = plainButton(fme, "cmdDlsp", QStringLiteral("删除所选项(&D)"));
+    cmdDelallsp = plainButton(fme, "cmdDelallsp", QStringLiteral("全部删除(&L)"));
     fme->setLayout(listWithButtons(lvSp, {cmdAddSp, cmdEditSp, cmdDlsp, cmdDelallsp}));
     (new QVBoxLayout(page))->addWidget(fme);
     return page;
