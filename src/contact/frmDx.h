@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class PickPanel;
 class ReportList;
 
 class frmDx : public QDialog {
@@ -108,6 +109,7 @@ private:
     // One request to the service; nothing when it failed.
     std::optional<QByteArray> fetch(const QByteArray& url);
 
+    PickPanel* pick_;
     QString PwdMd5;
     bool IsStop = false;
     bool sending_ = false;

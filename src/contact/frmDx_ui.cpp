@@ -19,6 +19,7 @@
 #include "platform/keyfilter.h"
 #include "platform/passwordbox.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 
 namespace {
 
@@ -67,17 +68,13 @@ void frmDx::build() {
          QStringLiteral("会员卡类型"), QStringLiteral("积分"), QStringLiteral("地址")},
         {120, 100, 120, 90, 80, 200});
     // The pick panel of the search lies over the recipients while its hits wait for a choice.
-    picSel = makePickPanel(
-        this, &lvSel,
-        {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
-        {120, 120, 80});
-    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定"));
-    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 3);
-    pick->setColumnStretch(0, 1);
-    pick->addWidget(cmdSelOK, 1, 1);
-    pick->addWidget(cmdSelCC, 1, 2);
+    pick_ = new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                                             QStringLiteral("类型")},
+                                 .widths = {120, 120, 80}});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
     auto* listArea = new QGridLayout;
     listArea->addWidget(lvMber, 0, 0);
     listArea->addWidget(picSel, 0, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -119,7 +116,6 @@ void frmDx::build() {
 
     EnterRuns(txtID, [this] { txtPwd->setFocus(); });
     EnterRuns(txtPwd, [this] { cmdLogin_Click(); });
-    EnterRuns(txtIDName, [this] { cmdSearch_Click(); });
     auto on = [this](QPushButton* b, void (frmDx::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
@@ -129,17 +125,14 @@ void frmDx::build() {
     on(cmdChDxPwd, &frmDx::cmdChDxPwd_Click);
     on(cmdFind, &frmDx::cmdFind_Click);
     on(cmdShowAll, &frmDx::cmdShowAll_Click);
-    on(cmdSearch, &frmDx::cmdSearch_Click);
-    on(cmdSelOK, &frmDx::cmdSelOK_Click);
-    on(cmdSelCC, &frmDx::cmdSelCC_Click);
     on(cmdSelAll, &frmDx::cmdSelAll_Click);
     on(cmdFxxz, &frmDx::cmdFxxz_Click);
     on(cmdIName, &frmDx::cmdIName_Click);
     on(cmdClear, &frmDx::cmdClear_Click);
     on(cmdSend, &frmDx::cmdSend_Click);
     on(cmdStop, &frmDx::cmdStop_Click);
-    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
-    connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
+    connect(pick_, &PickPanel::chosen, this, &frmDx::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &frmDx::cmdSelCC_Click);
     connect(lvMber, &ReportList::readFailed, this,
             [this](const db::Done& why) { ShowDbError(this, why); });
 }
@@ -219,10 +212,12 @@ QWidget* frmDx::buildFilters() {
 
 QWidget* frmDx::buildSearch() {
     auto* frame = new QGroupBox(QStringLiteral("增加指定会员到列表"), this);
-    txtIDName = box(frame, "txtIDName", QString(), 220);
-    cmdSearch = plainButton(frame, "cmdSearch", QStringLiteral("增加(&O)"));
-    auto* label = new QLabel(QStringLiteral("请输入要增加的会员卡号或姓名："), frame);
-    label->setBuddy(txtIDName);
-    frame->setLayout(row({label, txtIDName, cmdSearch}));
+    const SearchControls search =
+        searchControls(frame, QStringLiteral("请输入要增加的会员卡号或姓名："), "txtIDName",
+                       "cmdSearch", QStringLiteral("增加(&O)"), [this] { cmdSearch_Click(); });
+    txtIDName = search.box;
+    txtIDName->setMaximumWidth(220);
+    cmdSearch = search.button;
+    frame->setLayout(searchRow(search, false));
     return frame;
 }
