@@ -18,10 +18,10 @@
 #include "members/member.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 #include "reports/frmXfTop.h"
 #include "reports/reportstore.h"
 
@@ -30,12 +30,12 @@ MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
 }
 
 void MemberPanel::build(QWidget* body) {
-    Label3 = new QLabel(QStringLiteral("会员卡号或姓名："), body);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    txtIDName = new QLineEdit(body);
-    txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    Label3->setBuddy(txtIDName);
-    cmdChaIDName = plainButton(body, "cmdChaIDName", QStringLiteral("查询(&S)"));
+    const SearchControls search =
+        searchControls(body, QStringLiteral("会员卡号或姓名："), "txtIDName", "cmdChaIDName",
+                       QStringLiteral("查询(&S)"), [this] { cmdChaIDName_Click(); });
+    Label3 = named(search.caption, "Label3");
+    txtIDName = search.box;
+    cmdChaIDName = search.button;
     lvMber = new ReportList(body);
     lvMber->setObjectName(QStringLiteral("lvMber"));
     lvMber->setColumns(memberHeaders(), {90, 80, 170, 100, 40, 80, 130, 70, 90, 100, 55, 55, 150,
@@ -47,11 +47,6 @@ void MemberPanel::build(QWidget* body) {
     cmdJfTop = plainButton(body, "cmdJfTop", QStringLiteral("积分排行榜(&T)"));
     cmdUpTop = plainButton(body, "cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
 
-    auto* search = new QHBoxLayout;
-    search->addWidget(Label3);
-    search->addWidget(txtIDName);
-    search->addWidget(cmdChaIDName);
-    search->addStretch();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAddMber, cmdEditMber, cmdDelMber, cmdCz}) buttons->addWidget(b);
     buttons->addStretch();
@@ -59,13 +54,11 @@ void MemberPanel::build(QWidget* body) {
     buttons->addWidget(cmdUpTop);
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(0, 4, 0, 0);
-    v->addLayout(search);
+    v->addLayout(searchRow(search, false));
     v->addWidget(lvMber, 1);
     v->addLayout(buttons);
     txtIDName->setMinimumWidth(220);
 
-    EnterRuns(txtIDName, [this] { cmdChaIDName_Click(); });
-    connect(cmdChaIDName, &QPushButton::clicked, this, &MemberPanel::cmdChaIDName_Click);
     connect(cmdJfTop, &QPushButton::clicked, this, &MemberPanel::cmdJfTop_Click);
     connect(cmdUpTop, &QPushButton::clicked, this, &MemberPanel::cmdUpTop_Click);
     connect(cmdAddMber, &QPushButton::clicked, &w_, [this] { w_.mnuAddMber->trigger(); });
