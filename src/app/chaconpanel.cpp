@@ -55,13 +55,6 @@ ChaConPanel::ChaConPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
 }
 
 void ChaConPanel::build(QWidget* body) {
-    auto date = [body](const char* name) {
-        auto* d = new QDateEdit(body);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return d;
-    };
     lblChaConID = namedLabel(body, "lblChaConID", QStringLiteral("会员卡号："));
     txtChaConID = new QLineEdit(body);
     txtChaConID->setObjectName(QStringLiteral("txtChaConID"));
@@ -74,10 +67,10 @@ void ChaConPanel::build(QWidget* body) {
                      QStringLiteral("储值卡会员"), QStringLiteral("计次卡会员")});
     lblCy->setBuddy(comCy);
     lblStart = namedLabel(body, "lblStart", QStringLiteral("起始日期："));
-    dtStart = date("dtStart");
+    dtStart = datePicker(body, "dtStart");
     lblStart->setBuddy(dtStart);
     lblEnd = namedLabel(body, "lblEnd", QStringLiteral("结束日期："));
-    dtEnd = date("dtEnd");
+    dtEnd = datePicker(body, "dtEnd");
     lblEnd->setBuddy(dtEnd);
     cmdSearchCon = plainButton(body, "cmdSearchCon", QStringLiteral("查询消费记录(&N)"));
 

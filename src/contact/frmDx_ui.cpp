@@ -29,25 +29,10 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width
     return e;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QFrame* panel(QWidget* parent, const char* name) {
     auto* f = named(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
     return f;
-}
-
-// A row of controls and captions, left to right, the rest of the width left empty.
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : widgets) l->addWidget(w);
-    l->addStretch();
-    return l;
 }
 
 }  // namespace
@@ -151,7 +136,7 @@ QWidget* frmDx::buildLoginPanels() {
     idLabel->setBuddy(txtID);
     auto* pwdLabel = new QLabel(QStringLiteral("密码："), picLogin);
     pwdLabel->setBuddy(txtPwd);
-    auto* login = row({idLabel, txtID, pwdLabel, txtPwd, cmdLogin});
+    auto* login = leftRow({idLabel, txtID, pwdLabel, txtPwd, cmdLogin});
     picLogin->setLayout(login);
 
     picInfo = panel(holder, "picInfo");
@@ -160,7 +145,7 @@ QWidget* frmDx::buildLoginPanels() {
     cmdRec = plainButton(picInfo, "cmdRec", QStringLiteral("短信数量充值(&R)"));
     cmdChDxPwd = plainButton(picInfo, "cmdChDxPwd", QStringLiteral("修改平台密码(&P)"));
     cmdExit = plainButton(picInfo, "cmdExit", QStringLiteral("退出登陆(&E)"));
-    auto* info = row({lblID, new QLabel(QStringLiteral("剩余短信数量："), picInfo), lblNum});
+    auto* info = leftRow({lblID, new QLabel(QStringLiteral("剩余短信数量："), picInfo), lblNum});
     info->insertSpacing(1, 30);
     for (QWidget* b : {cmdRec, cmdChDxPwd, cmdExit}) info->addWidget(b);
     picInfo->setLayout(info);
@@ -196,14 +181,14 @@ QWidget* frmDx::buildFilters() {
     cmdShowAll = plainButton(frame, "cmdShowAll", QStringLiteral("显示所有会员"));
 
     auto* l = new QVBoxLayout(frame);
-    l->addLayout(row({chShengri, txtHaiyou, caption(QStringLiteral("天过生日的会员")), chXiaofei,
-                      txtYuan, caption(QStringLiteral("元的会员")), chQian, dtQian,
-                      caption(QStringLiteral("之前加入的会员")), chHou, dtHou,
-                      caption(QStringLiteral("之后加入的会员"))}));
-    auto* second =
-        row({caption(QStringLiteral("性别：")), comSex, caption(QStringLiteral("会员卡类型：")),
-             comTp, chTian, txtTian, caption(QStringLiteral("天未消费的会员")), chJifei, txtJfStart,
-             caption(QStringLiteral("至")), txtJfEnd, caption(QStringLiteral("的会员"))});
+    l->addLayout(leftRow({chShengri, txtHaiyou, caption(QStringLiteral("天过生日的会员")),
+                          chXiaofei, txtYuan, caption(QStringLiteral("元的会员")), chQian, dtQian,
+                          caption(QStringLiteral("之前加入的会员")), chHou, dtHou,
+                          caption(QStringLiteral("之后加入的会员"))}));
+    auto* second = leftRow(
+        {caption(QStringLiteral("性别：")), comSex, caption(QStringLiteral("会员卡类型：")), comTp,
+         chTian, txtTian, caption(QStringLiteral("天未消费的会员")), chJifei, txtJfStart,
+         caption(QStringLiteral("至")), txtJfEnd, caption(QStringLiteral("的会员"))});
     second->addWidget(cmdFind);
     second->addWidget(cmdShowAll);
     l->addLayout(second);

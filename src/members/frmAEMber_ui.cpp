@@ -107,9 +107,7 @@ QGroupBox* frmAEMber::buildBasic() {
     auto* cishu = row({Label24, txtCishu, Label23});
     picCishu->setLayout(cishu);
     chYxq = named(new QCheckBox(QStringLiteral("有效期到："), f), "chYxq");
-    DtYxq = named(new QDateEdit(f), "DtYxq");
-    DtYxq->setCalendarPopup(true);
-    DtYxq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtYxq = datePicker(f, "DtYxq");
     DtYxq->setDate(clk::today());
     DtYxq->setEnabled(false);
     DtYxq->setMinimumWidth(130);

@@ -130,10 +130,7 @@ void frmAECon::build() {
     comYuanJf->setEditable(true);
     comYuanJf->setInsertPolicy(QComboBox::NoInsert);
     comYuanJf->setCompleter(nullptr);  // a typed rate stays as typed, never a listed one
-    Dt = new QDateEdit(this);
-    Dt->setObjectName(QStringLiteral("Dt"));
-    Dt->setCalendarPopup(true);
-    Dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Dt = datePicker(this, "Dt");
     txtPs = box(this, "txtPs");
     chPrint = new QCheckBox(QStringLiteral("此次消费打印消费小票(&P)"), this);
     chPrint->setObjectName(QStringLiteral("chPrint"));

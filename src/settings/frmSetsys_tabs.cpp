@@ -25,14 +25,6 @@ QLineEdit* numberBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// A row of widgets and texts, left-aligned.
-QHBoxLayout* row(std::initializer_list<QWidget*> items) {
-    auto* h = new QHBoxLayout;
-    for (QWidget* w : items) h->addWidget(w);
-    h->addStretch();
-    return h;
-}
-
 QLabel* text(QWidget* parent, const QString& t) {
     return new QLabel(t, parent);
 }
@@ -74,7 +66,7 @@ QWidget* frmSetsys::BuildBasicTab() {
     chMode[0] = named(new QCheckBox(QStringLiteral("积分卡模式(&S)"), fmeMode), "chMode0");
     chMode[1] = named(new QCheckBox(QStringLiteral("储值卡模式(&R)"), fmeMode), "chMode1");
     chMode[2] = named(new QCheckBox(QStringLiteral("计次卡模式(&C)"), fmeMode), "chMode2");
-    fmeMode->setLayout(row({chMode[0], chMode[1], chMode[2]}));
+    fmeMode->setLayout(leftRow({chMode[0], chMode[1], chMode[2]}));
 
     // The points frame, with the candidates panel shown over it.
     auto* fmeJf = new QGroupBox(QStringLiteral("积分设置"), page);
@@ -91,13 +83,13 @@ QWidget* frmSetsys::BuildBasicTab() {
     cmdTssp = plainButton(jfPage_, "cmdTssp", QStringLiteral("为特殊商品指定积分"));
     auto* jf = new QVBoxLayout(jfPage_);
     jf->setContentsMargins(0, 0, 0, 0);
-    jf->addLayout(row({text(jfPage_, QStringLiteral("每消费")), txtYuan,
-                       text(jfPage_, QStringLiteral("元获得1积分。"))}));
-    jf->addLayout(row({text(jfPage_, QStringLiteral("会员消费累计")), txtStartJf,
-                       text(jfPage_, QStringLiteral("元时开始积分。"))}));
-    jf->addLayout(row({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
-    jf->addLayout(row({chTuijian, txtJl, text(jfPage_, QStringLiteral("分。"))}));
-    jf->addLayout(row({cmdTssp}));
+    jf->addLayout(leftRow({text(jfPage_, QStringLiteral("每消费")), txtYuan,
+                           text(jfPage_, QStringLiteral("元获得1积分。"))}));
+    jf->addLayout(leftRow({text(jfPage_, QStringLiteral("会员消费累计")), txtStartJf,
+                           text(jfPage_, QStringLiteral("元时开始积分。"))}));
+    jf->addLayout(leftRow({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
+    jf->addLayout(leftRow({chTuijian, txtJl, text(jfPage_, QStringLiteral("分。"))}));
+    jf->addLayout(leftRow({cmdTssp}));
     jf->addStretch();
 
     picMore = named(new QWidget(jfStack_), "picMore");
@@ -132,10 +124,10 @@ QWidget* frmSetsys::BuildBasicTab() {
         plainButton(fmeBak, "dcButton2", QStringLiteral("点击此处更改数据库备份文件夹(&C)"));
     auto* bak = new QVBoxLayout(fmeBak);
     bak->addWidget(chAutobak);
-    bak->addLayout(row({text(fmeBak, QStringLiteral("每间隔")), txtTime,
-                        text(fmeBak, QStringLiteral("小时备份一次。"))}));
+    bak->addLayout(leftRow({text(fmeBak, QStringLiteral("每间隔")), txtTime,
+                            text(fmeBak, QStringLiteral("小时备份一次。"))}));
     bak->addWidget(lblBkInfo);
-    bak->addLayout(row({dcButton2}));
+    bak->addLayout(leftRow({dcButton2}));
 
     chXiugai = named(new QCheckBox(QStringLiteral("允许修改消费金额"), page), "chXiugai");
     chKcweiling = named(new QCheckBox(QStringLiteral("库存为零时允许销售"), page), "chKcweiling");
@@ -155,7 +147,8 @@ QWidget* frmSetsys::BuildBasicTab() {
     v->addWidget(fmeMode);
     v->addWidget(fmeJf);
     v->addWidget(fmeBak);
-    v->addLayout(row({text(page, QStringLiteral("其他设置：")), chXiugai, chKcweiling, chZlck}));
+    v->addLayout(
+        leftRow({text(page, QStringLiteral("其他设置：")), chXiugai, chKcweiling, chZlck}));
     v->addStretch();
     return page;
 }
@@ -221,7 +214,7 @@ QWidget* frmSetsys::BuildCzkTab() {
     rec->addLayout(listWithButtons(lvRec, {cmdAddRec, cmdEditRec, cmdDelRec}));
 
     auto* v = new QVBoxLayout(page);
-    v->addLayout(row({OpCzk[0], OpCzk[1], OpCzk[2]}));
+    v->addLayout(leftRow({OpCzk[0], OpCzk[1], OpCzk[2]}));
     v->addWidget(Mustbep);
     v->addWidget(fmeCzfa, 1);
     v->addWidget(fmeRec, 1);
@@ -244,7 +237,7 @@ QWidget* frmSetsys::BuildJckTab() {
     fme->setLayout(listWithButtons(lvJck, {cmdAddJck, cmdEditJck, cmdDelJck}));
 
     auto* v = new QVBoxLayout(page);
-    v->addLayout(row({OpJck[0], OpJck[1]}));
+    v->addLayout(leftRow({OpJck[0], OpJck[1]}));
     v->addWidget(chJckPwd);
     v->addWidget(fme, 1);
     v->addWidget(note(
