@@ -5,15 +5,15 @@
 
 class QDialog;
 class QFormLayout;
+class QHBoxLayout;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace adminforms {
 
 // Names and passwords take at most 20 characters; a password box shows "*" per character.
 QLineEdit* textBox(QWidget* parent, const char* name, bool password);
-// The boxes above, the two buttons in a row below, right-aligned.
-void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel);
+// The boxes above, the row of buttons below.
+void lay(QDialog* dialog, QFormLayout* form, QHBoxLayout* buttons);
 
 }  // namespace adminforms

@@ -17,16 +17,16 @@ frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent),
 
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdOK = defaultButton(this, "cmdOK", QStringLiteral("确定(&O)"));
-    dcButton1 = plainButton(this, "dcButton1", QStringLiteral("取消(&C)"));
+    const DialogButtons buttons = okCancelRow(this, {.cancelName = "dcButton1"});
+    cmdOK = buttons.ok;
+    dcButton1 = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("输入新密码："), txtPwd);
     form->addRow(QStringLiteral("密码确认："), txtPwd2);
-    adminforms::lay(this, form, cmdOK, dcButton1);
+    adminforms::lay(this, form, buttons.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmChPwd::cmdOK_Click);
-    connect(dcButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmChPwd::cmdOK_Click() {

@@ -42,9 +42,10 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     txtCon = new QLineEdit(this);
     txtCon->setObjectName(QStringLiteral("txtCon"));
     due = new DueEditor(this);
-    cmdAdd = plainButton(this, "cmdAdd", QStringLiteral("添加(&A)"));
-    cmdAdd->setDefault(true);
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAdd", .okCaption = QStringLiteral("添加(&A)")});
+    cmdAdd = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout;
     grid->addWidget(search.caption, 0, 0);
@@ -57,14 +58,10 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     grid->addWidget(txtCon, 2, 1, 1, 2);
     grid->addWidget(due, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(460, 300);
 
     // The pick panel lies under the search box while several members wait for a choice.
@@ -83,7 +80,6 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     connect(pick_, &PickPanel::chosen, this, &frmAddTx::cmdSelOK_Click);
     connect(pick_, &PickPanel::cancelled, this, &frmAddTx::cmdSelCC_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmAddTx::cmdAdd_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmAddTx::cmdFind_Click() {

@@ -10,6 +10,7 @@
 #include "core/dberror.h"
 #include "members/member.h"
 #include "members/memberstore.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/searchpick.h"
@@ -26,27 +27,20 @@ frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
     lvMber->setObjectName(QStringLiteral("lvMber"));
     lvMber->setColumns({QStringLiteral("卡号"), QStringLiteral("姓名"), QStringLiteral("当前积分")},
                        {120, 140, 90});
-    cmdSel = new QPushButton(QStringLiteral("选择(&S)"), this);
-    cmdSel->setObjectName(QStringLiteral("cmdSel"));
-    cmdSel->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdSel", .okCaption = QStringLiteral("选择(&S)")});
+    cmdSel = buttons.ok;
+    cmdCC = buttons.cancel;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSel);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(searchRow(search, true));
     top->addWidget(lvMber, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(420, 360);
 
     connect(cmdSel, &QPushButton::clicked, this, &frmSelJsr::cmdSel_Click);
     connect(lvMber, &ReportList::rowDoubleClicked, this, &frmSelJsr::cmdSel_Click);
     connect(lvMber, &ReportList::rowActivated, this, &frmSelJsr::cmdSel_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmSelJsr::cmdSearch_Click() {

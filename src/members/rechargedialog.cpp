@@ -53,10 +53,9 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     lblSm->setWordWrap(true);
     lblSm->setMinimumWidth(300);
     chPrint = named(new QCheckBox(QStringLiteral("打印充值小票"), this), "chPrint");
-    cmdOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* amountLabel = new QLabel(c.amount, this);
     amountLabel->setBuddy(txtJe);
@@ -74,15 +73,11 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     grid->addWidget(new QLabel(c.sm, this), 4, 0, Qt::AlignTop);
     grid->addWidget(lblSm, 4, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chPrint);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    buttons.row->insertWidget(0, chPrint);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1);
     top->addLayout(grid);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     // The amount box comes first, its "0" selected, so the first key replaces it.
@@ -92,7 +87,6 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     setTabOrder(cmdOK, cmdCC);
     txtJe->setFocus();
     txtJe->selectAll();
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 db::Read<Member> RechargeDialog::readCard(const QString& id, const QString& printKey) {

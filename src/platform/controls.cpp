@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,4 +38,17 @@ QHBoxLayout* leftRow(std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) row->addWidget(w);
     row->addStretch();
     return row;
+}
+
+DialogButtons okCancelRow(QDialog* dialog, const OkCancel& buttons) {
+    DialogButtons b;
+    b.ok = buttons.okIsDefault ? defaultButton(dialog, buttons.okName, buttons.okCaption)
+                               : plainButton(dialog, buttons.okName, buttons.okCaption);
+    b.cancel = plainButton(dialog, buttons.cancelName, buttons.cancelCaption);
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.row->addWidget(b.ok);
+    b.row->addWidget(b.cancel);
+    return b;
 }

@@ -30,8 +30,13 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     cmdJfdhtj = plainButton(Frame1, "cmdJfdhtj", QStringLiteral("积分兑换物品记录"));
     cmdJthtj = plainButton(Frame1, "cmdJthtj", QStringLiteral("商品进退货记录"));
     cmdZhtj = plainButton(Frame1, "cmdZhtj", QStringLiteral("综合统计"));
-    cmdChNow = plainButton(this, "cmdChNow", QStringLiteral("立即交班(&E)"));
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消交班(&C)"));
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdChNow",
+                           .okCaption = QStringLiteral("立即交班(&E)"),
+                           .cancelCaption = QStringLiteral("取消交班(&C)"),
+                           .okIsDefault = false});
+    cmdChNow = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(cmdCzkcjtj, 0, 0);
@@ -39,14 +44,10 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     grid->addWidget(cmdJfdhtj, 1, 0);
     grid->addWidget(cmdJthtj, 1, 1);
     grid->addWidget(cmdZhtj, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdChNow);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblTime);
     top->addWidget(Frame1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdCzkcjtj, &QPushButton::clicked, this, &frmChAdmin::cmdCzkcjtj_Click);
@@ -55,7 +56,6 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     connect(cmdJthtj, &QPushButton::clicked, this, &frmChAdmin::cmdJthtj_Click);
     connect(cmdZhtj, &QPushButton::clicked, this, &frmChAdmin::cmdZhtj_Click);
     connect(cmdChNow, &QPushButton::clicked, this, &frmChAdmin::cmdChNow_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 template <typename W>

@@ -154,13 +154,12 @@ void frmAECon::build() {
     form->setColumnStretch(1, 1);
     form->setColumnStretch(5, 1);
 
-    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确认收费(&O)"));
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chPrint);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    // No default button: Enter in a box never charges.
+    const DialogButtons buttons =
+        okCancelRow(this, {.okCaption = QStringLiteral("确认收费(&O)"), .okIsDefault = false});
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
+    buttons.row->insertWidget(0, chPrint);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(info);
@@ -168,7 +167,7 @@ void frmAECon::build() {
     top->addLayout(linesArea, 1);
     top->addLayout(underLines);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(760, 560);
 
     for (QWidget* e : std::initializer_list<QWidget*>{txtSelNum, txtEditNum, txtYuan, comYuanJf})
@@ -180,7 +179,6 @@ void frmAECon::build() {
     connect(cmdEditNum, &QPushButton::clicked, this, &frmAECon::cmdEditNum_Click);
     connect(cmdDelSp, &QPushButton::clicked, this, &frmAECon::cmdDelSp_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAECon::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmAECon::Form_Load() {

@@ -93,19 +93,16 @@ void frmDhwp::build() {
     underLines->addStretch();
     underLines->addWidget(lblZj);
 
-    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确定(&O)"));
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this, {.okIsDefault = false});
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(info);
     top->addLayout(searchRow(search, true));
     top->addLayout(linesArea, 1);
     top->addLayout(underLines);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(620, 460);
 
     DigitKeyFilter(txtNum);
@@ -113,7 +110,6 @@ void frmDhwp::build() {
     connect(pick_, &PickPanel::cancelled, this, &frmDhwp::cmdSelCC_Click);
     connect(cmdDel, &QPushButton::clicked, this, &frmDhwp::cmdDel_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmDhwp::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmDhwp::focusSearch() {

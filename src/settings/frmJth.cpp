@@ -63,29 +63,21 @@ frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
     form->addRow(lblJt, txtNum);
     form->addRow(lblPs, txtPs);
 
-    cmdAddEdit = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdAddEdit->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAddEdit);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this, {.okName = "cmdAddEdit"});
+    cmdAddEdit = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1);
     top->addLayout(direction);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtNum->setFocus();
 
     connect(OpJt[0], &QRadioButton::clicked, this, [this] { OpJt_Click(0); });
     connect(OpJt[1], &QRadioButton::clicked, this, [this] { OpJt_Click(1); });
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmJth::cmdAddEdit_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmJth::SetID(const QString& id) {
