@@ -36,7 +36,8 @@ QHBoxLayout* searchRow(const SearchControls& s, bool boxStretches);
 
 // The pick panel: a framed, opaque panel named picSel, hidden at first, that lies over the
 // window's other controls while the hits of a search wait for a choice. Its list is lvSel, its
-// buttons cmdSelOK and cmdSelCC. It is a plain QFrame, so the skins style it as every panel.
+// buttons cmdSelOK and cmdSelCC. The frame is a plain QFrame, as the skins style panels by their
+// exact class; this object works it and goes with the window.
 class PickPanel : public QObject {
     Q_OBJECT
 public:
