@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/passwordbox.h"
@@ -20,19 +19,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, bool password) {
     return box;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool isDefault) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(isDefault);
-    b->setDefault(isDefault);
-    return b;
-}
-
-void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+void lay(QDialog* dialog, QFormLayout* form, QHBoxLayout* buttons) {
     auto* top = new QVBoxLayout(dialog);
     top->addLayout(form);
     top->addSpacing(8);

@@ -1,21 +1,19 @@
 #pragma once
-// What the administrator dialogs share: their boxes, buttons and layout.
+// What the administrator dialogs share: their boxes and layout.
 
 #include <QString>
 
 class QDialog;
 class QFormLayout;
+class QHBoxLayout;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace adminforms {
 
 // Names and passwords take at most 20 characters; a password box shows "*" per character.
 QLineEdit* textBox(QWidget* parent, const char* name, bool password);
-// `isDefault`: Enter presses it.
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool isDefault);
-// The boxes above, the two buttons in a row below, right-aligned.
-void lay(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel);
+// The boxes above, the row of buttons below.
+void lay(QDialog* dialog, QFormLayout* form, QHBoxLayout* buttons);
 
 }  // namespace adminforms

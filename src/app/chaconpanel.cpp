@@ -18,6 +18,7 @@
 #include "core/shared.h"
 #include "members/member.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
@@ -54,41 +55,24 @@ ChaConPanel::ChaConPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
 }
 
 void ChaConPanel::build(QWidget* body) {
-    auto label = [body](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, body);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto button = [body](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, body);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    auto date = [body](const char* name) {
-        auto* d = new QDateEdit(body);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return d;
-    };
-    lblChaConID = label("lblChaConID", QStringLiteral("会员卡号："));
+    lblChaConID = namedLabel(body, "lblChaConID", QStringLiteral("会员卡号："));
     txtChaConID = new QLineEdit(body);
     txtChaConID->setObjectName(QStringLiteral("txtChaConID"));
     txtChaConID->setMinimumWidth(150);
     lblChaConID->setBuddy(txtChaConID);
-    lblCy = label("lblCy", QStringLiteral("会员卡类型："));
+    lblCy = namedLabel(body, "lblCy", QStringLiteral("会员卡类型："));
     comCy = new QComboBox(body);
     comCy->setObjectName(QStringLiteral("comCy"));
     comCy->addItems({QStringLiteral("不限制会员卡类型"), QStringLiteral("积分卡会员"),
                      QStringLiteral("储值卡会员"), QStringLiteral("计次卡会员")});
     lblCy->setBuddy(comCy);
-    lblStart = label("lblStart", QStringLiteral("起始日期："));
-    dtStart = date("dtStart");
+    lblStart = namedLabel(body, "lblStart", QStringLiteral("起始日期："));
+    dtStart = datePicker(body, "dtStart");
     lblStart->setBuddy(dtStart);
-    lblEnd = label("lblEnd", QStringLiteral("结束日期："));
-    dtEnd = date("dtEnd");
+    lblEnd = namedLabel(body, "lblEnd", QStringLiteral("结束日期："));
+    dtEnd = datePicker(body, "dtEnd");
     lblEnd->setBuddy(dtEnd);
-    cmdSearchCon = button("cmdSearchCon", QStringLiteral("查询消费记录(&N)"));
+    cmdSearchCon = plainButton(body, "cmdSearchCon", QStringLiteral("查询消费记录(&N)"));
 
     lvXF = new ReportList(body);
     lvXF->setObjectName(QStringLiteral("lvXF"));
@@ -97,8 +81,8 @@ void ChaConPanel::build(QWidget* body) {
          QStringLiteral("消费金额"), QStringLiteral("计次消费次数"), QStringLiteral("获得积分"),
          QStringLiteral("消费时间"), QStringLiteral("操作管理员"), QStringLiteral("备注")},
         {70, 110, 80, 100, 90, 70, 150, 90, 200});
-    cmdDelCon = button("cmdDelCon", QStringLiteral("删除消费记录(&D)"));
-    cmdEditCon = button("cmdEditCon", QStringLiteral("修改消费记录(&E)"));
+    cmdDelCon = plainButton(body, "cmdDelCon", QStringLiteral("删除消费记录(&D)"));
+    cmdEditCon = plainButton(body, "cmdEditCon", QStringLiteral("修改消费记录(&E)"));
 
     // The conditions in two rows, so the panel asks no more width than the other panels.
     auto* search = new QGridLayout;

@@ -19,10 +19,12 @@
 #include "members/member.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
+#include "platform/searchpick.h"
 #include "sales/salerules.h"
 #include "sales/salestore.h"
 
@@ -53,30 +55,19 @@ ConPanel::ConPanel(QWidget* body) : QWidget(body) {
 
 void ConPanel::build() {
     auto label = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
+        QLabel* l = namedLabel(this, name, caption);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
 
-    Label1 = new QLabel(QStringLiteral("请输入会员卡号："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    txtChaID = new QLineEdit(this);
-    txtChaID->setObjectName(QStringLiteral("txtChaID"));
+    const SearchControls search =
+        searchControls(this, QStringLiteral("请输入会员卡号："), "txtChaID", "cmdCha",
+                       QStringLiteral("查询会员(&S)"), [this] { cmdCha_Click(); });
+    Label1 = named(search.caption, "Label1");
+    txtChaID = search.box;
     txtChaID->setMinimumWidth(200);
     txtChaID->setMaximumWidth(280);
-    Label1->setBuddy(txtChaID);
-    cmdCha = button("cmdCha", QStringLiteral("查询会员(&S)"));
-    auto* search = new QHBoxLayout;
-    search->addWidget(Label1);
-    search->addWidget(txtChaID);
-    search->addWidget(cmdCha);
-    search->addStretch();
+    cmdCha = search.button;
 
     lblID = label("lblID", QStringLiteral("会员卡号："));
     lblName = label("lblName", QStringLiteral("会员姓名："));
@@ -112,10 +103,10 @@ void ConPanel::build() {
     }
     for (int c = 0; c < 4; ++c) labels->setColumnStretch(c, 1);
 
-    cmdNewCon = button("cmdNewCon", QStringLiteral("新增消费"));
-    cmdDhsp = button("cmdDhsp", QStringLiteral("积分兑换商品"));
-    cmdPs = button("cmdPs", QStringLiteral("备注信息(&P)"));
-    cmdZp = button("cmdZp", QStringLiteral("查看照片(&P)"));
+    cmdNewCon = plainButton(this, "cmdNewCon", QStringLiteral("新增消费"));
+    cmdDhsp = plainButton(this, "cmdDhsp", QStringLiteral("积分兑换商品"));
+    cmdPs = plainButton(this, "cmdPs", QStringLiteral("备注信息(&P)"));
+    cmdZp = plainButton(this, "cmdZp", QStringLiteral("查看照片(&P)"));
     cmdZp->hide();
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {cmdNewCon, cmdDhsp, cmdPs, cmdZp}) {
@@ -150,7 +141,7 @@ void ConPanel::build() {
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(search);
+    v->addLayout(searchRow(search, false));
     v->addWidget(rule(this, "Line1"));
     v->addLayout(labels);
     v->addWidget(rule(this, "Line2"));
@@ -158,27 +149,18 @@ void ConPanel::build() {
     v->addWidget(fmeXf, 1);
 
     // The pick panel floats under the card box while several members wait for a choice.
-    picSel = makePickPanel(
-        this, &lvSel,
-        {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
-        {130, 130, 70});
-    cmdSelOK = new QPushButton(QStringLiteral("确定"), picSel);
-    cmdSelOK->setObjectName(QStringLiteral("cmdSelOK"));
-    cmdSelCC = new QPushButton(QStringLiteral("取消"), picSel);
-    cmdSelCC->setObjectName(QStringLiteral("cmdSelCC"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 3);
-    pick->setColumnStretch(0, 1);
-    pick->addWidget(cmdSelOK, 1, 1);
-    pick->addWidget(cmdSelCC, 1, 2);
+    pick_ = new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                                             QStringLiteral("类型")},
+                                 .widths = {130, 130, 70}});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
     picSel->resize(380, 240);
+    pick_->showUnder(txtChaID);
 
-    connect(cmdCha, &QPushButton::clicked, this, &ConPanel::cmdCha_Click);
-    connect(txtChaID, &QLineEdit::returnPressed, this, &ConPanel::cmdCha_Click);
-    connect(cmdSelOK, &QPushButton::clicked, this, &ConPanel::cmdSelOK_Click);
-    connect(cmdSelCC, &QPushButton::clicked, this, &ConPanel::cmdSelCC_Click);
-    connect(lvSel, &ReportList::listDoubleClicked, this, [this] { cmdSelOK_Click(); });
-    connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
+    connect(pick_, &PickPanel::chosen, this, &ConPanel::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &ConPanel::cmdSelCC_Click);
     connect(lvInfo, &ReportList::selectedRowChanged, this, [this](int row) {
         if (row >= 0) ShowXiangxi(lvInfo->text(row, 0));
     });
@@ -372,21 +354,14 @@ void ConPanel::cmdCha_Click() {
     const std::vector<memberstore::Found>& found = *read;
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name, kindName(f.tp)});
-    lvSel->setRows(std::move(rows));
+    pick_->offer(std::move(rows));
     if (found.size() == 1) {
         ShowMber(found.front().id);
-        picSel->hide();
         txtChaID->setText(found.front().id);
     } else if (found.size() > 1) {
-        const QPoint under = txtChaID->geometry().bottomLeft() + QPoint(0, 2);
-        picSel->move(under);
-        picSel->show();
-        picSel->raise();
-        lvSel->setFocus();
         return;
     } else {
         prompt::warn(window(), QStringLiteral("没有找到查询的会员！"));
-        picSel->hide();
     }
     txtChaID->selectAll();
     txtChaID->setFocus();

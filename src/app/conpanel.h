@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PickPanel;
 class ReportList;
 
 class ConPanel : public QWidget {
@@ -77,6 +78,7 @@ private:
     static QString cardRefusal(const Member& m);
     void flash();
 
+    PickPanel* pick_;
     QString nowMber_;
     CardKind nowMberTp_ = CardKind::Jfk;
     QString label1Style_;

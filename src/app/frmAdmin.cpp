@@ -16,6 +16,7 @@
 #include "core/dberror.h"
 #include "core/session.h"
 #include "core/shared.h"
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 
@@ -78,10 +79,10 @@ frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent) {
     }
     lstPer->setEnabled(false);
 
-    cmdAddAdmin = adminforms::button(this, "cmdAddAdmin", QStringLiteral("添加管理员(&A)"), false);
-    cmdDelAdmin = adminforms::button(this, "cmdDelAdmin", QStringLiteral("删除管理员(&D)"), false);
-    cmdChPwd = adminforms::button(this, "cmdChPwd", QStringLiteral("修改密码(&D)"), false);
-    cmdClose = adminforms::button(this, "cmdClose", QStringLiteral("关闭(&C)"), false);
+    cmdAddAdmin = plainButton(this, "cmdAddAdmin", QStringLiteral("添加管理员(&A)"));
+    cmdDelAdmin = plainButton(this, "cmdDelAdmin", QStringLiteral("删除管理员(&D)"));
+    cmdChPwd = plainButton(this, "cmdChPwd", QStringLiteral("修改密码(&D)"));
+    cmdClose = plainButton(this, "cmdClose", QStringLiteral("关闭(&C)"));
 
     auto* lists = new QGridLayout;
     lists->addWidget(lblAdmin, 0, 0);

@@ -10,6 +10,7 @@
 #include "core/dberror.h"
 #include "core/password.h"
 #include "core/session.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
@@ -19,17 +20,17 @@ frmChMyPwd::frmChMyPwd(QWidget* parent) : QDialog(parent) {
     txtOldPwd = adminforms::textBox(this, "txtOldPwd", true);
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
-    cmdCC = adminforms::button(this, "cmdCC", QStringLiteral("取消(&C)"), false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("请输入旧密码："), txtOldPwd);
     form->addRow(QStringLiteral("请输入新密码："), txtPwd);
     form->addRow(QStringLiteral("密码确认："), txtPwd2);
-    adminforms::lay(this, form, cmdOK, cmdCC);
+    adminforms::lay(this, form, buttons.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmChMyPwd::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmChMyPwd::cmdOK_Click() {

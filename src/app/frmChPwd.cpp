@@ -8,6 +8,7 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent), name_(adminName) {
@@ -16,16 +17,16 @@ frmChPwd::frmChPwd(const QString& adminName, QWidget* parent) : QDialog(parent),
 
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdOK = adminforms::button(this, "cmdOK", QStringLiteral("确定(&O)"), true);
-    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+    const DialogButtons buttons = okCancelRow(this, {.cancelName = "dcButton1"});
+    cmdOK = buttons.ok;
+    dcButton1 = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("输入新密码："), txtPwd);
     form->addRow(QStringLiteral("密码确认："), txtPwd2);
-    adminforms::lay(this, form, cmdOK, dcButton1);
+    adminforms::lay(this, form, buttons.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmChPwd::cmdOK_Click);
-    connect(dcButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmChPwd::cmdOK_Click() {

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/shoplock.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
 
@@ -52,27 +53,22 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     lblAdminID->setBuddy(comAdminID);
     lblAdminPWD->setBuddy(txtAdminPWD);
 
-    cmdLogin = new QPushButton(QStringLiteral("登陆(&L)"), this);
-    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
-    cmdLogin->setDefault(true);
-    cmdLogin->setAutoDefault(true);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    // Cancel rejects, and rejecting the login is leaving it (cmdExit_Click).
+    const DialogButtons buttons = okCancelRow(
+        this,
+        {.okName = "cmdLogin", .okCaption = QStringLiteral("登陆(&L)"), .cancelName = "cmdExit"});
+    cmdLogin = buttons.ok;
+    cmdExit = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(lblAdminID, comAdminID);
     form->addRow(lblAdminPWD, txtAdminPWD);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdLogin);
-    buttons->addWidget(cmdExit);
     auto* top = new QVBoxLayout(this);
     top->addWidget(banner);
     top->addSpacing(8);
     top->addLayout(form);
     top->addSpacing(8);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(comAdminID, txtAdminPWD);
@@ -80,7 +76,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setTabOrder(cmdLogin, cmdExit);
 
     connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogin_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
 }
 
 bool frmLogin::Form_Load() {

@@ -8,6 +8,7 @@
 #include "app/adminstore.h"
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "settings/rulechecks.h"
 
@@ -18,17 +19,19 @@ frmNewAdmin::frmNewAdmin(QWidget* parent) : QDialog(parent) {
     txtName = adminforms::textBox(this, "txtName", false);
     txtPwd = adminforms::textBox(this, "txtPwd", true);
     txtPwd2 = adminforms::textBox(this, "txtPwd2", true);
-    cmdAdd = adminforms::button(this, "cmdAdd", QStringLiteral("添加(&A)"), true);
-    dcButton1 = adminforms::button(this, "dcButton1", QStringLiteral("取消(&C)"), false);
+    const DialogButtons buttons = okCancelRow(
+        this,
+        {.okName = "cmdAdd", .okCaption = QStringLiteral("添加(&A)"), .cancelName = "dcButton1"});
+    cmdAdd = buttons.ok;
+    dcButton1 = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("管理员用户名："), txtName);
     form->addRow(QStringLiteral("管理员密码："), txtPwd);
     form->addRow(QStringLiteral("密码确认："), txtPwd2);
-    adminforms::lay(this, form, cmdAdd, dcButton1);
+    adminforms::lay(this, form, buttons.row);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmNewAdmin::cmdAdd_Click);
-    connect(dcButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmNewAdmin::cmdAdd_Click() {

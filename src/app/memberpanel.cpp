@@ -17,10 +17,11 @@
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
-#include "platform/keyfilter.h"
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 #include "reports/frmXfTop.h"
 #include "reports/reportstore.h"
 
@@ -29,33 +30,23 @@ MemberPanel::MemberPanel(frmMain& w, QWidget* body) : QObject(body), w_(w) {
 }
 
 void MemberPanel::build(QWidget* body) {
-    auto button = [body](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, body);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    Label3 = new QLabel(QStringLiteral("会员卡号或姓名："), body);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    txtIDName = new QLineEdit(body);
-    txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    Label3->setBuddy(txtIDName);
-    cmdChaIDName = button("cmdChaIDName", QStringLiteral("查询(&S)"));
+    const SearchControls search =
+        searchControls(body, QStringLiteral("会员卡号或姓名："), "txtIDName", "cmdChaIDName",
+                       QStringLiteral("查询(&S)"), [this] { cmdChaIDName_Click(); });
+    Label3 = named(search.caption, "Label3");
+    txtIDName = search.box;
+    cmdChaIDName = search.button;
     lvMber = new ReportList(body);
     lvMber->setObjectName(QStringLiteral("lvMber"));
     lvMber->setColumns(memberHeaders(), {90, 80, 170, 100, 40, 80, 130, 70, 90, 100, 55, 55, 150,
                                          140, 100, 70, 150});
-    cmdAddMber = button("cmdAddMber", QStringLiteral("增加新会员(&A)"));
-    cmdEditMber = button("cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
-    cmdDelMber = button("cmdDelMber", QStringLiteral("删除选中会员(&D)"));
-    cmdCz = button("cmdCz", QStringLiteral("会员充值(&U)"));
-    cmdJfTop = button("cmdJfTop", QStringLiteral("积分排行榜(&T)"));
-    cmdUpTop = button("cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
+    cmdAddMber = plainButton(body, "cmdAddMber", QStringLiteral("增加新会员(&A)"));
+    cmdEditMber = plainButton(body, "cmdEditMber", QStringLiteral("修改选中会员信息(&E)"));
+    cmdDelMber = plainButton(body, "cmdDelMber", QStringLiteral("删除选中会员(&D)"));
+    cmdCz = plainButton(body, "cmdCz", QStringLiteral("会员充值(&U)"));
+    cmdJfTop = plainButton(body, "cmdJfTop", QStringLiteral("积分排行榜(&T)"));
+    cmdUpTop = plainButton(body, "cmdUpTop", QStringLiteral("储值卡余额排行榜(&R)"));
 
-    auto* search = new QHBoxLayout;
-    search->addWidget(Label3);
-    search->addWidget(txtIDName);
-    search->addWidget(cmdChaIDName);
-    search->addStretch();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAddMber, cmdEditMber, cmdDelMber, cmdCz}) buttons->addWidget(b);
     buttons->addStretch();
@@ -63,13 +54,11 @@ void MemberPanel::build(QWidget* body) {
     buttons->addWidget(cmdUpTop);
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(0, 4, 0, 0);
-    v->addLayout(search);
+    v->addLayout(searchRow(search, false));
     v->addWidget(lvMber, 1);
     v->addLayout(buttons);
     txtIDName->setMinimumWidth(220);
 
-    EnterRuns(txtIDName, [this] { cmdChaIDName_Click(); });
-    connect(cmdChaIDName, &QPushButton::clicked, this, &MemberPanel::cmdChaIDName_Click);
     connect(cmdJfTop, &QPushButton::clicked, this, &MemberPanel::cmdJfTop_Click);
     connect(cmdUpTop, &QPushButton::clicked, this, &MemberPanel::cmdUpTop_Click);
     connect(cmdAddMber, &QPushButton::clicked, &w_, [this] { w_.mnuAddMber->trigger(); });

@@ -12,6 +12,7 @@
 #include "contact/reminder.h"
 #include "contact/reminderstore.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -45,10 +46,7 @@ DueEditor::DueEditor(QWidget* parent) : QWidget(parent) {
         comFangshi->addItem(reminder::modeText(m));
 
     frameX[0] = frame(this, 0, QStringLiteral("一次性提醒"));
-    Dt = new QDateEdit(frameX[0]);
-    Dt->setObjectName(QStringLiteral("Dt"));
-    Dt->setCalendarPopup(true);
-    Dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Dt = datePicker(frameX[0], "Dt");
     Dt->setDate(clk::today());
     auto* once = new QHBoxLayout(frameX[0]);
     once->addWidget(new QLabel(QStringLiteral("提醒日期："), frameX[0]));

@@ -14,20 +14,14 @@
 #include "core/dberror.h"
 #include "core/session.h"
 #include "members/memberstore.h"
-#include "platform/keyfilter.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 
 namespace {
 
 constexpr int kSearchLimit = 10;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -38,22 +32,23 @@ QString memberCaption(const QString& id, const QString& name) {
 frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAddTx"));
     setWindowTitle(QStringLiteral("添加提醒事件"));
-    txtIDName = new QLineEdit(this);
-    txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    cmdFind = button(this, "cmdFind", QStringLiteral("查询(&F)"));
+    const SearchControls search =
+        searchControls(this, QStringLiteral("会员卡号或姓名："), "txtIDName", "cmdFind",
+                       QStringLiteral("查询(&F)"), [this] { cmdFind_Click(); });
+    txtIDName = search.box;
+    cmdFind = search.button;
     lblIDName = new QLabel(QStringLiteral("会员卡号：          会员姓名："), this);
     lblIDName->setObjectName(QStringLiteral("lblIDName"));
     txtCon = new QLineEdit(this);
     txtCon->setObjectName(QStringLiteral("txtCon"));
     due = new DueEditor(this);
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("添加(&A)"));
-    cmdAdd->setDefault(true);
-    cmdCC = button(this, "cmdCC", QStringLiteral("取消(&C)"));
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAdd", .okCaption = QStringLiteral("添加(&A)")});
+    cmdAdd = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("会员卡号或姓名："), this);
-    searchLabel->setBuddy(txtIDName);
-    grid->addWidget(searchLabel, 0, 0);
+    grid->addWidget(search.caption, 0, 0);
     grid->addWidget(txtIDName, 0, 1);
     grid->addWidget(cmdFind, 0, 2);
     grid->addWidget(lblIDName, 1, 0, 1, 3);
@@ -63,36 +58,28 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     grid->addWidget(txtCon, 2, 1, 1, 2);
     grid->addWidget(due, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(460, 300);
 
     // The pick panel lies under the search box while several members wait for a choice.
-    picSel = makePickPanel(this, &lvSel, {QStringLiteral("会员卡号"), QStringLiteral("会员姓名")},
-                           {130, 150});
-    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
-    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 3);
-    pick->setColumnStretch(0, 1);
-    pick->addWidget(cmdSelOK, 1, 1);
-    pick->addWidget(cmdSelCC, 1, 2);
+    pick_ =
+        new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名")},
+                             .widths = {130, 150},
+                             .okCaption = QStringLiteral("确定(&O)"),
+                             .cancelCaption = QStringLiteral("取消(&C)")});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
     picSel->resize(320, 220);
+    pick_->showUnder(txtIDName);
 
-    EnterRuns(txtIDName, [this] { cmdFind_Click(); });
-    connect(cmdFind, &QPushButton::clicked, this, &frmAddTx::cmdFind_Click);
-    connect(cmdSelOK, &QPushButton::clicked, this, &frmAddTx::cmdSelOK_Click);
-    connect(cmdSelCC, &QPushButton::clicked, this, &frmAddTx::cmdSelCC_Click);
-    connect(lvSel, &ReportList::listDoubleClicked, this, &frmAddTx::cmdSelOK_Click);
-    connect(lvSel, &ReportList::rowActivated, this, &frmAddTx::cmdSelOK_Click);
+    connect(pick_, &PickPanel::chosen, this, &frmAddTx::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &frmAddTx::cmdSelCC_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmAddTx::cmdAdd_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmAddTx::cmdFind_Click() {
@@ -106,18 +93,11 @@ void frmAddTx::cmdFind_Click() {
     const std::vector<memberstore::Found>& found = *read;
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : found) rows.push_back({f.id, f.name});
-    lvSel->setRows(std::move(rows));
-    if (found.empty()) {
-        picSel->hide();
+    pick_->offer(std::move(rows));
+    if (found.empty())
         prompt::warn(this, QStringLiteral("查询的会员不存在！"));
-    } else if (found.size() == 1) {
+    else if (found.size() == 1)
         choose(found.front().id, found.front().name);
-    } else {
-        picSel->move(txtIDName->mapTo(this, QPoint(0, txtIDName->height() + 2)));
-        picSel->show();
-        picSel->raise();
-        lvSel->setFocus();
-    }
 }
 
 void frmAddTx::cmdSelOK_Click() {

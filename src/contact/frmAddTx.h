@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PickPanel;
 class ReportList;
 
 class frmAddTx : public QDialog {
@@ -37,6 +38,8 @@ public:
 
 private:
     void choose(const QString& id, const QString& name);
+
+    PickPanel* pick_;
 };
 
 // "会员卡号：" and the card number, then "      会员姓名：" and the name.

@@ -27,6 +27,7 @@
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
+#include "platform/searchpick.h"
 
 namespace {
 // The search offers at most this many members, the walk-in card counted.
@@ -186,18 +187,12 @@ void frmDx::cmdSearch_Click() {
     std::vector<QStringList> rows;
     for (const memberstore::Found& f : *found)
         if (f.id != kWalkInId) rows.push_back({f.id, f.name, kindName(f.tp)});
-    if (rows.size() == 1) {
-        picSel->hide();
-        AddMberToList(rows.front().front());
-    } else if (rows.size() > 1) {
-        lvSel->setRows(std::move(rows));
-        picSel->show();
-        picSel->raise();
-        lvSel->setFocus();
-    } else {
-        picSel->hide();
+    const QString first = rows.empty() ? QString() : rows.front().front();
+    const int n = pick_->offer(std::move(rows));
+    if (n == 1)
+        AddMberToList(first);
+    else if (n == 0)
         prompt::warn(this, QStringLiteral("查找的会员不存在！"));
-    }
 }
 
 void frmDx::cmdSelOK_Click() {

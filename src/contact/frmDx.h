@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class PickPanel;
 class ReportList;
 namespace http {
 class Client;
@@ -111,6 +112,7 @@ private:
     // One request to the service; nothing when it failed.
     std::optional<QByteArray> fetch(http::Client& client, const QByteArray& url);
 
+    PickPanel* pick_;
     QString PwdMd5;
     bool IsStop = false;
     bool sending_ = false;

@@ -15,24 +15,13 @@
 
 #include "contact/frmDx.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/passwordbox.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    // No default button: Enter in a box runs that box's own action only.
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width = 0) {
     auto* e = named(new QLineEdit(text, parent), name);
@@ -40,25 +29,10 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width
     return e;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QFrame* panel(QWidget* parent, const char* name) {
     auto* f = named(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
     return f;
-}
-
-// A row of controls and captions, left to right, the rest of the width left empty.
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : widgets) l->addWidget(w);
-    l->addStretch();
-    return l;
 }
 
 }  // namespace
@@ -79,25 +53,21 @@ void frmDx::build() {
          QStringLiteral("会员卡类型"), QStringLiteral("积分"), QStringLiteral("地址")},
         {120, 100, 120, 90, 80, 200});
     // The pick panel of the search lies over the recipients while its hits wait for a choice.
-    picSel = makePickPanel(
-        this, &lvSel,
-        {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("类型")},
-        {120, 120, 80});
-    cmdSelOK = button(picSel, "cmdSelOK", QStringLiteral("确定"));
-    cmdSelCC = button(picSel, "cmdSelCC", QStringLiteral("取消"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 3);
-    pick->setColumnStretch(0, 1);
-    pick->addWidget(cmdSelOK, 1, 1);
-    pick->addWidget(cmdSelCC, 1, 2);
+    pick_ = new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                                             QStringLiteral("类型")},
+                                 .widths = {120, 120, 80}});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
     auto* listArea = new QGridLayout;
     listArea->addWidget(lvMber, 0, 0);
     listArea->addWidget(picSel, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     picSel->setMinimumSize(360, 150);
     top->addLayout(listArea, 1);
 
-    cmdSelAll = button(this, "cmdSelAll", QStringLiteral("全部选择(&A)"));
-    cmdFxxz = button(this, "cmdFxxz", QStringLiteral("反向选择(&I)"));
+    cmdSelAll = plainButton(this, "cmdSelAll", QStringLiteral("全部选择(&A)"));
+    cmdFxxz = plainButton(this, "cmdFxxz", QStringLiteral("反向选择(&I)"));
     auto* checks = new QHBoxLayout;
     checks->addWidget(cmdSelAll);
     checks->addWidget(cmdFxxz);
@@ -107,10 +77,10 @@ void frmDx::build() {
     txtCon = named(new QPlainTextEdit(this), "txtCon");
     txtCon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCon->setMaximumHeight(110);
-    cmdIName = button(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
-    cmdClear = button(this, "cmdClear", QStringLiteral("清空(&C)"));
-    cmdSend = button(this, "cmdSend", QStringLiteral("发送(&S)"));
-    cmdStop = button(this, "cmdStop", QStringLiteral("停止(&T)"));
+    cmdIName = plainButton(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
+    cmdClear = plainButton(this, "cmdClear", QStringLiteral("清空(&C)"));
+    cmdSend = plainButton(this, "cmdSend", QStringLiteral("发送(&S)"));
+    cmdStop = plainButton(this, "cmdStop", QStringLiteral("停止(&T)"));
     cmdStop->setEnabled(false);
     auto* text = new QGridLayout;
     auto* conLabel = new QLabel(QStringLiteral("短信内容："), this);
@@ -131,7 +101,6 @@ void frmDx::build() {
 
     EnterRuns(txtID, [this] { txtPwd->setFocus(); });
     EnterRuns(txtPwd, [this] { cmdLogin_Click(); });
-    EnterRuns(txtIDName, [this] { cmdSearch_Click(); });
     auto on = [this](QPushButton* b, void (frmDx::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
@@ -141,17 +110,14 @@ void frmDx::build() {
     on(cmdChDxPwd, &frmDx::cmdChDxPwd_Click);
     on(cmdFind, &frmDx::cmdFind_Click);
     on(cmdShowAll, &frmDx::cmdShowAll_Click);
-    on(cmdSearch, &frmDx::cmdSearch_Click);
-    on(cmdSelOK, &frmDx::cmdSelOK_Click);
-    on(cmdSelCC, &frmDx::cmdSelCC_Click);
     on(cmdSelAll, &frmDx::cmdSelAll_Click);
     on(cmdFxxz, &frmDx::cmdFxxz_Click);
     on(cmdIName, &frmDx::cmdIName_Click);
     on(cmdClear, &frmDx::cmdClear_Click);
     on(cmdSend, &frmDx::cmdSend_Click);
     on(cmdStop, &frmDx::cmdStop_Click);
-    connect(lvSel, &ReportList::rowDoubleClicked, this, [this] { cmdSelOK_Click(); });
-    connect(lvSel, &ReportList::rowActivated, this, [this] { cmdSelOK_Click(); });
+    connect(pick_, &PickPanel::chosen, this, &frmDx::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &frmDx::cmdSelCC_Click);
     connect(lvMber, &ReportList::readFailed, this,
             [this](const db::Done& why) { ShowDbError(this, why); });
 }
@@ -165,21 +131,21 @@ QWidget* frmDx::buildLoginPanels() {
     txtID = box(picLogin, "txtID", QString(), 160);
     txtPwd = box(picLogin, "txtPwd", QString(), 160);
     PasswordBox(txtPwd);
-    cmdLogin = button(picLogin, "cmdLogin", QStringLiteral("登陆(&L)"));
+    cmdLogin = plainButton(picLogin, "cmdLogin", QStringLiteral("登陆(&L)"));
     auto* idLabel = new QLabel(QStringLiteral("登陆澄峦短信平台   账号："), picLogin);
     idLabel->setBuddy(txtID);
     auto* pwdLabel = new QLabel(QStringLiteral("密码："), picLogin);
     pwdLabel->setBuddy(txtPwd);
-    auto* login = row({idLabel, txtID, pwdLabel, txtPwd, cmdLogin});
+    auto* login = leftRow({idLabel, txtID, pwdLabel, txtPwd, cmdLogin});
     picLogin->setLayout(login);
 
     picInfo = panel(holder, "picInfo");
     lblID = named(new QLabel(QStringLiteral("账号："), picInfo), "lblID");
     lblNum = named(new QLabel(QStringLiteral("条"), picInfo), "lblNum");
-    cmdRec = button(picInfo, "cmdRec", QStringLiteral("短信数量充值(&R)"));
-    cmdChDxPwd = button(picInfo, "cmdChDxPwd", QStringLiteral("修改平台密码(&P)"));
-    cmdExit = button(picInfo, "cmdExit", QStringLiteral("退出登陆(&E)"));
-    auto* info = row({lblID, new QLabel(QStringLiteral("剩余短信数量："), picInfo), lblNum});
+    cmdRec = plainButton(picInfo, "cmdRec", QStringLiteral("短信数量充值(&R)"));
+    cmdChDxPwd = plainButton(picInfo, "cmdChDxPwd", QStringLiteral("修改平台密码(&P)"));
+    cmdExit = plainButton(picInfo, "cmdExit", QStringLiteral("退出登陆(&E)"));
+    auto* info = leftRow({lblID, new QLabel(QStringLiteral("剩余短信数量："), picInfo), lblNum});
     info->insertSpacing(1, 30);
     for (QWidget* b : {cmdRec, cmdChDxPwd, cmdExit}) info->addWidget(b);
     picInfo->setLayout(info);
@@ -211,18 +177,18 @@ QWidget* frmDx::buildFilters() {
     chJifei = named(new QCheckBox(QStringLiteral("积分"), frame), "chJifei");
     txtJfStart = box(frame, "txtJfStart", QStringLiteral("0"), 70);
     txtJfEnd = box(frame, "txtJfEnd", QStringLiteral("800"), 70);
-    cmdFind = button(frame, "cmdFind", QStringLiteral("查找(&F)"));
-    cmdShowAll = button(frame, "cmdShowAll", QStringLiteral("显示所有会员"));
+    cmdFind = plainButton(frame, "cmdFind", QStringLiteral("查找(&F)"));
+    cmdShowAll = plainButton(frame, "cmdShowAll", QStringLiteral("显示所有会员"));
 
     auto* l = new QVBoxLayout(frame);
-    l->addLayout(row({chShengri, txtHaiyou, caption(QStringLiteral("天过生日的会员")), chXiaofei,
-                      txtYuan, caption(QStringLiteral("元的会员")), chQian, dtQian,
-                      caption(QStringLiteral("之前加入的会员")), chHou, dtHou,
-                      caption(QStringLiteral("之后加入的会员"))}));
-    auto* second =
-        row({caption(QStringLiteral("性别：")), comSex, caption(QStringLiteral("会员卡类型：")),
-             comTp, chTian, txtTian, caption(QStringLiteral("天未消费的会员")), chJifei, txtJfStart,
-             caption(QStringLiteral("至")), txtJfEnd, caption(QStringLiteral("的会员"))});
+    l->addLayout(leftRow({chShengri, txtHaiyou, caption(QStringLiteral("天过生日的会员")),
+                          chXiaofei, txtYuan, caption(QStringLiteral("元的会员")), chQian, dtQian,
+                          caption(QStringLiteral("之前加入的会员")), chHou, dtHou,
+                          caption(QStringLiteral("之后加入的会员"))}));
+    auto* second = leftRow(
+        {caption(QStringLiteral("性别：")), comSex, caption(QStringLiteral("会员卡类型：")), comTp,
+         chTian, txtTian, caption(QStringLiteral("天未消费的会员")), chJifei, txtJfStart,
+         caption(QStringLiteral("至")), txtJfEnd, caption(QStringLiteral("的会员"))});
     second->addWidget(cmdFind);
     second->addWidget(cmdShowAll);
     l->addLayout(second);
@@ -231,10 +197,12 @@ QWidget* frmDx::buildFilters() {
 
 QWidget* frmDx::buildSearch() {
     auto* frame = new QGroupBox(QStringLiteral("增加指定会员到列表"), this);
-    txtIDName = box(frame, "txtIDName", QString(), 220);
-    cmdSearch = button(frame, "cmdSearch", QStringLiteral("增加(&O)"));
-    auto* label = new QLabel(QStringLiteral("请输入要增加的会员卡号或姓名："), frame);
-    label->setBuddy(txtIDName);
-    frame->setLayout(row({label, txtIDName, cmdSearch}));
+    const SearchControls search =
+        searchControls(frame, QStringLiteral("请输入要增加的会员卡号或姓名："), "txtIDName",
+                       "cmdSearch", QStringLiteral("增加(&O)"), [this] { cmdSearch_Click(); });
+    txtIDName = search.box;
+    txtIDName->setMaximumWidth(220);
+    cmdSearch = search.button;
+    frame->setLayout(searchRow(search, false));
     return frame;
 }

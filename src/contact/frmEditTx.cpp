@@ -15,6 +15,7 @@
 #include "core/appdb.h"
 #include "core/dberror.h"
 #include "members/memberstore.h"
+#include "platform/controls.h"
 
 frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEditTx"));
@@ -34,12 +35,9 @@ frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     OpLx[0]->setChecked(true);
     txtJieguo = new QLineEdit(this);
     txtJieguo->setObjectName(QStringLiteral("txtJieguo"));
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblIDName, 0, 0, 1, 2);
@@ -60,18 +58,13 @@ frmEditTx::frmEditTx(QWidget* parent) : QDialog(parent) {
     labelled(4, QStringLiteral("联系结果："), txtJieguo);
     grid->addWidget(txtJieguo, 4, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(460, 320);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmEditTx::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmEditTx::SetTxID(const QString& id) {

@@ -16,6 +16,7 @@
 #include "core/dberror.h"
 #include "members/member.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
@@ -43,18 +44,12 @@ QStringList txListRow(const reminderstore::Listed& l) {
 frmTx::frmTx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmTx"));
     setWindowTitle(QStringLiteral("事件提醒管理"));
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     txtID = new QLineEdit(this);
     txtID->setObjectName(QStringLiteral("txtID"));
     comLx = new QComboBox(this);
     comLx->setObjectName(QStringLiteral("comLx"));
     comLx->addItems({QStringLiteral("无限制"), QStringLiteral("未联系"), QStringLiteral("已联系")});
-    cmdFind = button("cmdFind", QStringLiteral("查找(&F)"));
+    cmdFind = plainButton(this, "cmdFind", QStringLiteral("查找(&F)"));
     lvTx = new ReportList(this);
     lvTx->setObjectName(QStringLiteral("lvTx"));
     lvTx->setColumns(
@@ -64,12 +59,12 @@ frmTx::frmTx(QWidget* parent) : QDialog(parent) {
          QStringLiteral("出生日期"), QStringLiteral("联系电话"), QStringLiteral("电子邮件"),
          QStringLiteral("联系地址"), QStringLiteral("会员其他信息")},
         {50, 90, 80, 60, 70, 90, 160, 120, 80, 90, 100, 120, 140, 140});
-    cmdAddTx = button("cmdAddTx", QStringLiteral("添加提醒事件(&A)"));
-    cmdEditTx = button("cmdEditTx", QStringLiteral("修改提醒事件(&E)"));
-    cmdDelTx = button("cmdDelTx", QStringLiteral("删除提醒事件(&D)"));
+    cmdAddTx = plainButton(this, "cmdAddTx", QStringLiteral("添加提醒事件(&A)"));
+    cmdEditTx = plainButton(this, "cmdEditTx", QStringLiteral("修改提醒事件(&E)"));
+    cmdDelTx = plainButton(this, "cmdDelTx", QStringLiteral("删除提醒事件(&D)"));
     chShowTx = new QCheckBox(QStringLiteral("登陆时显示提醒"), this);
     chShowTx->setObjectName(QStringLiteral("chShowTx"));
-    cmdOK = button("cmdOK", QStringLiteral("确定(&O)"));
+    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确定(&O)"));
     cmdOK->setDefault(true);
 
     auto* search = new QHBoxLayout;

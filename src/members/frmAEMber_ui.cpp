@@ -17,16 +17,11 @@
 
 #include "members/frmAEMber.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/passwordbox.h"
 #include "platform/keyfilter.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -49,21 +44,18 @@ void frmAEMber::build() {
     fmeBasic = buildBasic();
     fmeOptional = buildOptional();
 
-    cmdAddEdit = named(new QPushButton(this), "cmdAddEdit");
-    cmdAddEdit->setAutoDefault(false);  // no default button: Enter in a box saves nothing
-    cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
-    cmdCC->setAutoDefault(false);
+    // No default button: Enter in a box saves nothing. The caption comes with the mode.
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAddEdit", .okCaption = QString(), .okIsDefault = false});
+    cmdAddEdit = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(fmeBasic, 1);
     frames->addWidget(fmeOptional, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAddEdit);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(frames, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtJf, txtCishu, comYear, comMon, comDay})
         DigitKeyFilter(box);
@@ -88,7 +80,6 @@ void frmAEMber::build() {
     connect(cmdChaMber, &QPushButton::clicked, this, &frmAEMber::cmdChaMber_Click);
     connect(cmdCl, &QPushButton::clicked, txtJsr, &QLineEdit::clear);
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmAEMber::cmdAddEdit_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QGroupBox* frmAEMber::buildBasic() {
@@ -112,9 +103,7 @@ QGroupBox* frmAEMber::buildBasic() {
     auto* cishu = row({Label24, txtCishu, Label23});
     picCishu->setLayout(cishu);
     chYxq = named(new QCheckBox(QStringLiteral("有效期到："), f), "chYxq");
-    DtYxq = named(new QDateEdit(f), "DtYxq");
-    DtYxq->setCalendarPopup(true);
-    DtYxq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtYxq = datePicker(f, "DtYxq");
     DtYxq->setDate(clk::today());
     DtYxq->setEnabled(false);
     DtYxq->setMinimumWidth(130);

@@ -14,6 +14,7 @@
 #include "members/memberform.h"
 #include "members/rechargerules.h"
 #include "members/rechargestore.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
@@ -24,26 +25,18 @@ frmJfkToCzk::frmJfkToCzk(QWidget* parent) : QDialog(parent) {
     comFangshi = new QComboBox(this);
     comFangshi->setObjectName(QStringLiteral("comFangshi"));
     comFangshi->setMinimumWidth(260);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
     auto* label = new QLabel(QStringLiteral("请选择优惠方式："), this);
     label->setBuddy(comFangshi);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblID);
     top->addWidget(label);
     top->addWidget(comFangshi);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, &frmJfkToCzk::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 
     // Form_Load: every stored-value scheme, the interval cashback first while it is on.
     for (const memberform::SchemeEntry& e : memberform::czkEntries(settings()))

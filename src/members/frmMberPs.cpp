@@ -9,6 +9,7 @@
 #include "core/dberror.h"
 #include "core/mainlink.h"
 #include "members/memberstore.h"
+#include "platform/controls.h"
 
 frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMberPs"));
@@ -17,22 +18,15 @@ frmMberPs::frmMberPs(QWidget* parent) : QDialog(parent) {
     txtPs->setObjectName(QStringLiteral("txtPs"));
     txtPs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtPs->setTabChangesFocus(true);
-    cmdAdd = new QPushButton(QStringLiteral("修改(&E)"), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdAdd->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAdd", .okCaption = QStringLiteral("修改(&E)")});
+    cmdAdd = buttons.ok;
+    cmdCC = buttons.cancel;
     auto* top = new QVBoxLayout(this);
     top->addWidget(txtPs, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(400, 260);
     connect(cmdAdd, &QPushButton::clicked, this, &frmMberPs::cmdAdd_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 
     id_ = mainLink() ? mainLink()->NowMber() : QString();
     const auto ps = memberstore::remark(appdb::conn(), id_);

@@ -52,9 +52,9 @@ frmP::frmP(QWidget* parent) : QDialog(parent) {
     lblPath->setObjectName(QStringLiteral("lblPath"));
     cmdB = plainButton(this, "cmdB", QStringLiteral("更改(&B)..."));
     cmdPz = plainButton(this, "cmdPz", QStringLiteral("拍照(&P)"));
-    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确定(&O)"));
-    cmdOK->setDefault(true);
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(P1);
@@ -62,20 +62,15 @@ frmP::frmP(QWidget* parent) : QDialog(parent) {
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(lblPath, 1);
     folderRow->addWidget(cmdB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPz);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    buttons.row->insertWidget(0, cmdPz);
     auto* top = new QVBoxLayout(this);
     top->addLayout(pictures);
     top->addLayout(folderRow);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
 
     connect(cmdB, &QPushButton::clicked, this, &frmP::cmdB_Click);
     connect(cmdPz, &QPushButton::clicked, this, &frmP::cmdPz_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmP::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The camera stops with the dialog; a shot that was not handed over is removed with it.

@@ -11,6 +11,7 @@
 #include "core/dberror.h"
 #include "core/password.h"
 #include "members/memberstore.h"
+#include "platform/controls.h"
 #include "platform/passwordbox.h"
 #include "platform/prompt.h"
 
@@ -20,26 +21,18 @@ frmPwd::frmPwd(QWidget* parent) : QDialog(parent) {
     txtPwd = new QLineEdit(this);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
     PasswordBox(txtPwd);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
     auto* label = new QLabel(QStringLiteral("请输入会员卡密码："), this);
     label->setBuddy(txtPwd);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addWidget(label);
     top->addWidget(txtPwd);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtPwd->setMinimumWidth(240);
     connect(cmdOK, &QPushButton::clicked, this, &frmPwd::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmPwd::cmdOK_Click() {

@@ -10,51 +10,37 @@
 #include "core/dberror.h"
 #include "members/member.h"
 #include "members/memberstore.h"
-#include "platform/keyfilter.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 
 frmSelJsr::frmSelJsr(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelJsr"));
     setWindowTitle(QStringLiteral("选择介绍人"));
-    txtIDName = new QLineEdit(this);
-    txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    cmdSearch = new QPushButton(QStringLiteral("查询(&S)"), this);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setAutoDefault(false);
+    const SearchControls search =
+        searchControls(this, QStringLiteral("输入卡号或姓名："), "txtIDName", "cmdSearch",
+                       QStringLiteral("查询(&S)"), [this] { cmdSearch_Click(); });
+    txtIDName = search.box;
+    cmdSearch = search.button;
     lvMber = new ReportList(this);
     lvMber->setObjectName(QStringLiteral("lvMber"));
     lvMber->setColumns({QStringLiteral("卡号"), QStringLiteral("姓名"), QStringLiteral("当前积分")},
                        {120, 140, 90});
-    cmdSel = new QPushButton(QStringLiteral("选择(&S)"), this);
-    cmdSel->setObjectName(QStringLiteral("cmdSel"));
-    cmdSel->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdSel", .okCaption = QStringLiteral("选择(&S)")});
+    cmdSel = buttons.ok;
+    cmdCC = buttons.cancel;
 
-    auto* search = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("输入卡号或姓名："), this);
-    label->setBuddy(txtIDName);
-    search->addWidget(label);
-    search->addWidget(txtIDName, 1);
-    search->addWidget(cmdSearch);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSel);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
-    top->addLayout(search);
+    top->addLayout(searchRow(search, true));
     top->addWidget(lvMber, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(420, 360);
 
-    EnterRuns(txtIDName, [this] { cmdSearch_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmSelJsr::cmdSearch_Click);
     connect(cmdSel, &QPushButton::clicked, this, &frmSelJsr::cmdSel_Click);
     connect(lvMber, &ReportList::rowDoubleClicked, this, &frmSelJsr::cmdSel_Click);
     connect(lvMber, &ReportList::rowActivated, this, &frmSelJsr::cmdSel_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmSelJsr::cmdSearch_Click() {

@@ -17,16 +17,11 @@
 #include "members/memberstore.h"
 #include "members/receipt.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 void makeBold(QWidget* w) {
     QFont f = w->font();
@@ -58,10 +53,9 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     lblSm->setWordWrap(true);
     lblSm->setMinimumWidth(300);
     chPrint = named(new QCheckBox(QStringLiteral("打印充值小票"), this), "chPrint");
-    cmdOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* amountLabel = new QLabel(c.amount, this);
     amountLabel->setBuddy(txtJe);
@@ -79,15 +73,11 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     grid->addWidget(new QLabel(c.sm, this), 4, 0, Qt::AlignTop);
     grid->addWidget(lblSm, 4, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chPrint);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    buttons.row->insertWidget(0, chPrint);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1);
     top->addLayout(grid);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     // The amount box comes first, its "0" selected, so the first key replaces it.
@@ -97,7 +87,6 @@ RechargeDialog::RechargeDialog(QWidget* parent, const Captions& c) : QDialog(par
     setTabOrder(cmdOK, cmdCC);
     txtJe->setFocus();
     txtJe->selectAll();
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 db::Read<Member> RechargeDialog::readCard(const QString& id, const QString& printKey) {

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
+
 namespace {
 
 // The model's columns: name, size, type, date modified.
@@ -97,29 +99,20 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& prompt, const QString&
     txtPath->setObjectName(QStringLiteral("txtPath"));
     pathLabel->setBuddy(txtPath);
 
-    cmdNewDir = new QPushButton(QStringLiteral("新建文件夹(&M)"), this);
-    cmdNewDir->setObjectName(QStringLiteral("cmdNewDir"));
-    cmdNewDir->setAutoDefault(false);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    cmdNewDir = plainButton(this, "cmdNewDir", QStringLiteral("新建文件夹(&M)"));
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathLabel);
     pathRow->addWidget(txtPath, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdNewDir);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    buttons.row->insertWidget(0, cmdNewDir);
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblPrompt);
     top->addWidget(tvDirs, 1);
     top->addLayout(pathRow);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
 
     connect(tvDirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -135,7 +128,6 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& prompt, const QString&
             });
     connect(cmdNewDir, &QPushButton::clicked, this, &FolderPicker::cmdNewDir_Click);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
     // The listings of the folders down to the start arrive later and are sorted after that: once
     // the last of them has come and settled, the start is brought to the middle.
     for (QString p = from; !pending_.contains(p); p = QFileInfo(p).path()) pending_ << p;

@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/keyfilter.h"
 #include "platform/progress.h"
 
 ReportModel::ReportModel(QObject* parent)
@@ -410,26 +407,4 @@ void ReportList::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex i = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (i.isValid()) selectRow(i.row());
     emit rowRightClicked(i.isValid() ? i.row() : -1, event->globalPos());
-}
-
-QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
-                      const QList<int>& widths) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("picSel"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    panel->hide();
-    *lvSel = new ReportList(panel);
-    (*lvSel)->setObjectName(QStringLiteral("lvSel"));
-    (*lvSel)->setColumns(headers, widths);
-    return panel;
-}
-
-void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose) {
-    QObject::connect(lvSel, &ReportList::listDoubleClicked, lvSel, choose);
-    QObject::connect(lvSel, &ReportList::rowActivated, quantity, [quantity] {
-        quantity->selectAll();
-        quantity->setFocus();
-    });
-    EnterRuns(quantity, std::move(choose));
 }

@@ -14,8 +14,6 @@
 #include "platform/db.h"
 #include "platform/reportrows.h"
 
-class QFrame;
-class QLineEdit;
 class QTimer;
 
 class ReportModel : public QAbstractTableModel {
@@ -153,12 +151,3 @@ private:
     ReportModel* model_;
     bool selectsFirstRow_ = true;
 };
-
-// A pick panel: a framed, opaque panel, hidden at first, that lies over other controls while a
-// search result waits for a choice. Named picSel, with its list lvSel of the given columns.
-QFrame* makePickPanel(QWidget* parent, ReportList** lvSel, const QStringList& headers,
-                      const QList<int>& widths);
-
-// The keys of a pick panel with a quantity box: a double click in the list or Enter in the box
-// chooses; Enter on a row moves to the box with its text selected.
-void pickPanelKeys(ReportList* lvSel, QLineEdit* quantity, std::function<void()> choose);

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "core/shared.h"
 #include "members/member.h"
+#include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/modal.h"
 #include "reports/frmGk.h"
@@ -19,24 +20,23 @@
 frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChAdmin"));
     setWindowTitle(QStringLiteral("管理员交班"));
-    auto button = [this](const char* name, const QString& caption, QWidget* parent) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     lblTime = new QLabel(
         QStringLiteral("本次登陆时间：") + shortDateTime(db::toText(session().LoginTime)), this);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     Frame1 = new QGroupBox(QStringLiteral("查看本次登陆后的统计信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    cmdCzkcjtj = button("cmdCzkcjtj", QStringLiteral("储值卡充值记录"), Frame1);
-    cmdJckCztj = button("cmdJckCztj", QStringLiteral("计次卡充值记录"), Frame1);
-    cmdJfdhtj = button("cmdJfdhtj", QStringLiteral("积分兑换物品记录"), Frame1);
-    cmdJthtj = button("cmdJthtj", QStringLiteral("商品进退货记录"), Frame1);
-    cmdZhtj = button("cmdZhtj", QStringLiteral("综合统计"), Frame1);
-    cmdChNow = button("cmdChNow", QStringLiteral("立即交班(&E)"), this);
-    cmdCC = button("cmdCC", QStringLiteral("取消交班(&C)"), this);
+    cmdCzkcjtj = plainButton(Frame1, "cmdCzkcjtj", QStringLiteral("储值卡充值记录"));
+    cmdJckCztj = plainButton(Frame1, "cmdJckCztj", QStringLiteral("计次卡充值记录"));
+    cmdJfdhtj = plainButton(Frame1, "cmdJfdhtj", QStringLiteral("积分兑换物品记录"));
+    cmdJthtj = plainButton(Frame1, "cmdJthtj", QStringLiteral("商品进退货记录"));
+    cmdZhtj = plainButton(Frame1, "cmdZhtj", QStringLiteral("综合统计"));
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdChNow",
+                           .okCaption = QStringLiteral("立即交班(&E)"),
+                           .cancelCaption = QStringLiteral("取消交班(&C)"),
+                           .okIsDefault = false});
+    cmdChNow = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(cmdCzkcjtj, 0, 0);
@@ -44,14 +44,10 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     grid->addWidget(cmdJfdhtj, 1, 0);
     grid->addWidget(cmdJthtj, 1, 1);
     grid->addWidget(cmdZhtj, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdChNow);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblTime);
     top->addWidget(Frame1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdCzkcjtj, &QPushButton::clicked, this, &frmChAdmin::cmdCzkcjtj_Click);
@@ -60,7 +56,6 @@ frmChAdmin::frmChAdmin(QWidget* parent) : QDialog(parent) {
     connect(cmdJthtj, &QPushButton::clicked, this, &frmChAdmin::cmdJthtj_Click);
     connect(cmdZhtj, &QPushButton::clicked, this, &frmChAdmin::cmdZhtj_Click);
     connect(cmdChNow, &QPushButton::clicked, this, &frmChAdmin::cmdChNow_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 template <typename W>

@@ -7,16 +7,9 @@
 #include <QTimeEdit>
 
 #include "platform/clock.h"
+#include "platform/controls.h"
 
 namespace {
-
-QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
-}
 
 QTimeEdit* timePicker(QWidget* parent, const char* name, const QTime& t) {
     auto* e = new QTimeEdit(t, parent);
@@ -35,9 +28,11 @@ QDateTime joined(const QDateEdit* date, const QTimeEdit* time) {
 RangeWindow::RangeWindow(QWidget* parent) : QDialog(parent) {
     // Both ends start at the moment the window opens: the start 30 days back.
     const QDateTime now = clk::now();
-    dtStart = datePicker(this, "dtStart", now.date().addDays(-30));
+    dtStart = datePicker(this, "dtStart");
+    dtStart->setDate(now.date().addDays(-30));
     TimeStart = timePicker(this, "TimeStart", now.time());
-    dtEnd = datePicker(this, "dtEnd", now.date());
+    dtEnd = datePicker(this, "dtEnd");
+    dtEnd->setDate(now.date());
     TimeEnd = timePicker(this, "TimeEnd", TimeStart->time());
     cmdSearch = new QPushButton(QStringLiteral("查询(&S)"), this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));

@@ -26,6 +26,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 #include "sales/conreceipt.h"
 #include "settings/frmAESp.h"
 #include "settings/goodsrules.h"
@@ -69,14 +70,11 @@ void frmAECon::build() {
     infoGrid->addWidget(lblZkCs, 1, 2);
     for (int c = 0; c < 3; ++c) infoGrid->setColumnStretch(c, 1);
 
-    txtIDName = box(this, "txtIDName");
-    cmdAddSp = plainButton(this, "cmdAddSp", QStringLiteral("增加(&A)"));
-    auto* search = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("请输入商品编号或名称："), this);
-    searchLabel->setBuddy(txtIDName);
-    search->addWidget(searchLabel);
-    search->addWidget(txtIDName, 1);
-    search->addWidget(cmdAddSp);
+    const SearchControls search =
+        searchControls(this, QStringLiteral("请输入商品编号或名称："), "txtIDName", "cmdAddSp",
+                       QStringLiteral("增加(&A)"), [this] { cmdAddSp_Click(); });
+    txtIDName = search.box;
+    cmdAddSp = search.button;
 
     lvSp = new ReportList(this);
     lvSp->setObjectName(QStringLiteral("lvSp"));
@@ -87,23 +85,21 @@ void frmAECon::build() {
         {90, 150, 80, 70, 60, 100, 100});
 
     // The pick panel lies over the goods lines while a search result waits for a choice.
-    picSel = makePickPanel(
-        this, &lvSel,
-        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-         QStringLiteral("库存"), QStringLiteral("单位"), QStringLiteral("最低打折")},
-        {90, 160, 80, 70, 60, 80});
-    txtSelNum = box(picSel, "txtSelNum", QStringLiteral("1"));
-    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定(&O)"));
-    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消(&C)"));
+    pick_ = new PickPanel(this, {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                             QStringLiteral("单价"), QStringLiteral("库存"),
+                                             QStringLiteral("单位"), QStringLiteral("最低打折")},
+                                 .widths = {90, 160, 80, 70, 60, 80},
+                                 .okCaption = QStringLiteral("确定(&O)"),
+                                 .cancelCaption = QStringLiteral("取消(&C)"),
+                                 .quantityName = "txtSelNum",
+                                 .quantityCaption = QStringLiteral("购买数量：")});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    txtSelNum = pick_->quantity;
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
     cmdNewSp = plainButton(picSel, "cmdNewSp", QStringLiteral("新增商品"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 6);
-    pick->addWidget(new QLabel(QStringLiteral("购买数量："), picSel), 1, 0);
-    pick->addWidget(txtSelNum, 1, 1);
-    pick->addWidget(cmdSelOK, 1, 2);
-    pick->addWidget(cmdSelCC, 1, 3);
-    pick->setColumnStretch(4, 1);
-    pick->addWidget(cmdNewSp, 1, 5);
+    pick_->addToButtons(cmdNewSp);
 
     auto* linesArea = new QGridLayout;
     linesArea->addWidget(lvSp, 0, 0);
@@ -134,10 +130,7 @@ void frmAECon::build() {
     comYuanJf->setEditable(true);
     comYuanJf->setInsertPolicy(QComboBox::NoInsert);
     comYuanJf->setCompleter(nullptr);  // a typed rate stays as typed, never a listed one
-    Dt = new QDateEdit(this);
-    Dt->setObjectName(QStringLiteral("Dt"));
-    Dt->setCalendarPopup(true);
-    Dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Dt = datePicker(this, "Dt");
     txtPs = box(this, "txtPs");
     chPrint = new QCheckBox(QStringLiteral("此次消费打印消费小票(&P)"), this);
     chPrint->setObjectName(QStringLiteral("chPrint"));
@@ -161,36 +154,31 @@ void frmAECon::build() {
     form->setColumnStretch(1, 1);
     form->setColumnStretch(5, 1);
 
-    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确认收费(&O)"));
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chPrint);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    // No default button: Enter in a box never charges.
+    const DialogButtons buttons =
+        okCancelRow(this, {.okCaption = QStringLiteral("确认收费(&O)"), .okIsDefault = false});
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
+    buttons.row->insertWidget(0, chPrint);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(info);
-    top->addLayout(search);
+    top->addLayout(searchRow(search, true));
     top->addLayout(linesArea, 1);
     top->addLayout(underLines);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(760, 560);
 
     for (QWidget* e : std::initializer_list<QWidget*>{txtSelNum, txtEditNum, txtYuan, comYuanJf})
         DecimalKeyFilter(e);
 
-    connect(cmdAddSp, &QPushButton::clicked, this, &frmAECon::cmdAddSp_Click);
-    connect(txtIDName, &QLineEdit::returnPressed, this, &frmAECon::cmdAddSp_Click);
-    connect(cmdSelOK, &QPushButton::clicked, this, &frmAECon::cmdSelOK_Click);
-    pickPanelKeys(lvSel, txtSelNum, [this] { cmdSelOK_Click(); });
-    connect(cmdSelCC, &QPushButton::clicked, this, &frmAECon::cmdSelCC_Click);
+    connect(pick_, &PickPanel::chosen, this, &frmAECon::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &frmAECon::cmdSelCC_Click);
     connect(cmdNewSp, &QPushButton::clicked, this, &frmAECon::cmdNewSp_Click);
     connect(cmdEditNum, &QPushButton::clicked, this, &frmAECon::cmdEditNum_Click);
     connect(cmdDelSp, &QPushButton::clicked, this, &frmAECon::cmdDelSp_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAECon::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmAECon::Form_Load() {
@@ -293,19 +281,13 @@ void frmAECon::cmdAddSp_Click() {
     for (const goodsstore::Goods& g : found)
         rows.push_back({g.id, g.name, num::fmt(g.xsdj) + QStringLiteral("元"), num::fmt(g.kc),
                         g.danwei, goods::zdzkCell(g.zdzk)});
-    lvSel->setRows(std::move(rows));
-    if (found.size() == 1) {
-        picSel->hide();
+    pick_->offer(std::move(rows));
+    if (found.size() == 1)
         AddSpToList(found.front().id, 1);
-    } else if (found.size() > 1) {
-        picSel->show();
-        picSel->raise();
-        lvSel->setFocus();
+    else if (found.size() > 1)
         return;
-    } else {
-        picSel->hide();
+    else
         prompt::warn(this, QStringLiteral("商品不存在！"));
-    }
     txtIDName->selectAll();
     txtIDName->setFocus();
 }

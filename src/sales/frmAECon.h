@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class PickPanel;
 class ReportList;
 
 class frmAECon : public QDialog {
@@ -80,6 +81,7 @@ private:
     void printReceipt(qint64 P, const sale::MemberMoney& after);
     sale::Order order(bool storedValue, double A) const;
 
+    PickPanel* pick_;
     std::vector<GoodsLine> goods_;
     float zk_ = 1;
     bool printChoice_ = false;

@@ -19,6 +19,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
+#include "platform/searchpick.h"
 #include "sales/exchangestore.h"
 
 namespace {
@@ -55,15 +56,11 @@ void frmDhwp::build() {
     auto* infoRow = new QHBoxLayout(info);
     for (QLabel* l : {lblID, lblName, lblJf}) infoRow->addWidget(l, 1);
 
-    txtIDName = new QLineEdit(this);
-    txtIDName->setObjectName(QStringLiteral("txtIDName"));
-    cmdAdd = plainButton(this, "cmdAdd", QStringLiteral("增加(&A)"));
-    auto* searchLabel = new QLabel(QStringLiteral("兑换商品的编号或名称："), this);
-    searchLabel->setBuddy(txtIDName);
-    auto* search = new QHBoxLayout;
-    search->addWidget(searchLabel);
-    search->addWidget(txtIDName, 1);
-    search->addWidget(cmdAdd);
+    const SearchControls search =
+        searchControls(this, QStringLiteral("兑换商品的编号或名称："), "txtIDName", "cmdAdd",
+                       QStringLiteral("增加(&A)"), [this] { cmdAdd_Click(); });
+    txtIDName = search.box;
+    cmdAdd = search.button;
 
     lvSp = new ReportList(this);
     lvSp->setObjectName(QStringLiteral("lvSp"));
@@ -73,24 +70,17 @@ void frmDhwp::build() {
         {100, 180, 90, 90, 100});
 
     // The pick panel lies over the gift lines while a search result waits for a choice.
-    picSel = makePickPanel(this, &lvSel,
-                           {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                            QStringLiteral("库存"), QStringLiteral("所需积分")},
-                           {100, 180, 80, 90});
-    txtNum = new QLineEdit(QStringLiteral("1"), picSel);
-    txtNum->setObjectName(QStringLiteral("txtNum"));
+    pick_ = new PickPanel(this, {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                             QStringLiteral("库存"), QStringLiteral("所需积分")},
+                                 .widths = {100, 180, 80, 90},
+                                 .quantityName = "txtNum",
+                                 .quantityCaption = QStringLiteral("数量：")});
+    picSel = pick_->frame;
+    lvSel = pick_->list;
+    txtNum = pick_->quantity;
     txtNum->setMaximumWidth(100);
-    cmdSelOK = plainButton(picSel, "cmdSelOK", QStringLiteral("确定"));
-    cmdSelCC = plainButton(picSel, "cmdSelCC", QStringLiteral("取消"));
-    auto* pick = new QGridLayout(picSel);
-    pick->addWidget(lvSel, 0, 0, 1, 5);
-    auto* numLabel = new QLabel(QStringLiteral("数量："), picSel);
-    numLabel->setBuddy(txtNum);
-    pick->addWidget(numLabel, 1, 0);
-    pick->addWidget(txtNum, 1, 1);
-    pick->addWidget(cmdSelOK, 1, 2);
-    pick->addWidget(cmdSelCC, 1, 3);
-    pick->setColumnStretch(4, 1);
+    cmdSelOK = pick_->ok;
+    cmdSelCC = pick_->cancel;
 
     auto* linesArea = new QGridLayout;
     linesArea->addWidget(lvSp, 0, 0);
@@ -103,30 +93,23 @@ void frmDhwp::build() {
     underLines->addStretch();
     underLines->addWidget(lblZj);
 
-    cmdOK = plainButton(this, "cmdOK", QStringLiteral("确定(&O)"));
-    cmdCC = plainButton(this, "cmdCC", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this, {.okIsDefault = false});
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(info);
-    top->addLayout(search);
+    top->addLayout(searchRow(search, true));
     top->addLayout(linesArea, 1);
     top->addLayout(underLines);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(620, 460);
 
     DigitKeyFilter(txtNum);
-    EnterRuns(txtIDName, [this] { cmdAdd_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmDhwp::cmdAdd_Click);
-    connect(cmdSelOK, &QPushButton::clicked, this, &frmDhwp::cmdSelOK_Click);
-    pickPanelKeys(lvSel, txtNum, [this] { cmdSelOK_Click(); });
-    connect(cmdSelCC, &QPushButton::clicked, this, &frmDhwp::cmdSelCC_Click);
+    connect(pick_, &PickPanel::chosen, this, &frmDhwp::cmdSelOK_Click);
+    connect(pick_, &PickPanel::cancelled, this, &frmDhwp::cmdSelCC_Click);
     connect(cmdDel, &QPushButton::clicked, this, &frmDhwp::cmdDel_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmDhwp::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmDhwp::focusSearch() {
@@ -148,17 +131,11 @@ void frmDhwp::cmdAdd_Click() {
     std::vector<QStringList> rows;
     for (const Gift& g : found)
         rows.push_back({g.id, g.gdname, QString::number(g.kc), QString::number(g.ndscr)});
-    lvSel->setRows(std::move(rows));
-    if (found.empty()) {
-        picSel->hide();
+    // Even a single match waits for its quantity.
+    if (pick_->offer(std::move(rows), 1) == 0) {
         prompt::warn(this, QStringLiteral("商品不存在！"));
         focusSearch();
-        return;
     }
-    // Even a single match waits for its quantity.
-    picSel->show();
-    picSel->raise();
-    lvSel->setFocus();
 }
 
 void frmDhwp::cmdSelOK_Click() {

@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PickPanel;
 class ReportList;
 
 class frmDhwp : public QDialog {
@@ -42,6 +43,7 @@ private:
     void ReCountJf();
     void focusSearch();
 
+    PickPanel* pick_;
     QString id_;
     std::vector<exchange::Line> lines_;  // the rows of lvSp, in order
 };

@@ -9,6 +9,7 @@
 
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -28,12 +29,10 @@ frmEditCon::frmEditCon(QWidget* parent) : QDialog(parent) {
     };
     txtDzq = box("txtDzq");
     txtDzh = box("txtDzh");
-    cmdAddEdit = new QPushButton(QStringLiteral("添加/修改"), this);
-    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdAddEdit->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAddEdit", .okCaption = QStringLiteral("添加/修改")});
+    cmdAddEdit = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("消费记录编号："), this), 0, 0);
@@ -46,16 +45,11 @@ frmEditCon::frmEditCon(QWidget* parent) : QDialog(parent) {
     grid->addWidget(txtDzh, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 2, 2);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAddEdit);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmEditCon::cmdAddEdit_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmEditCon::SetRow(const QString& conid, const QString& amount, const QString& uses) {

@@ -14,17 +14,10 @@
 #include "core/session.h"
 #include "members/memberstore.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "sales/countusestore.h"
-
-namespace {
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-}  // namespace
 
 frmJckXf::frmJckXf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmJckXf"));
@@ -39,10 +32,9 @@ frmJckXf::frmJckXf(QWidget* parent) : QDialog(parent) {
 
     txtCishu = named(new QLineEdit(QStringLiteral("1"), this), "txtCishu");
     txtPs = named(new QLineEdit(this), "txtPs");
-    cmdOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCC = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCC");
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* usesLabel = new QLabel(QStringLiteral("本次消费次数："), this);
     usesLabel->setBuddy(txtCishu);
@@ -57,14 +49,10 @@ frmJckXf::frmJckXf(QWidget* parent) : QDialog(parent) {
     grid->addWidget(psLabel, 1, 0);
     grid->addWidget(txtPs, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1);
     top->addLayout(grid);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtPs->setMinimumWidth(240);
 
@@ -75,7 +63,6 @@ frmJckXf::frmJckXf(QWidget* parent) : QDialog(parent) {
     txtCishu->setFocus();
     txtCishu->selectAll();
     connect(cmdOK, &QPushButton::clicked, this, &frmJckXf::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmJckXf::SetID(const QString& id) {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -65,21 +66,14 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
     grid->addWidget(lblZlje, r++, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
     // Enter confirms, as at any till: OK is the default button, so Enter in either box runs the
     // same checks as a click, once.
-    cmdOK->setDefault(true);
-    cmdCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(380);
 
@@ -90,7 +84,6 @@ frmZl::frmZl(QWidget* parent) : QDialog(parent) {
     connect(txtCzkfk, &QLineEdit::textChanged, this, [this] { recompute(true); });
     connect(txtXjfk, &QLineEdit::textChanged, this, [this] { recompute(false); });
     connect(cmdOK, &QPushButton::clicked, this, &frmZl::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmZl::SelectFangshi(int index) {

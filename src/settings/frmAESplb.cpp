@@ -9,6 +9,7 @@
 
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "settings/frmSp.h"
@@ -28,28 +29,21 @@ frmAESplb::frmAESplb(frmSp* sp) : QDialog(sp), sp_(sp) {
     txtName->setObjectName(QStringLiteral("txtName"));
     Label1->setBuddy(txtID);
     Label2->setBuddy(txtName);
-    cmdAddEdit = new QPushButton(QStringLiteral("添加/修改"), this);
-    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdAddEdit->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
+    const DialogButtons buttons =
+        okCancelRow(this, {.okName = "cmdAddEdit", .okCaption = QStringLiteral("添加/修改")});
+    cmdAddEdit = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(Label1, txtID);
     form->addRow(Label2, txtName);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAddEdit);
-    buttons->addWidget(cmdCC);
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtID->setMinimumWidth(160);
 
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmAESplb::cmdAddEdit_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmAESplb::SetMode(bool bAdd) {

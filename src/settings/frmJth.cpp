@@ -13,6 +13,7 @@
 #include "core/dberror.h"
 #include "core/session.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -23,18 +24,13 @@
 frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
     setObjectName(QStringLiteral("frmJth"));
     setWindowTitle(QStringLiteral("商品进退货"));
-    auto label = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
     Frame1 = new QGroupBox(QStringLiteral("商品信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblID = label("lblID", QStringLiteral("商品编号："));
-    lblName = label("lblName", QStringLiteral("商品名称："));
-    lblKc = label("lblKc", QStringLiteral("库存数量："));
-    lblJhdj = label("lblJhdj", QStringLiteral("进货单价："));
-    lblXsdj = label("lblXsdj", QStringLiteral("销售单价："));
+    lblID = namedLabel(this, "lblID", QStringLiteral("商品编号："));
+    lblName = namedLabel(this, "lblName", QStringLiteral("商品名称："));
+    lblKc = namedLabel(this, "lblKc", QStringLiteral("库存数量："));
+    lblJhdj = namedLabel(this, "lblJhdj", QStringLiteral("进货单价："));
+    lblXsdj = namedLabel(this, "lblXsdj", QStringLiteral("销售单价："));
     auto* info = new QGridLayout(Frame1);
     info->addWidget(lblID, 0, 0);
     info->addWidget(lblName, 0, 1);
@@ -54,12 +50,12 @@ frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
     direction->addWidget(OpJt[1]);
     direction->addStretch();
 
-    lblJt = label("lblJt", QStringLiteral("进货数量："));
+    lblJt = namedLabel(this, "lblJt", QStringLiteral("进货数量："));
     txtNum = new QLineEdit(this);
     txtNum->setObjectName(QStringLiteral("txtNum"));
     DecimalKeyFilter(txtNum);
     lblJt->setBuddy(txtNum);
-    auto* lblPs = label("lblPs", QStringLiteral("备注信息："));
+    auto* lblPs = namedLabel(this, "lblPs", QStringLiteral("备注信息："));
     txtPs = new QLineEdit(this);
     txtPs->setObjectName(QStringLiteral("txtPs"));
     lblPs->setBuddy(txtPs);
@@ -67,29 +63,21 @@ frmJth::frmJth(frmSp* sp) : QDialog(sp), sp_(sp) {
     form->addRow(lblJt, txtNum);
     form->addRow(lblPs, txtPs);
 
-    cmdAddEdit = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdAddEdit->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAddEdit);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this, {.okName = "cmdAddEdit"});
+    cmdAddEdit = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1);
     top->addLayout(direction);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtNum->setFocus();
 
     connect(OpJt[0], &QRadioButton::clicked, this, [this] { OpJt_Click(0); });
     connect(OpJt[1], &QRadioButton::clicked, this, [this] { OpJt_Click(1); });
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmJth::cmdAddEdit_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmJth::SetID(const QString& id) {

@@ -19,6 +19,7 @@
 #include "core/dberror.h"
 #include "core/settingsstore.h"
 #include "core/shared.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
@@ -51,23 +52,15 @@ frmSetsys::frmSetsys(QWidget* parent) : QDialog(parent), work(settings()) {
     tabSet->addTab(BuildJckTab(), QStringLiteral("计次卡设置"));
     tabSet->addTab(BuildGiftTab(), QStringLiteral("积分兑换商品设置"));
 
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    dcButton1 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    dcButton1->setObjectName(QStringLiteral("dcButton1"));
-    dcButton1->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(dcButton1);
+    const DialogButtons buttons = okCancelRow(this, {.cancelName = "dcButton1"});
+    cmdOK = buttons.ok;
+    dcButton1 = buttons.cancel;
     auto* top = new QVBoxLayout(this);
     top->addWidget(tabSet, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(700, 600);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmSetsys::cmdOK_Click);
-    connect(dcButton1, &QPushButton::clicked, this, &frmSetsys::dcButton1_Click);
     connect(dcButton2, &QPushButton::clicked, this, &frmSetsys::dcButton2_Click);
     connect(chAutobak, &QCheckBox::toggled, this, &frmSetsys::chAutobak_Click);
     connect(ChQjfx, &QCheckBox::toggled, this, &frmSetsys::ChQjfx_Click);
@@ -244,10 +237,6 @@ void frmSetsys::cmdOK_Click() {
     if (r->missingKeys) prompt::error(this, QStringLiteral("保存设置时出现错误。"));
     if (!r->giftStockKept.isEmpty()) prompt::warn(this, GiftStockKeptMessage(r->giftStockKept));
     accept();
-}
-
-void frmSetsys::dcButton1_Click() {
-    reject();
 }
 
 void frmSetsys::dcButton2_Click() {

@@ -104,7 +104,6 @@ public:
     QPushButton* cmdDelallsp;
 
     void cmdOK_Click();
-    void dcButton1_Click();
     void dcButton2_Click();
     void chAutobak_Click();
     void ChQjfx_Click();

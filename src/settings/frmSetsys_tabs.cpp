@@ -12,30 +12,17 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
 #include "settings/frmSetsys.h"
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLineEdit* numberBox(QWidget* parent, const char* name) {
     auto* box = named(new QLineEdit(parent), name);
     box->setMaximumWidth(90);
     return box;
-}
-
-// A row of widgets and texts, left-aligned.
-QHBoxLayout* row(std::initializer_list<QWidget*> items) {
-    auto* h = new QHBoxLayout;
-    for (QWidget* w : items) h->addWidget(w);
-    h->addStretch();
-    return h;
 }
 
 QLabel* text(QWidget* parent, const QString& t) {
@@ -54,12 +41,6 @@ QHBoxLayout* listWithButtons(ReportList* list, std::initializer_list<QPushButton
     h->addWidget(list, 1);
     h->addLayout(side);
     return h;
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 ReportList* list(QWidget* parent, const char* name, const QStringList& columns,
@@ -85,7 +66,7 @@ QWidget* frmSetsys::BuildBasicTab() {
     chMode[0] = named(new QCheckBox(QStringLiteral("积分卡模式(&S)"), fmeMode), "chMode0");
     chMode[1] = named(new QCheckBox(QStringLiteral("储值卡模式(&R)"), fmeMode), "chMode1");
     chMode[2] = named(new QCheckBox(QStringLiteral("计次卡模式(&C)"), fmeMode), "chMode2");
-    fmeMode->setLayout(row({chMode[0], chMode[1], chMode[2]}));
+    fmeMode->setLayout(leftRow({chMode[0], chMode[1], chMode[2]}));
 
     // The points frame, with the candidates panel shown over it.
     auto* fmeJf = new QGroupBox(QStringLiteral("积分设置"), page);
@@ -93,30 +74,30 @@ QWidget* frmSetsys::BuildBasicTab() {
     jfPage_ = new QWidget(jfStack_);
     txtYuan = numberBox(jfPage_, "txtYuan");
     // Outside the stack, so it can hide the candidates panel it shows.
-    Command1 = button(fmeJf, QStringLiteral("候选方案..."), "Command1");
+    Command1 = plainButton(fmeJf, "Command1", QStringLiteral("候选方案..."));
     txtStartJf = numberBox(jfPage_, "txtStartJf");
     chMberjf = named(new QCheckBox(QStringLiteral("每当会员积"), jfPage_), "chMberjf");
     txtMberjf = numberBox(jfPage_, "txtMberjf");
     chTuijian = named(new QCheckBox(QStringLiteral("每推荐1名会员奖励"), jfPage_), "chTuijian");
     txtJl = numberBox(jfPage_, "txtJl");
-    cmdTssp = button(jfPage_, QStringLiteral("为特殊商品指定积分"), "cmdTssp");
+    cmdTssp = plainButton(jfPage_, "cmdTssp", QStringLiteral("为特殊商品指定积分"));
     auto* jf = new QVBoxLayout(jfPage_);
     jf->setContentsMargins(0, 0, 0, 0);
-    jf->addLayout(row({text(jfPage_, QStringLiteral("每消费")), txtYuan,
-                       text(jfPage_, QStringLiteral("元获得1积分。"))}));
-    jf->addLayout(row({text(jfPage_, QStringLiteral("会员消费累计")), txtStartJf,
-                       text(jfPage_, QStringLiteral("元时开始积分。"))}));
-    jf->addLayout(row({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
-    jf->addLayout(row({chTuijian, txtJl, text(jfPage_, QStringLiteral("分。"))}));
-    jf->addLayout(row({cmdTssp}));
+    jf->addLayout(leftRow({text(jfPage_, QStringLiteral("每消费")), txtYuan,
+                           text(jfPage_, QStringLiteral("元获得1积分。"))}));
+    jf->addLayout(leftRow({text(jfPage_, QStringLiteral("会员消费累计")), txtStartJf,
+                           text(jfPage_, QStringLiteral("元时开始积分。"))}));
+    jf->addLayout(leftRow({chMberjf, txtMberjf, text(jfPage_, QStringLiteral("分介绍人积1分。"))}));
+    jf->addLayout(leftRow({chTuijian, txtJl, text(jfPage_, QStringLiteral("分。"))}));
+    jf->addLayout(leftRow({cmdTssp}));
     jf->addStretch();
 
     picMore = named(new QWidget(jfStack_), "picMore");
     ListMore = named(new QListWidget(picMore), "ListMore");
     ListMore->setMaximumHeight(140);
-    cmdAddMore = button(picMore, QStringLiteral("添加"), "cmdAddMore");
-    cmdDelje = button(picMore, QStringLiteral("删除"), "cmdDelje");
-    Command3 = button(picMore, QStringLiteral("确定"), "Command3");
+    cmdAddMore = plainButton(picMore, "cmdAddMore", QStringLiteral("添加"));
+    cmdDelje = plainButton(picMore, "cmdDelje", QStringLiteral("删除"));
+    Command3 = plainButton(picMore, "Command3", QStringLiteral("确定"));
     auto* moreButtons = new QVBoxLayout;
     moreButtons->addWidget(cmdAddMore);
     moreButtons->addWidget(cmdDelje);
@@ -139,13 +120,14 @@ QWidget* frmSetsys::BuildBasicTab() {
     lblBkInfo = named(new QLabel(fmeBak), "lblBkInfo");
     // A long folder is cut rather than widening the window; the tooltip holds it whole.
     lblBkInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    dcButton2 = button(fmeBak, QStringLiteral("点击此处更改数据库备份文件夹(&C)"), "dcButton2");
+    dcButton2 =
+        plainButton(fmeBak, "dcButton2", QStringLiteral("点击此处更改数据库备份文件夹(&C)"));
     auto* bak = new QVBoxLayout(fmeBak);
     bak->addWidget(chAutobak);
-    bak->addLayout(row({text(fmeBak, QStringLiteral("每间隔")), txtTime,
-                        text(fmeBak, QStringLiteral("小时备份一次。"))}));
+    bak->addLayout(leftRow({text(fmeBak, QStringLiteral("每间隔")), txtTime,
+                            text(fmeBak, QStringLiteral("小时备份一次。"))}));
     bak->addWidget(lblBkInfo);
-    bak->addLayout(row({dcButton2}));
+    bak->addLayout(leftRow({dcButton2}));
 
     chXiugai = named(new QCheckBox(QStringLiteral("允许修改消费金额"), page), "chXiugai");
     chKcweiling = named(new QCheckBox(QStringLiteral("库存为零时允许销售"), page), "chKcweiling");
@@ -165,7 +147,8 @@ QWidget* frmSetsys::BuildBasicTab() {
     v->addWidget(fmeMode);
     v->addWidget(fmeJf);
     v->addWidget(fmeBak);
-    v->addLayout(row({text(page, QStringLiteral("其他设置：")), chXiugai, chKcweiling, chZlck}));
+    v->addLayout(
+        leftRow({text(page, QStringLiteral("其他设置：")), chXiugai, chKcweiling, chZlck}));
     v->addStretch();
     return page;
 }
@@ -177,9 +160,9 @@ QWidget* frmSetsys::BuildLevelTab() {
                     {QStringLiteral("等级名称"), QStringLiteral("积分区间(上)"),
                      QStringLiteral("积分区间(下)"), QStringLiteral("折扣率")},
                     {150, 110, 110, 80});
-    cmdAddNewLv = button(fme, QStringLiteral("增加等级项(&A)"), "cmdAddNewLv");
-    cmdEditLv = button(fme, QStringLiteral("修改所选项(&E)"), "cmdEditLv");
-    cmdDelLv = button(fme, QStringLiteral("删除所选项(&D)"), "cmdDelLv");
+    cmdAddNewLv = plainButton(fme, "cmdAddNewLv", QStringLiteral("增加等级项(&A)"));
+    cmdEditLv = plainButton(fme, "cmdEditLv", QStringLiteral("修改所选项(&E)"));
+    cmdDelLv = plainButton(fme, "cmdDelLv", QStringLiteral("删除所选项(&D)"));
     fme->setLayout(listWithButtons(lvMberlv, {cmdAddNewLv, cmdEditLv, cmdDelLv}));
     auto* v = new QVBoxLayout(page);
     v->addWidget(fme, 1);
@@ -209,9 +192,9 @@ QWidget* frmSetsys::BuildCzkTab() {
     lvCzfa = list(fmeCzfa, "lvCzfa",
                   {QStringLiteral("优惠名称"), QStringLiteral("优惠种类"), QStringLiteral("说明")},
                   {150, 90, 220});
-    cmdAddCzfa = button(fmeCzfa, QStringLiteral("添加可选方案(&B)"), "cmdAddCzfa");
-    cmdEditCzfa = button(fmeCzfa, QStringLiteral("修改所选方案(&I)"), "cmdEditCzfa");
-    cmdDelCzfa = button(fmeCzfa, QStringLiteral("删除所选方案(&L)"), "cmdDelCzfa");
+    cmdAddCzfa = plainButton(fmeCzfa, "cmdAddCzfa", QStringLiteral("添加可选方案(&B)"));
+    cmdEditCzfa = plainButton(fmeCzfa, "cmdEditCzfa", QStringLiteral("修改所选方案(&I)"));
+    cmdDelCzfa = plainButton(fmeCzfa, "cmdDelCzfa", QStringLiteral("删除所选方案(&L)"));
     fmeCzfa->setLayout(listWithButtons(lvCzfa, {cmdAddCzfa, cmdEditCzfa, cmdDelCzfa}));
 
     auto* fmeRec =
@@ -223,15 +206,15 @@ QWidget* frmSetsys::BuildCzkTab() {
                  {QStringLiteral("充值金额区间（上）"), QStringLiteral("充值金额区间（下）"),
                   QStringLiteral("返现比例")},
                  {150, 150, 90});
-    cmdAddRec = button(fmeRec, QStringLiteral("增加充值区间(&A)"), "cmdAddRec");
-    cmdEditRec = button(fmeRec, QStringLiteral("修改所选区间(&E)"), "cmdEditRec");
-    cmdDelRec = button(fmeRec, QStringLiteral("删除所选区间(&D)"), "cmdDelRec");
+    cmdAddRec = plainButton(fmeRec, "cmdAddRec", QStringLiteral("增加充值区间(&A)"));
+    cmdEditRec = plainButton(fmeRec, "cmdEditRec", QStringLiteral("修改所选区间(&E)"));
+    cmdDelRec = plainButton(fmeRec, "cmdDelRec", QStringLiteral("删除所选区间(&D)"));
     auto* rec = new QVBoxLayout(fmeRec);
     rec->addWidget(ChQjfx);
     rec->addLayout(listWithButtons(lvRec, {cmdAddRec, cmdEditRec, cmdDelRec}));
 
     auto* v = new QVBoxLayout(page);
-    v->addLayout(row({OpCzk[0], OpCzk[1], OpCzk[2]}));
+    v->addLayout(leftRow({OpCzk[0], OpCzk[1], OpCzk[2]}));
     v->addWidget(Mustbep);
     v->addWidget(fmeCzfa, 1);
     v->addWidget(fmeRec, 1);
@@ -248,13 +231,13 @@ QWidget* frmSetsys::BuildJckTab() {
                  {QStringLiteral("方案名称"), QStringLiteral("充值金额（元）"),
                   QStringLiteral("可消费次数")},
                  {160, 120, 100});
-    cmdAddJck = button(fme, QStringLiteral("添加可选方案(&A)"), "cmdAddJck");
-    cmdEditJck = button(fme, QStringLiteral("修改所选方案(&E)"), "cmdEditJck");
-    cmdDelJck = button(fme, QStringLiteral("删除所选规则(&D)"), "cmdDelJck");
+    cmdAddJck = plainButton(fme, "cmdAddJck", QStringLiteral("添加可选方案(&A)"));
+    cmdEditJck = plainButton(fme, "cmdEditJck", QStringLiteral("修改所选方案(&E)"));
+    cmdDelJck = plainButton(fme, "cmdDelJck", QStringLiteral("删除所选规则(&D)"));
     fme->setLayout(listWithButtons(lvJck, {cmdAddJck, cmdEditJck, cmdDelJck}));
 
     auto* v = new QVBoxLayout(page);
-    v->addLayout(row({OpJck[0], OpJck[1]}));
+    v->addLayout(leftRow({OpJck[0], OpJck[1]}));
     v->addWidget(chJckPwd);
     v->addWidget(fme, 1);
     v->addWidget(note(
@@ -271,10 +254,10 @@ QWidget* frmSetsys::BuildGiftTab() {
                 {QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("所需积分"),
                  QStringLiteral("库存数")},
                 {110, 180, 90, 90});
-    cmdAddSp = button(fme, QStringLiteral("增加商品(&A)"), "cmdAddSp");
-    cmdEditSp = button(fme, QStringLiteral("修改所选项(&E)"), "cmdEditSp");
-    cmdDlsp = button(fme, QStringLiteral("删除所选项(&D)"), "cmdDlsp");
-    cmdDelallsp = button(fme, QStringLiteral("全部删除(&L)"), "cmdDelallsp");
+    cmdAddSp = plainButton(fme, "cmdAddSp", QStringLiteral("增加商品(&A)"));
+    cmdEditSp = plainButton(fme, "cmdEditSp", QStringLiteral("修改所选项(&E)"));
+    cmdDlsp = plainButton(fme, "cmdDlsp", QStringLiteral("删除所选项(&D)"));
+    cmdDelallsp = plainButton(fme, "cmdDelallsp", QStringLiteral("全部删除(&L)"));
     fme->setLayout(listWithButtons(lvSp, {cmdAddSp, cmdEditSp, cmdDlsp, cmdDelallsp}));
     (new QVBoxLayout(page))->addWidget(fme);
     return page;

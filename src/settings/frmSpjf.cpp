@@ -11,6 +11,7 @@
 
 #include "core/appdb.h"
 #include "core/dberror.h"
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/numbers.h"
 #include "platform/reportlist.h"
@@ -22,12 +23,6 @@
 frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSpjf"));
     setWindowTitle(QStringLiteral("为特殊商品指定积分"));
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* lblLb = new QLabel(QStringLiteral("商品类别："), this);
     comLb = new QComboBox(this);
     comLb->setObjectName(QStringLiteral("comLb"));
@@ -38,7 +33,7 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     txtIDName = new QLineEdit(this);
     txtIDName->setObjectName(QStringLiteral("txtIDName"));
     lblIDName->setBuddy(txtIDName);
-    cmdSearch = button("cmdSearch", QStringLiteral("查询(&S)"));
+    cmdSearch = plainButton(this, "cmdSearch", QStringLiteral("查询(&S)"));
     cmdSearch->setDefault(true);
     auto* filter = new QHBoxLayout;
     filter->addWidget(lblLb);
@@ -60,9 +55,9 @@ frmSpjf::frmSpjf(QWidget* parent) : QDialog(parent) {
     listArea->addWidget(lvSp, 0, 0);
     listArea->addWidget(picLoad, 0, 0, Qt::AlignCenter);
 
-    cmdZdjf = button("cmdZdjf", QStringLiteral("指定积分(&S)"));
-    cmdQcjf = button("cmdQcjf", QStringLiteral("清除指定积分(&C)"));
-    cmdClose = button("cmdClose", QStringLiteral("关闭(&X)"));
+    cmdZdjf = plainButton(this, "cmdZdjf", QStringLiteral("指定积分(&S)"));
+    cmdQcjf = plainButton(this, "cmdQcjf", QStringLiteral("清除指定积分(&C)"));
+    cmdClose = plainButton(this, "cmdClose", QStringLiteral("关闭(&X)"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdZdjf);
     buttons->addWidget(cmdQcjf);

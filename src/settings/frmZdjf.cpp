@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "settings/goodsrules.h"
@@ -27,27 +28,19 @@ frmZdjf::frmZdjf(QWidget* parent) : QDialog(parent) {
     sentence->addWidget(new QLabel(QStringLiteral("积分。"), this));
     sentence->addStretch();
 
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCC->setObjectName(QStringLiteral("cmdCC"));
-    cmdCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCC);
+    const DialogButtons buttons = okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCC = buttons.cancel;
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblID);
     top->addWidget(lblName);
     top->addLayout(sentence);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
     txtJf->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, &frmZdjf::cmdOK_Click);
-    connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmZdjf::cmdOK_Click() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "settings/frmSetsys.h"
 
@@ -17,21 +18,13 @@ RuleDialog::RuleDialog(frmSetsys* owner, const char* name, bool reportsIsOK)
 void RuleDialog::finish(QLayout* rows, std::initializer_list<QLineEdit*> boxes,
                         const char* okName) {
     boxes_.assign(boxes);
-    ok_ = new QPushButton(this);
-    ok_->setObjectName(QLatin1String(okName));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel_->setObjectName(QStringLiteral("cmdCC"));
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, &RuleDialog::reject);
+    const DialogButtons buttons = okCancelRow(this, {.okName = okName, .okCaption = QString()});
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
     auto* top = new QVBoxLayout(this);
     top->addLayout(rows);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     top->setSizeConstraint(QLayout::SetFixedSize);
 }
 
