@@ -69,7 +69,7 @@ Query::~Query() {
 
 void Query::fail() {
     ok_ = false;
-    if (db_) error_ = db_->setError(QStringLiteral("SQL"));
+    if (db_) error_ = db_->setError();
 }
 
 Query& Query::bind(const QString& v) {
@@ -228,11 +228,11 @@ Database::~Database() {
     close();
 }
 
-Error Database::setError(const QString& what) {
-    last_.code = handle_ ? sqlite3_extended_errcode(handle_) & 0xff : 0;
-    last_.text =
-        handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
-                : what;
+Error Database::setError() {
+    if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    // SQLite's own words, bare, as every call hands them back.
+    last_.code = sqlite3_extended_errcode(handle_) & 0xff;
+    last_.text = QString::fromUtf8(sqlite3_errmsg(handle_));
     return last_;
 }
 
@@ -357,7 +357,7 @@ Done Database::execScript(const QString& sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString text = QString::fromUtf8(err ? err : "SQL");
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
         return fail(text, rc & 0xff);
     }
@@ -392,14 +392,14 @@ Query Database::prepare(const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle_, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
-        setError(QStringLiteral("SQL"));
+        setError();
         if (stmt) sqlite3_finalize(stmt);
         stmt = nullptr;
     } else if (tail && holdsMore(handle_, tail, utf8.constData() + utf8.size())) {
         // Running the first statement alone would silently drop the rest.
         sqlite3_finalize(stmt);
         stmt = nullptr;
-        fail(QStringLiteral("SQL: 一次只能执行一条语句"), SQLITE_MISUSE);
+        fail(QStringLiteral("一次只能执行一条语句"), SQLITE_MISUSE);
     }
     return Query(this, stmt);
 }

@@ -261,7 +261,7 @@ private:
     Done openWith(const QString& path, const QByteArray& key, int flags);
     // Every failure is handed back to the caller in its result; this keeps the last one for the
     // query that meets it.
-    Error setError(const QString& what);
+    Error setError();
     Error fail(QString text, int code);
 
     sqlite3* handle_ = nullptr;

@@ -102,7 +102,8 @@ bool Copy::start() {
     (void)out_->execScript(QStringLiteral("PRAGMA cache_size = -1024; PRAGMA synchronous = OFF;"));
     backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
     if (!backup_) {
-        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
+        fail(QStringLiteral("复制数据库时出错：%1")
+                 .arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
              sqlite3_errcode(out_->handle()));
         return false;
     }
@@ -113,7 +114,7 @@ void Copy::finish() {
     const int rc = sqlite3_backup_finish(backup_);
     backup_ = nullptr;
     if (rc != SQLITE_OK) {
-        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        fail(QStringLiteral("复制数据库时出错：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
         return;
     }
     out_.reset();
