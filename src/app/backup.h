@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/appdb.h"
@@ -42,8 +43,9 @@ public:
     // Starts a copy of the live database into `folder` (made ready as BackupDb does).
     void start(QString& folder);
     bool running() const;
-    // Drops an unfinished copy; nothing is left of it.
-    void cancel();
+    // Drops an unfinished copy; nothing is left of it. A copy already reaching the disk is waited
+    // for, with `pump` called meanwhile (db::Copy::cancel).
+    void cancel(const std::function<void()>& pump = {});
 
 signals:
     void finished(bool ok);

@@ -52,7 +52,7 @@ Query::Query(Query&& other) noexcept {
 
 Query& Query::operator=(Query&& other) noexcept {
     if (this != &other) {
-        if (stmt_) sqlite3_finalize(stmt_);
+        release();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         nextParam_ = other.nextParam_;
@@ -64,7 +64,23 @@ Query& Query::operator=(Query&& other) noexcept {
 }
 
 Query::~Query() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    release();
+}
+
+void Query::release() {
+    if (!stmt_) return;
+    if (db_)
+        db_->finalize(stmt_);
+    else
+        sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+}
+
+bool Query::refused() {
+    if (!db_ || !db_->pumping_) return false;
+    ok_ = false;
+    error_ = db_->refuse();
+    return true;
 }
 
 void Query::fail() {
@@ -73,7 +89,7 @@ void Query::fail() {
 }
 
 Query& Query::bind(const QString& v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     const QByteArray utf8 = v.toUtf8();
     if (sqlite3_bind_text(stmt_, nextParam_++, utf8.constData(), utf8.size(), SQLITE_TRANSIENT) !=
         SQLITE_OK)
@@ -82,19 +98,19 @@ Query& Query::bind(const QString& v) {
 }
 
 Query& Query::bind(qint64 v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_int64(stmt_, nextParam_++, v) != SQLITE_OK) fail();
     return *this;
 }
 
 Query& Query::bind(double v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_double(stmt_, nextParam_++, v) != SQLITE_OK) fail();
     return *this;
 }
 
 Query& Query::bindNull() {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_null(stmt_, nextParam_++) != SQLITE_OK) fail();
     return *this;
 }
@@ -104,6 +120,7 @@ Done Query::exec() {
         ok_ = false;
         return error_;
     }
+    if (refused()) return error_;
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
@@ -115,7 +132,7 @@ Done Query::exec() {
 }
 
 void Query::reset() {
-    if (!stmt_) return;
+    if (!stmt_ || refused()) return;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     nextParam_ = 1;
@@ -124,7 +141,7 @@ void Query::reset() {
 }
 
 bool Query::next() {
-    if (!stmt_ || !ok_) {
+    if (!stmt_ || !ok_ || refused()) {
         ok_ = false;
         return false;
     }
@@ -241,6 +258,21 @@ Error Database::fail(QString text, int code) {
     return last_;
 }
 
+Error Database::refuse() {
+    return fail(QString::fromUtf8(kBusyText), SQLITE_MISUSE);
+}
+
+void Database::finalize(sqlite3_stmt* stmt) {
+    if (pumping_)
+        parked_.push_back(stmt);
+    else
+        sqlite3_finalize(stmt);
+}
+
+void Database::finalizeParked() {
+    for (sqlite3_stmt* stmt : std::exchange(parked_, {})) sqlite3_finalize(stmt);
+}
+
 bool Status::busy() const {
     return failed_ && (why_.code == SQLITE_BUSY || why_.code == SQLITE_LOCKED);
 }
@@ -343,6 +375,7 @@ void Database::setBusyTimeout(int ms) {
 void Database::close() {
     // A copy under way cannot outlive its source.
     while (!copies_.empty()) copies_.back()->abandon();
+    finalizeParked();
     if (!handle_) return;
     if (depth_ > 0) {
         gOpenTransactions -= depth_;
@@ -354,6 +387,7 @@ void Database::close() {
 
 Done Database::execScript(const QString& sql) {
     if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    if (pumping_) return refuse();
     char* err = nullptr;
     const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -387,6 +421,10 @@ Query Database::prepare(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (!handle_) {
         fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+        return Query(this, nullptr);
+    }
+    if (pumping_) {
+        refuse();
         return Query(this, nullptr);
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -439,19 +477,25 @@ constexpr int kInstructionsPerLook = 4000;
 constexpr qint64 kPumpEveryMs = 20;
 }  // namespace
 
-Pumping::Pumping(Database& d, Pump pump) : handle_(d.handle_), pump_(std::move(pump)) {
+Pumping::Pumping(Database& d, Pump pump) : db_(&d), pump_(std::move(pump)) {
     since_.start();
-    if (handle_ && pump_) sqlite3_progress_handler(handle_, kInstructionsPerLook, &turn, this);
+    // Inside another one's pump the connection runs nothing: there is nothing to pump.
+    active_ = d.handle_ && pump_ && !d.pumping_;
+    if (active_) sqlite3_progress_handler(d.handle_, kInstructionsPerLook, &turn, this);
 }
 
 Pumping::~Pumping() {
-    if (handle_ && pump_) sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    if (!active_ || !db_->handle_) return;
+    sqlite3_progress_handler(db_->handle_, 0, nullptr, nullptr);
+    db_->finalizeParked();
 }
 
 int Pumping::turn(void* self) {
     auto* p = static_cast<Pumping*>(self);
     if (p->since_.elapsed() >= kPumpEveryMs) {
+        p->db_->pumping_ = true;
         p->pump_();
+        p->db_->pumping_ = false;
         p->since_.restart();
     }
     return 0;  // never interrupts the statement

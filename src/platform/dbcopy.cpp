@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/background.h"
 #include "platform/db.h"
 
 namespace db {
@@ -34,6 +35,8 @@ bool inTheClear(const QString& file) {
     QFile f(file);
     return !f.open(QIODevice::ReadOnly) || f.read(16) == QByteArray("SQLite format 3", 16);
 }
+
+std::function<void()> gFlushHook;
 
 // Where a copy is written until it is complete.
 QString unfinished(const QString& dest) {
@@ -59,7 +62,29 @@ void Copy::removeLeftovers(const QString& destPath) {
     QFile::remove(unfinished(destPath));
 }
 
+void Copy::Dropped::set() {
+    const std::lock_guard lock(m);
+    yes = true;
+}
+
+bool Copy::Dropped::isSet() {
+    const std::lock_guard lock(m);
+    return yes;
+}
+
+void Copy::setFlushHook(std::function<void()> hook) {
+    gFlushHook = std::move(hook);
+}
+
+void Copy::cancel(const std::function<void()>& pump) {
+    if (state_ != State::Running) return;
+    dropped_->set();
+    if (flush_.valid()) background::wait(flush_, pump);
+    fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
+}
+
 void Copy::fail(const QString& text, int code) {
+    dropped_->set();
     if (flush_.valid()) flush_.wait();
     if (backup_) sqlite3_backup_finish(backup_);
     backup_ = nullptr;
@@ -123,17 +148,25 @@ void Copy::finish() {
     // is on the disk, encrypted, and opens with its key again: pages copied from a database
     // without a key leave no room for the cipher's checksums, and such a copy is written whole
     // yet never opens.
-    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_] {
+    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_,
+                                             dropped = dropped_, hook = gFlushHook] {
+        if (hook) hook();
         const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
         if (fd < 0) return Flushed{Flushed::Failed, errno};
         const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
         if (synced != 0) return Flushed{Flushed::Failed, synced};
         if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, 0};
+        if (dropped->isSet()) return Flushed{Flushed::Dropped, 0};
         if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, 0};
-        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) !=
-            0)
-            return Flushed{Flushed::Failed, errno};
+        {
+            // Named, or dropped: never both.
+            const std::lock_guard lock(dropped->m);
+            if (dropped->yes) return Flushed{Flushed::Dropped, 0};
+            if (std::rename(QFile::encodeName(tmp).constData(),
+                            QFile::encodeName(dest).constData()) != 0)
+                return Flushed{Flushed::Failed, errno};
+        }
         syncFolderOf(dest);
         return Flushed{Flushed::Renamed, 0};
     });
@@ -147,6 +180,9 @@ void Copy::complete() {
             return;
         case Flushed::InTheClear:
             fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
+            return;
+        case Flushed::Dropped:
+            fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
             return;
         case Flushed::WontOpen:
             fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
@@ -195,6 +231,11 @@ Copy::State Copy::step() {
     }
     if (!source_) {
         fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
+        return state_;
+    }
+    if (source_->pumping()) {
+        const Error busy = source_->refuse();
+        fail(busy.text, busy.code);
         return state_;
     }
     if (!backup_ && !start()) return state_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/backup.h"
@@ -27,6 +29,8 @@
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
+#include "platform/dbcopy.h"
+#include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
 #include "support/shopdata.h"
@@ -35,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -555,6 +560,79 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     EXPECT_EQ(session().ShopName, QString("旧店"));
     EXPECT_TRUE(w.windowTitle().contains("旧店"));
     EXPECT_EQ(w.NowMber(), QString());
+}
+
+// While a statement of the shop hands its turn to the events, the connection refuses the timed
+// copy a step: the copy waits for the statement to end rather than fail, then completes.
+TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
+    TimedBackup timed;
+    std::vector<bool> outcomes;
+    QObject::connect(&timed, &TimedBackup::finished,
+                     [&outcomes](bool ok) { outcomes.push_back(ok); });
+    QString folder = home() + "/timed";
+    timed.start(folder);
+    ASSERT_TRUE(timed.running());
+    int turns = 0;
+    {
+        const db::Pumping pumping(appdb::conn(), [&turns] {
+            ++turns;
+            QCoreApplication::processEvents();
+        });
+        db::Query q = appdb::conn().select(
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT 3000000) "
+            "SELECT count(*) FROM c");
+        ASSERT_TRUE(q.next()) << q.failure().text.toStdString();
+        EXPECT_EQ(q.int64At(0), 3000000);
+    }
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&timed] { return !timed.running(); }, 10000));
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
+}
+
+// The backup window opened while the timed copy reaches the disk: the copy cannot be stopped
+// halfway, so it is waited for beside the events, under a progress window, and then dropped,
+// leaving nothing; the window opens once it is gone.
+TEST_F(BackupTest, OpeningTheBackupWindowDuringTheTimedCopysFlushWaitsBesideTheEvents) {
+    db::Database& d = appdb::conn();
+    ASSERT_TRUE(sysinfo::write(d, "autobakdb", "yes"));
+    ASSERT_TRUE(sysinfo::write(d, "baktime", "1"));
+    ASSERT_TRUE(sysinfo::write(d, "bakpath", home() + "/timed"));
+    session().AdminPer = "1111111111";
+    frmMain w;
+    w.Form_Load();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> flushing = false;
+    // Should the events wait for the flush, it gives up holding after a while: the test fails
+    // rather than hangs.
+    db::Copy::setFlushHook([&flushing, released] {
+        flushing = true;
+        released.wait_for(std::chrono::seconds(5));
+    });
+    for (int i = 0; i < 60; ++i) w.TimeBak_Timer();
+    ASSERT_TRUE(w.timedBackup->running());
+    for (int i = 0; i < 10000 && !flushing; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(flushing);
+
+    QString shownMeanwhile;
+    QTimer::singleShot(0, [&] {
+        if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+            shownMeanwhile = p->windowTitle();
+        release.set_value();
+    });
+    bool opened = false;
+    onModal([&](QDialog* backupWindow) {
+        opened = true;
+        EXPECT_EQ(shownMeanwhile, QString("备份数据库"));
+        EXPECT_FALSE(w.timedBackup->running());
+        EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
+        backupWindow->reject();
+    });
+    w.mnuBkdb->trigger();
+    db::Copy::setFlushHook({});
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
