@@ -41,12 +41,12 @@ TimedBackup::~TimedBackup() {
 
 void TimedBackup::start(QString& folder) {
     cancel();
-    const QString target = BackupTarget(folder);
-    if (target.isEmpty()) {
-        emit finished(false);
+    const db::Result<QString> target = BackupTarget(folder);
+    if (target.failed()) {
+        emit finished(target.failure());
         return;
     }
-    copy_ = std::make_unique<db::Copy>(appdb::conn(), target, appdb::key());
+    copy_ = std::make_unique<db::Copy>(appdb::conn(), *target, appdb::key());
     gTimed = this;
     turn_.start();
 }
@@ -74,8 +74,10 @@ void TimedBackup::step() {
     // While another program holds the file, look again a little later rather than at once.
     turn_.setInterval(copy_->waiting() ? 50 : 0);
     if (state == db::Copy::State::Running) return;
+    const db::Done outcome =
+        state == db::Copy::State::Done ? db::Done() : db::Error{copy_->error(), copy_->code()};
     cancel();
-    emit finished(state == db::Copy::State::Done);
+    emit finished(outcome);
 }
 
 namespace backup {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/appdb.h"
+#include "platform/db.h"
 
 class QWidget;
 namespace db {
@@ -34,7 +35,8 @@ private:
 };
 
 // The timed backup copies between events, a few hundred pages per turn of the event loop, so the
-// main window never waits for it. Silent: its result is only signalled.
+// main window never waits for it. Silent: its result, a failure with its reason, is only
+// signalled.
 class TimedBackup : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +50,7 @@ public:
     void cancel(const std::function<void()>& pump = {});
 
 signals:
-    void finished(bool ok);
+    void finished(const db::Done& outcome);
 
 private:
     void step();

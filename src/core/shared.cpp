@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 #include "core/appdb.h"
@@ -43,18 +44,29 @@ void OpenUrl(const QString& target) {
     desktop::openUrl(target);
 }
 
-QString BackupTarget(QString& folder) {
+namespace {
+// Why the backup folder could not be made: a file in its place, a parent that is missing or not
+// a folder, no permission.
+db::Error cannotMake(const QString& dir, int errnum) {
+    if (errnum == EEXIST)
+        return db::fileFailure(QStringLiteral("备份路径不是文件夹：%1").arg(dir), ENOTDIR);
+    return db::fileFailure(QStringLiteral("无法创建备份文件夹：%1").arg(dir), errnum);
+}
+}  // namespace
+
+db::Result<QString> BackupTarget(QString& folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString dir = QDir::cleanPath(folder);
-    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return QString();
+    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir)) return cannotMake(dir, errno);
     return dir + QStringLiteral("/quorix.zdb");
 }
 
-bool BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
-    const QString target = BackupTarget(folder);
-    if (target.isEmpty()) return false;
-    db::Copy copy(appdb::conn(), target, appdb::key());
-    return copy.run(progress);
+db::Done BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
+    const db::Result<QString> target = BackupTarget(folder);
+    if (target.failed()) return target.failure();
+    db::Copy copy(appdb::conn(), *target, appdb::key());
+    if (!copy.run(progress)) return db::Error{copy.error(), copy.code()};
+    return {};
 }
 
 QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {

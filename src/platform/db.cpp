@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -37,6 +38,11 @@ QString containsPattern(QString text) {
     text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+Error fileFailure(const QString& what, int errnum) {
+    return {QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(std::strerror(errnum))),
+            SQLITE_CANTOPEN};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,9 +359,10 @@ Done Database::create(const QString& path, const QByteArray& key) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         openFailure_ = OpenFailure::CannotOpen;
-        return fail(errno == EEXIST ? QStringLiteral("文件已经存在：%1").arg(path)
-                                    : QStringLiteral("无法创建数据库文件：%1").arg(path),
-                    SQLITE_CANTOPEN);
+        if (errno == EEXIST)
+            return fail(QStringLiteral("文件已经存在：%1").arg(path), SQLITE_CANTOPEN);
+        const Error why = fileFailure(QStringLiteral("无法创建数据库文件：%1").arg(path), errno);
+        return fail(why.text, why.code);
     }
     ::close(fd);
     Done opened = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);

@@ -38,6 +38,10 @@ struct Error {
     int code = 0;
 };
 
+// A file or folder beside the database that could not be made or written: `what`, and the file
+// system's words for `errnum` (no space, no permission, not a folder...).
+Error fileFailure(const QString& what, int errnum);
+
 // Whether a call to the database failed, and why. Every result of a read or a write carries one,
 // so the error shown is the one of the call that failed, never an older one.
 class Status {

@@ -188,8 +188,7 @@ void Copy::complete() {
             fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
             return;
         case Flushed::Failed:
-            fail(QStringLiteral("无法写入备份文件：%1（%2）")
-                     .arg(dest_, QString::fromLocal8Bit(std::strerror(f.error))),
+            fail(fileFailure(QStringLiteral("无法写入备份文件：%1").arg(dest_), f.error).text,
                  SQLITE_IOERR);
             return;
     }
@@ -259,10 +258,15 @@ Copy::State Copy::step() {
                 fail(QStringLiteral("数据库文件正在被其他程序使用，复制没有完成"), rc);
             break;
         default: {
-            // A damaged source page, a full disk: where, and SQLite's words for it.
+            // A damaged source page, a full disk: where, and SQLite's words for it, with the
+            // system's reason when writing the copy failed.
             // Before the first step the source's size is not known yet: no pages to name.
             const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
-            const QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            int written = 0;
+            if (out_)
+                sqlite3_file_control(out_->handle(), "main", SQLITE_FCNTL_LAST_ERRNO, &written);
+            if (written != 0) words = fileFailure(words, written).text;
             fail(last > done_ ? QStringLiteral("复制第 %1 至 %2 页时出错：%3")
                                     .arg(done_ + 1)
                                     .arg(last)

@@ -36,7 +36,11 @@
 #include "support/shopdata.h"
 #include "support/testenv.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -44,6 +48,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,10 +175,89 @@ TEST_F(BackupTest, BackupIntoAFolderWithoutParentFailsAndStays) {
     EXPECT_EQ(pickerStarts, std::vector<QString>({home() + "/bak", home() + "/no/such"}));
     EXPECT_EQ(w.lblBkPath->text(), home() + "/no/such");
     w.cmdBk->click();
-    EXPECT_EQ(prompts.last(), QString("数据库备份时出现错误！"));
+    // The reason follows on the next line.
+    EXPECT_EQ(prompts.last(), QString("数据库备份时出现错误！\n无法创建备份文件夹：%1（%2）")
+                                  .arg(home() + "/no/such", strerror(ENOENT)));
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(session().BakPath, home() + "/bak");
+}
+
+// A backup that fails says why, in the file system's words: the backup window on the line after
+// its message, the timed backup in its outcome. Nothing of the copy is left behind.
+TEST_F(BackupTest, AFailedBackupSaysWhy) {
+    put(home() + "/file", "not a folder");
+    const auto reason = [](int errnum) { return QString::fromLocal8Bit(strerror(errnum)); };
+    struct Case {
+        const char* what;
+        QString folder;
+        QString says;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
+    } cases[] = {
+        {"a missing parent", home() + "/no/such", reason(ENOENT)},
+        {"a parent that is a file", home() + "/file/bak", reason(ENOTDIR)},
+        {"a file in the folder's place", home() + "/file", "备份路径不是文件夹"},
+        // A disk that fills up as the copy is written: what SQLite meets then, as on a full disk,
+        // is a failed write with the system's reason.
+        {"a full disk", home() + "/full", reason(EFBIG), 16 * 1024},
+    };
+    // Writes past the limit fail with EFBIG rather than end the process.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto limitFiles = [&unlimited](rlim_t bytes) {
+        rlimit l = unlimited;
+        l.rlim_cur = std::min(bytes, unlimited.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+    };
+    frmBkdb w;
+    w.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(home() + "/full");
+        prompts.clear();
+        w.lblBkPath->setText(c.folder);
+        limitFiles(c.fileSizeLimit);
+        w.cmdBk->click();
+        limitFiles(RLIM_INFINITY);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+        EXPECT_TRUE(prompts.last().startsWith("数据库备份时出现错误！\n"))
+            << prompts.last().toStdString();
+        EXPECT_TRUE(prompts.last().contains(c.says)) << prompts.last().toStdString();
+        EXPECT_TRUE(w.isVisible());
+
+        TimedBackup timed;
+        QStringList outcomes;
+        QObject::connect(&timed, &TimedBackup::finished, [&outcomes](const db::Done& outcome) {
+            outcomes << (outcome ? QString("done") : outcome.error());
+        });
+        QString folder = c.folder;
+        limitFiles(c.fileSizeLimit);
+        timed.start(folder);
+        EXPECT_TRUE(QTest::qWaitFor([&timed] { return !timed.running(); }, 10000));
+        limitFiles(RLIM_INFINITY);
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_TRUE(outcomes[0].contains(c.says)) << outcomes[0].toStdString();
+        EXPECT_EQ(QDir(home() + "/full").entryList(QDir::Files), QStringList());
+    }
+    std::signal(SIGXFSZ, oldSignal);
+}
+
+// A folder the program may not write to says so. Root writes anywhere: the case needs an
+// ordinary user.
+TEST_F(BackupTest, ABackupIntoAReadOnlyFolderSaysSo) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores the folder's permissions";
+    const QString folder = home() + "/readonly";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    QString f = folder;
+    const db::Done copied = BackupDb(f);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(copied.error().contains(QString::fromLocal8Bit(strerror(EACCES))))
+        << copied.error().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(BackupTest, RestoreBringsBackTheCopiedShop) {
@@ -566,9 +650,10 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
 // copy a step: the copy waits for the statement to end rather than fail, then completes.
 TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
     TimedBackup timed;
-    std::vector<bool> outcomes;
-    QObject::connect(&timed, &TimedBackup::finished,
-                     [&outcomes](bool ok) { outcomes.push_back(ok); });
+    QStringList outcomes;  // "done", or the reason of a failure
+    QObject::connect(&timed, &TimedBackup::finished, [&outcomes](const db::Done& outcome) {
+        outcomes << (outcome ? QString("done") : outcome.error());
+    });
     QString folder = home() + "/timed";
     timed.start(folder);
     ASSERT_TRUE(timed.running());
@@ -587,7 +672,7 @@ TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
     EXPECT_GT(turns, 1);
     EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(QTest::qWaitFor([&timed] { return !timed.running(); }, 10000));
-    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(outcomes, QStringList{"done"});
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
 }
 
