@@ -62,12 +62,12 @@ void Copy::removeLeftovers(const QString& destPath) {
     QFile::remove(unfinished(destPath));
 }
 
-void Copy::Dropped::set() {
+void Copy::DropMark::set() {
     const std::lock_guard lock(m);
     yes = true;
 }
 
-bool Copy::Dropped::isSet() {
+bool Copy::DropMark::isSet() {
     const std::lock_guard lock(m);
     return yes;
 }
@@ -263,10 +263,10 @@ Copy::State Copy::step() {
             // Before the first step the source's size is not known yet: no pages to name.
             const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
             QString words = QString::fromUtf8(sqlite3_errstr(rc));
-            int written = 0;
+            int writeErrno = 0;
             if (out_)
-                sqlite3_file_control(out_->handle(), "main", SQLITE_FCNTL_LAST_ERRNO, &written);
-            if (written != 0) words = fileFailure(words, written).text;
+                sqlite3_file_control(out_->handle(), "main", SQLITE_FCNTL_LAST_ERRNO, &writeErrno);
+            if (writeErrno != 0) words = fileFailure(words, writeErrno).text;
             fail(last > done_ ? QStringLiteral("复制第 %1 至 %2 页时出错：%3")
                                     .arg(done_ + 1)
                                     .arg(last)

@@ -82,13 +82,13 @@ private:
     };
     std::future<Flushed> flush_;
     // Whether the copy was dropped, shared with its flush: once it is, the copy takes no name.
-    struct Dropped {
+    struct DropMark {
         std::mutex m;
         bool yes = false;
         void set();
         bool isSet();
     };
-    std::shared_ptr<Dropped> dropped_ = std::make_shared<Dropped>();
+    std::shared_ptr<DropMark> dropped_ = std::make_shared<DropMark>();
     State state_ = State::Running;
     int done_ = 0;
     int total_ = 0;
