@@ -101,13 +101,16 @@ int main(int argc, char** argv) {
 
         TimedBackup tb;
         QString target = out;
-        bool ok = false;
-        QObject::connect(&tb, &TimedBackup::finished, [&](bool r) { ok = r; });
+        db::Done ok = db::Error{QStringLiteral("no outcome"), 0};
+        QObject::connect(&tb, &TimedBackup::finished, [&](const db::Done& r) { ok = r; });
         t.restart();
         tb.start(target);
         while (tb.running()) QApplication::processEvents();
         timed.push_back(seconds(t));
-        if (!ok) return 1;
+        if (!ok) {
+            std::fprintf(stderr, "the timed backup failed: %s\n", qPrintable(ok.error()));
+            return 1;
+        }
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -41,12 +41,12 @@ TimedBackup::~TimedBackup() {
 
 void TimedBackup::start(QString& folder) {
     cancel();
-    const QString target = BackupTarget(folder);
-    if (target.isEmpty()) {
-        emit finished(false);
+    const db::Result<QString> target = BackupTarget(folder);
+    if (target.failed()) {
+        emit finished(target.failure());
         return;
     }
-    copy_ = std::make_unique<db::Copy>(appdb::conn(), target, appdb::key());
+    copy_ = std::make_unique<db::Copy>(appdb::conn(), *target, appdb::key());
     gTimed = this;
     turn_.start();
 }
@@ -55,16 +55,18 @@ bool TimedBackup::running() const {
     return copy_ != nullptr;
 }
 
-void TimedBackup::cancel() {
+void TimedBackup::cancel(const std::function<void()>& pump) {
     turn_.stop();
-    copy_.reset();
     if (gTimed == this) gTimed = nullptr;
+    if (copy_) copy_->cancel(pump);
+    copy_.reset();
 }
 
 void TimedBackup::step() {
     if (!copy_) return;
-    // A job showing its progress may be inside a statement of the connection: the copy waits.
-    if (ProgressWindow::anyOpen()) {
+    // A statement of the connection that hands its turn to the events refuses the copy a step:
+    // the copy waits for it to end.
+    if (appdb::conn().pumping()) {
         turn_.setInterval(50);
         return;
     }
@@ -72,8 +74,10 @@ void TimedBackup::step() {
     // While another program holds the file, look again a little later rather than at once.
     turn_.setInterval(copy_->waiting() ? 50 : 0);
     if (state == db::Copy::State::Running) return;
+    const db::Done outcome =
+        state == db::Copy::State::Done ? db::Done() : db::Error{copy_->error(), copy_->code()};
     cancel();
-    emit finished(state == db::Copy::State::Done);
+    emit finished(outcome);
 }
 
 namespace backup {
@@ -83,9 +87,13 @@ namespace {
 // could otherwise replace the very backup the operator is restoring, and a restore closes the
 // connection it copies from.
 struct FileWork {
-    FileWork() {
+    FileWork(QWidget* parent, const QString& caption) {
         ++gFileWork;
-        if (gTimed) gTimed->cancel();
+        if (!gTimed) return;
+        // A copy reaching the disk cannot be stopped halfway: it is waited for beside the events,
+        // and past a moment a progress window says so.
+        Working waiting(parent, caption, QStringLiteral("正在结束定时备份……"));
+        gTimed->cancel([&waiting] { waiting.pump(); });
     }
     ~FileWork() { --gFileWork; }
     FileWork(const FileWork&) = delete;
@@ -143,19 +151,19 @@ db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& 
 }  // namespace backup
 
 void openBackup(QWidget* parent) {
-    const backup::FileWork busy;
+    const backup::FileWork busy(parent, QStringLiteral("备份数据库"));
     frmBkdb w(parent);
     modal::exec(&w);
 }
 
 void openRestore(QWidget* parent) {
-    const backup::FileWork busy;
+    const backup::FileWork busy(parent, QStringLiteral("恢复还原数据库"));
     frmHfdb w(parent);
     modal::exec(&w);
 }
 
 void initDatabase(QWidget* parent) {
-    const backup::FileWork busy;
+    const backup::FileWork busy(parent, QStringLiteral("初始化数据库"));
     if (!prompt::ask(
             parent,
             QStringLiteral("初始化数据库将会把所有的会员信息、消费信息、系统设置清除掉，并且系统的"

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/appdb.h"
 #include "core/shopfile.h"
+#include "platform/db.h"
 
 class QWidget;
 namespace db {
@@ -34,7 +36,8 @@ private:
 };
 
 // The timed backup copies between events, a few hundred pages per turn of the event loop, so the
-// main window never waits for it. Silent: its result is only signalled.
+// main window never waits for it. Silent: its result, a failure with its reason, is only
+// signalled.
 class TimedBackup : public QObject {
     Q_OBJECT
 public:
@@ -43,11 +46,12 @@ public:
     // Starts a copy of the live database into `folder` (made ready as BackupDb does).
     void start(QString& folder);
     bool running() const;
-    // Drops an unfinished copy; nothing is left of it.
-    void cancel();
+    // Drops an unfinished copy; nothing is left of it. A copy already reaching the disk is waited
+    // for, with `pump` called meanwhile (db::Copy::cancel).
+    void cancel(const std::function<void()>& pump = {});
 
 signals:
-    void finished(bool ok);
+    void finished(const db::Done& outcome);
 
 private:
     void step();

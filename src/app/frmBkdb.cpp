@@ -19,16 +19,17 @@ frmBkdb::frmBkdb(QWidget* parent)
 void frmBkdb::cmdBk_Click() {
     // The chosen folder serves this window only: BakPath and the setting stay as they are.
     QString folder = lblBkPath->text();
-    bool ok;
+    db::Done copied;
     {
         ProgressWindow progress(this, windowTitle());
         progress.stage(QStringLiteral("正在备份数据库……"), true);
-        ok = BackupDb(folder, [&](int done, int total) { progress.set(done, total); });
+        copied = BackupDb(folder, [&](int done, int total) { progress.set(done, total); });
     }
-    if (ok) {
+    if (copied) {
         prompt::info(this, QStringLiteral("数据库备份成功！"));
         accept();
     } else {
-        prompt::error(this, QStringLiteral("数据库备份时出现错误！"));
+        // What went wrong comes on the next line, in the words of the file system or database.
+        prompt::error(this, QStringLiteral("数据库备份时出现错误！\n") + copied.error());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 #include "core/appdb.h"
@@ -44,18 +45,21 @@ void OpenUrl(const QString& target) {
     desktop::openUrl(target);
 }
 
-QString BackupTarget(QString& folder) {
+db::Result<QString> BackupTarget(QString& folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString dir = QDir::cleanPath(folder);
-    if (!files::makeFolder(dir)) return QString();
+    // Made for its owner alone; a failure says why (a file in its place, a parent that is
+    // missing or no folder, no permission).
+    if (const db::Done made = files::makeFolder(dir); !made) return made.failure();
     return dir + QStringLiteral("/quorix.zdb");
 }
 
-bool BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
-    const QString target = BackupTarget(folder);
-    if (target.isEmpty()) return false;
-    db::Copy copy(appdb::conn(), target, appdb::key());
-    return copy.run(progress);
+db::Done BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
+    const db::Result<QString> target = BackupTarget(folder);
+    if (target.failed()) return target.failure();
+    db::Copy copy(appdb::conn(), *target, appdb::key());
+    if (!copy.run(progress)) return db::Error{copy.error(), copy.code()};
+    return {};
 }
 
 QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/levels.h"
+#include "platform/db.h"
 
 class QWidget;
 
@@ -47,11 +48,11 @@ void OpenUrl(const QString& target);
 // Copies the live database into `folder` as "quorix.zdb" with the online backup, keyed like the
 // live file, a few hundred pages at a time; `progress` hears of every step (pages done, pages in
 // all). A missing trailing separator is added to the caller's text; only the last folder level
-// is created. True on success.
-bool BackupDb(QString& folder, const std::function<void(int done, int total)>& progress = {});
-// The file a backup into `folder` writes, the folder made ready as BackupDb does; "" when the
+// is created. A failure says why, in the file system's or the database's words.
+db::Done BackupDb(QString& folder, const std::function<void(int done, int total)>& progress = {});
+// The file a backup into `folder` writes, the folder made ready as BackupDb does; or why the
 // folder cannot be made.
-QString BackupTarget(QString& folder);
+db::Result<QString> BackupTarget(QString& folder);
 
 // The folder picker, opening on `start` (the folder the caller shows); its full path, or "" when
 // cancelled.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -39,6 +40,11 @@ QString containsPattern(QString text) {
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+Error fileFailure(const QString& what, int errnum) {
+    return {QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(std::strerror(errnum))),
+            SQLITE_CANTOPEN};
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Query::Query(Database* owner, sqlite3_stmt* stmt) : db_(owner), stmt_(stmt), ok_(stmt != nullptr) {
@@ -52,7 +58,7 @@ Query::Query(Query&& other) noexcept {
 
 Query& Query::operator=(Query&& other) noexcept {
     if (this != &other) {
-        if (stmt_) sqlite3_finalize(stmt_);
+        release();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         nextParam_ = other.nextParam_;
@@ -64,16 +70,32 @@ Query& Query::operator=(Query&& other) noexcept {
 }
 
 Query::~Query() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    release();
+}
+
+void Query::release() {
+    if (!stmt_) return;
+    if (db_)
+        db_->finalize(stmt_);
+    else
+        sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+}
+
+bool Query::refused() {
+    if (!db_ || !db_->pumping_) return false;
+    ok_ = false;
+    error_ = db_->refuse();
+    return true;
 }
 
 void Query::fail() {
     ok_ = false;
-    if (db_) error_ = db_->setError(QStringLiteral("SQL"));
+    if (db_) error_ = db_->setError();
 }
 
 Query& Query::bind(const QString& v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     const QByteArray utf8 = v.toUtf8();
     if (sqlite3_bind_text(stmt_, nextParam_++, utf8.constData(), utf8.size(), SQLITE_TRANSIENT) !=
         SQLITE_OK)
@@ -82,19 +104,19 @@ Query& Query::bind(const QString& v) {
 }
 
 Query& Query::bind(qint64 v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_int64(stmt_, nextParam_++, v) != SQLITE_OK) fail();
     return *this;
 }
 
 Query& Query::bind(double v) {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_double(stmt_, nextParam_++, v) != SQLITE_OK) fail();
     return *this;
 }
 
 Query& Query::bindNull() {
-    if (!stmt_) return *this;
+    if (!stmt_ || refused()) return *this;
     if (sqlite3_bind_null(stmt_, nextParam_++) != SQLITE_OK) fail();
     return *this;
 }
@@ -104,6 +126,7 @@ Done Query::exec() {
         ok_ = false;
         return error_;
     }
+    if (refused()) return error_;
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
@@ -115,7 +138,7 @@ Done Query::exec() {
 }
 
 void Query::reset() {
-    if (!stmt_) return;
+    if (!stmt_ || refused()) return;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     nextParam_ = 1;
@@ -124,7 +147,7 @@ void Query::reset() {
 }
 
 bool Query::next() {
-    if (!stmt_ || !ok_) {
+    if (!stmt_ || !ok_ || refused()) {
         ok_ = false;
         return false;
     }
@@ -228,17 +251,32 @@ Database::~Database() {
     close();
 }
 
-Error Database::setError(const QString& what) {
-    last_.code = handle_ ? sqlite3_extended_errcode(handle_) & 0xff : 0;
-    last_.text =
-        handle_ ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(handle_)))
-                : what;
+Error Database::setError() {
+    if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    // SQLite's own words, bare, as every call hands them back.
+    last_.code = sqlite3_extended_errcode(handle_) & 0xff;
+    last_.text = QString::fromUtf8(sqlite3_errmsg(handle_));
     return last_;
 }
 
 Error Database::fail(QString text, int code) {
     last_ = {std::move(text), code};
     return last_;
+}
+
+Error Database::refuse() {
+    return fail(QString::fromUtf8(kBusyText), SQLITE_MISUSE);
+}
+
+void Database::finalize(sqlite3_stmt* stmt) {
+    if (pumping_)
+        parked_.push_back(stmt);
+    else
+        sqlite3_finalize(stmt);
+}
+
+void Database::finalizeParked() {
+    for (sqlite3_stmt* stmt : std::exchange(parked_, {})) sqlite3_finalize(stmt);
 }
 
 bool Status::busy() const {
@@ -312,9 +350,10 @@ Done Database::create(const QString& path, const QByteArray& key) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         openFailure_ = OpenFailure::CannotOpen;
-        return fail(errno == EEXIST ? QStringLiteral("文件已经存在：%1").arg(path)
-                                    : QStringLiteral("无法创建数据库文件：%1").arg(path),
-                    SQLITE_CANTOPEN);
+        if (errno == EEXIST)
+            return fail(QStringLiteral("文件已经存在：%1").arg(path), SQLITE_CANTOPEN);
+        const Error why = fileFailure(QStringLiteral("无法创建数据库文件：%1").arg(path), errno);
+        return fail(why.text, why.code);
     }
     ::close(fd);
     Done opened = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
@@ -334,6 +373,7 @@ void Database::setBusyTimeout(int ms) {
 void Database::close() {
     // A copy under way cannot outlive its source.
     while (!copies_.empty()) copies_.back()->abandon();
+    finalizeParked();
     if (!handle_) return;
     if (depth_ > 0) {
         gOpenTransactions -= depth_;
@@ -345,10 +385,11 @@ void Database::close() {
 
 Done Database::execScript(const QString& sql) {
     if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    if (pumping_) return refuse();
     char* err = nullptr;
     const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString text = QString::fromUtf8(err ? err : "SQL");
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
         return fail(text, rc & 0xff);
     }
@@ -380,17 +421,21 @@ Query Database::prepare(const QString& sql) {
         fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
         return Query(this, nullptr);
     }
+    if (pumping_) {
+        refuse();
+        return Query(this, nullptr);
+    }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle_, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
-        setError(QStringLiteral("SQL"));
+        setError();
         if (stmt) sqlite3_finalize(stmt);
         stmt = nullptr;
     } else if (tail && holdsMore(handle_, tail, utf8.constData() + utf8.size())) {
         // Running the first statement alone would silently drop the rest.
         sqlite3_finalize(stmt);
         stmt = nullptr;
-        fail(QStringLiteral("SQL: 一次只能执行一条语句"), SQLITE_MISUSE);
+        fail(QStringLiteral("一次只能执行一条语句"), SQLITE_MISUSE);
     }
     return Query(this, stmt);
 }
@@ -430,19 +475,25 @@ constexpr int kInstructionsPerLook = 4000;
 constexpr qint64 kPumpEveryMs = 20;
 }  // namespace
 
-Pumping::Pumping(Database& d, Pump pump) : handle_(d.handle_), pump_(std::move(pump)) {
+Pumping::Pumping(Database& d, Pump pump) : db_(&d), pump_(std::move(pump)) {
     since_.start();
-    if (handle_ && pump_) sqlite3_progress_handler(handle_, kInstructionsPerLook, &turn, this);
+    // Inside another one's pump the connection runs nothing: there is nothing to pump.
+    active_ = d.handle_ && pump_ && !d.pumping_;
+    if (active_) sqlite3_progress_handler(d.handle_, kInstructionsPerLook, &turn, this);
 }
 
 Pumping::~Pumping() {
-    if (handle_ && pump_) sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    if (!active_ || !db_->handle_) return;
+    sqlite3_progress_handler(db_->handle_, 0, nullptr, nullptr);
+    db_->finalizeParked();
 }
 
 int Pumping::turn(void* self) {
     auto* p = static_cast<Pumping*>(self);
     if (p->since_.elapsed() >= kPumpEveryMs) {
+        p->db_->pumping_ = true;
         p->pump_();
+        p->db_->pumping_ = false;
         p->since_.restart();
     }
     return 0;  // never interrupts the statement

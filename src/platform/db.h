@@ -38,6 +38,10 @@ struct Error {
     int code = 0;
 };
 
+// A file or folder beside the database that could not be made or written: `what`, and the file
+// system's words for `errnum` (no space, no permission, not a folder...).
+Error fileFailure(const QString& what, int errnum);
+
 // Whether a call to the database failed, and why. Every result of a read or a write carries one,
 // so the error shown is the one of the call that failed, never an older one.
 class Status {
@@ -168,6 +172,11 @@ private:
     int column(const char* name) const;
     void fail();
 
+    // Whether the connection takes no statement now (another one pumps); the query then carries
+    // the refusal.
+    bool refused();
+    void release();
+
     Database* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     int nextParam_ = 1;
@@ -237,6 +246,13 @@ public:
         return q;
     }
 
+    // Whether one of this connection's statements is handing its turn to the events (Pumping).
+    // Meanwhile the connection refuses every statement, script, transaction and copy step with
+    // kBusyText (SQLITE_MISUSE: not a lock of another program, nor damage): what an event starts
+    // asks this first when it would rather wait than fail.
+    bool pumping() const { return pumping_; }
+    static constexpr const char* kBusyText = "数据库正忙，请稍后再试。";
+
     qint64 lastInsertId() const;
     int changes() const;
     bool inTransaction() const;
@@ -261,20 +277,27 @@ private:
     Done openWith(const QString& path, const QByteArray& key, int flags);
     // Every failure is handed back to the caller in its result; this keeps the last one for the
     // query that meets it.
-    Error setError(const QString& what);
+    Error setError();
     Error fail(QString text, int code);
+    Error refuse();
+    // A statement dropped while another one pumps is finalized once the pumping ends.
+    void finalize(sqlite3_stmt* stmt);
+    void finalizeParked();
 
     sqlite3* handle_ = nullptr;
     QString path_;
     Error last_;
     int depth_ = 0;
+    bool pumping_ = false;
+    std::vector<sqlite3_stmt*> parked_;
     OpenFailure openFailure_ = OpenFailure::None;
     std::vector<Copy*> copies_;  // copies under way from this connection
 };
 
 // While it lives, the statements of `d` call `pump` every few milliseconds, so that a query or a
-// write that must run whole keeps its window alive. The pump must not reach `d`, nor start
-// anything that does.
+// write that must run whole keeps its window alive. During the pump `d` refuses any other
+// statement (Database::pumping), so nothing the pump starts reaches SQLite from inside its own
+// progress handler, and the pumping statement runs on unharmed. The pump must not close `d`.
 class Pumping {
 public:
     Pumping(Database& d, Pump pump);
@@ -284,7 +307,8 @@ public:
 
 private:
     static int turn(void* self);
-    sqlite3* handle_;
+    Database* db_;
+    bool active_ = false;
     Pump pump_;
     QElapsedTimer since_;
 };

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/background.h"
 #include "platform/db.h"
 #include "platform/files.h"
 
@@ -28,6 +29,8 @@ bool inTheClear(const QString& file) {
     QFile f(file);
     return !f.open(QIODevice::ReadOnly) || f.read(16) == QByteArray("SQLite format 3", 16);
 }
+
+std::function<void()> gFlushHook;
 
 // Where a copy is written until it is complete.
 QString unfinished(const QString& dest) {
@@ -53,7 +56,29 @@ void Copy::removeLeftovers(const QString& destPath) {
     QFile::remove(unfinished(destPath));
 }
 
+void Copy::DropMark::set() {
+    const std::lock_guard lock(m);
+    yes = true;
+}
+
+bool Copy::DropMark::isSet() {
+    const std::lock_guard lock(m);
+    return yes;
+}
+
+void Copy::setFlushHook(std::function<void()> hook) {
+    gFlushHook = std::move(hook);
+}
+
+void Copy::cancel(const std::function<void()>& pump) {
+    if (state_ != State::Running) return;
+    dropped_->set();
+    if (flush_.valid()) background::wait(flush_, pump);
+    fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
+}
+
 void Copy::fail(const QString& text, int code) {
+    dropped_->set();
     if (flush_.valid()) flush_.wait();
     if (backup_) sqlite3_backup_finish(backup_);
     backup_ = nullptr;
@@ -96,7 +121,8 @@ bool Copy::start() {
     (void)out_->execScript(QStringLiteral("PRAGMA cache_size = -1024; PRAGMA synchronous = OFF;"));
     backup_ = sqlite3_backup_init(out_->handle(), "main", source_->handle(), "main");
     if (!backup_) {
-        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
+        fail(QStringLiteral("复制数据库时出错：%1")
+                 .arg(QString::fromUtf8(sqlite3_errmsg(out_->handle()))),
              sqlite3_errcode(out_->handle()));
         return false;
     }
@@ -107,7 +133,7 @@ void Copy::finish() {
     const int rc = sqlite3_backup_finish(backup_);
     backup_ = nullptr;
     if (rc != SQLITE_OK) {
-        fail(QStringLiteral("备份: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        fail(QStringLiteral("复制数据库时出错：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
         return;
     }
     out_.reset();
@@ -116,17 +142,25 @@ void Copy::finish() {
     // is on the disk, encrypted, and opens with its key again: pages copied from a database
     // without a key leave no room for the cipher's checksums, and such a copy is written whole
     // yet never opens.
-    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_] {
+    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_,
+                                             dropped = dropped_, hook = gFlushHook] {
+        if (hook) hook();
         const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
         if (fd < 0) return Flushed{Flushed::Failed, errno};
         const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
         if (synced != 0) return Flushed{Flushed::Failed, synced};
         if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, 0};
+        if (dropped->isSet()) return Flushed{Flushed::Dropped, 0};
         if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, 0};
-        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) !=
-            0)
-            return Flushed{Flushed::Failed, errno};
+        {
+            // Named, or dropped: never both.
+            const std::lock_guard lock(dropped->m);
+            if (dropped->yes) return Flushed{Flushed::Dropped, 0};
+            if (std::rename(QFile::encodeName(tmp).constData(),
+                            QFile::encodeName(dest).constData()) != 0)
+                return Flushed{Flushed::Failed, errno};
+        }
         files::syncFolderOf(dest);
         return Flushed{Flushed::Renamed, 0};
     });
@@ -141,12 +175,14 @@ void Copy::complete() {
         case Flushed::InTheClear:
             fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
             return;
+        case Flushed::Dropped:
+            fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
+            return;
         case Flushed::WontOpen:
             fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
             return;
         case Flushed::Failed:
-            fail(QStringLiteral("无法写入备份文件：%1（%2）")
-                     .arg(dest_, QString::fromLocal8Bit(std::strerror(f.error))),
+            fail(fileFailure(QStringLiteral("无法写入备份文件：%1").arg(dest_), f.error).text,
                  SQLITE_IOERR);
             return;
     }
@@ -190,6 +226,11 @@ Copy::State Copy::step() {
         fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
         return state_;
     }
+    if (source_->pumping()) {
+        const Error busy = source_->refuse();
+        fail(busy.text, busy.code);
+        return state_;
+    }
     if (!backup_ && !start()) return state_;
     const int rc = sqlite3_backup_step(backup_, pages_);
     total_ = sqlite3_backup_pagecount(backup_);
@@ -211,10 +252,15 @@ Copy::State Copy::step() {
                 fail(QStringLiteral("数据库文件正在被其他程序使用，复制没有完成"), rc);
             break;
         default: {
-            // A damaged source page, a full disk: where, and SQLite's words for it.
+            // A damaged source page, a full disk: where, and SQLite's words for it, with the
+            // system's reason when writing the copy failed.
             // Before the first step the source's size is not known yet: no pages to name.
             const int last = pages_ > 0 ? std::min(total_, done_ + pages_) : total_;
-            const QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            QString words = QString::fromUtf8(sqlite3_errstr(rc));
+            int writeErrno = 0;
+            if (out_)
+                sqlite3_file_control(out_->handle(), "main", SQLITE_FCNTL_LAST_ERRNO, &writeErrno);
+            if (writeErrno != 0) words = fileFailure(words, writeErrno).text;
             fail(last > done_ ? QStringLiteral("复制第 %1 至 %2 页时出错：%3")
                                     .arg(done_ + 1)
                                     .arg(last)

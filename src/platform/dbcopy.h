@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 struct sqlite3_backup;
 
@@ -51,6 +52,14 @@ public:
     // Whether the last step found the source locked by another program (the next one tries again).
     bool waiting() const { return waiting_; }
 
+    // Drops an unfinished copy, leaving nothing of it. A flush to the disk under way cannot be cut
+    // short: it is waited for with `pump` called every few milliseconds meanwhile, and the copy
+    // does not take its name unless it already had. The destructor does the same without a pump.
+    void cancel(const std::function<void()>& pump);
+
+    // Test hook: runs on the flush's thread before the flush (an empty one removes it).
+    static void setFlushHook(std::function<void()> hook);
+
 private:
     friend class Database;
     bool start();
@@ -68,10 +77,18 @@ private:
     sqlite3_backup* backup_ = nullptr;
     // The end of a finished copy, beside the caller: its flush to the disk and its new name.
     struct Flushed {
-        enum Outcome { Renamed, Failed, InTheClear, WontOpen } outcome = Renamed;
+        enum Outcome { Renamed, Failed, InTheClear, WontOpen, Dropped } outcome = Renamed;
         int error = 0;  // errno, when Failed
     };
     std::future<Flushed> flush_;
+    // Whether the copy was dropped, shared with its flush: once it is, the copy takes no name.
+    struct DropMark {
+        std::mutex m;
+        bool yes = false;
+        void set();
+        bool isSet();
+    };
+    std::shared_ptr<DropMark> dropped_ = std::make_shared<DropMark>();
     State state_ = State::Running;
     int done_ = 0;
     int total_ = 0;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +13,6 @@
 namespace files {
 
 namespace {
-QString systemWords(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 Kind kindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return Kind::Regular;
     if (S_ISDIR(mode)) return Kind::Folder;
@@ -69,7 +64,7 @@ db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return {};
-        return refusal(QStringLiteral("无法读取文件 %1：%2").arg(path, systemWords(errno)));
+        return db::fileFailure(QStringLiteral("无法读取文件：%1").arg(path), errno);
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -86,7 +81,7 @@ db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            return refusal(QStringLiteral("无法读取文件 %1：%2").arg(path, systemWords(e)));
+            return db::fileFailure(QStringLiteral("无法读取文件：%1").arg(path), e);
         }
         if (n == 0) break;
         got += n;
@@ -113,13 +108,13 @@ db::Done makeFolder(const QString& path, bool withParents) {
         if (::mkdir(name.constData(), 0700) == 0)
             ::chmod(name.constData(), 0700);  // the umask may have taken more than others' bits
         else if (errno != EEXIST)
-            return refusal(QStringLiteral("无法创建文件夹 %1：%2").arg(f, systemWords(errno)));
+            return db::fileFailure(QStringLiteral("无法创建文件夹：%1").arg(f), errno);
     }
     switch (const Kind k = kindOf(target)) {
         case Kind::Folder:
             return {};
         case Kind::Absent:
-            return refusal(QStringLiteral("无法创建文件夹 %1").arg(target));
+            return refusal(QStringLiteral("无法创建文件夹：%1").arg(target));
         case Kind::Regular:
             return refusal(QStringLiteral("不是文件夹（是普通文件）：%1").arg(target));
         default:
@@ -133,7 +128,7 @@ db::Done syncFile(const QString& path) {
     if (fd < 0 || ::fsync(fd) != 0) {
         const int e = errno;
         if (fd >= 0) ::close(fd);
-        return refusal(QStringLiteral("无法写入文件 %1：%2").arg(path, systemWords(e)));
+        return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), e);
     }
     ::close(fd);
     return {};

@@ -17,8 +17,9 @@ public:
     ~ProgressWindow() override;
 
     // Whether a job shows its progress now. Such a job may be inside a statement of the shop's
-    // connection while the events are handled: work that an event starts and that would reach the
-    // database waits until no progress window is open.
+    // connection while the events are handled, and the connection refuses any other statement
+    // meanwhile: work that an event starts and that would reach the database waits until no
+    // progress window is open.
     static bool anyOpen();
 
     // A new stage of the job, with its words; `measured` false shows a moving bar only.

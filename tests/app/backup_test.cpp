@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/backup.h"
@@ -27,18 +29,26 @@
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
+#include "platform/dbcopy.h"
+#include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,10 +152,89 @@ TEST_F(BackupTest, BackupIntoAFolderWithoutParentFailsAndStays) {
     EXPECT_EQ(pickerStarts, std::vector<QString>({home() + "/bak", home() + "/no/such"}));
     EXPECT_EQ(w.lblBkPath->text(), home() + "/no/such");
     w.cmdBk->click();
-    EXPECT_EQ(prompts.last(), QString("数据库备份时出现错误！"));
+    // The reason follows on the next line.
+    EXPECT_EQ(prompts.last(), QString("数据库备份时出现错误！\n无法创建文件夹：%1（%2）")
+                                  .arg(home() + "/no/such", strerror(ENOENT)));
     EXPECT_EQ(prompts.shown.back().icon, prompt::Icon::Critical);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(session().BakPath, home() + "/bak");
+}
+
+// A backup that fails says why, in the file system's words: the backup window on the line after
+// its message, the timed backup in its outcome. Nothing of the copy is left behind.
+TEST_F(BackupTest, AFailedBackupSaysWhy) {
+    put(home() + "/file", "not a folder");
+    const auto reason = [](int errnum) { return QString::fromLocal8Bit(strerror(errnum)); };
+    struct Case {
+        const char* what;
+        QString folder;
+        QString says;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
+    } cases[] = {
+        {"a missing parent", home() + "/no/such", reason(ENOENT)},
+        {"a parent that is a file", home() + "/file/bak", reason(ENOTDIR)},
+        {"a file in the folder's place", home() + "/file", "不是文件夹（是普通文件）"},
+        // A disk that fills up as the copy is written: what SQLite meets then, as on a full disk,
+        // is a failed write with the system's reason.
+        {"a full disk", home() + "/full", reason(EFBIG), 16 * 1024},
+    };
+    // Writes past the limit fail with EFBIG rather than end the process.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto limitFiles = [&unlimited](rlim_t bytes) {
+        rlimit l = unlimited;
+        l.rlim_cur = std::min(bytes, unlimited.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+    };
+    frmBkdb w;
+    w.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(home() + "/full");
+        prompts.clear();
+        w.lblBkPath->setText(c.folder);
+        limitFiles(c.fileSizeLimit);
+        w.cmdBk->click();
+        limitFiles(RLIM_INFINITY);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
+        EXPECT_TRUE(prompts.last().startsWith("数据库备份时出现错误！\n"))
+            << prompts.last().toStdString();
+        EXPECT_TRUE(prompts.last().contains(c.says)) << prompts.last().toStdString();
+        EXPECT_TRUE(w.isVisible());
+
+        TimedBackup timed;
+        QStringList outcomes;
+        QObject::connect(&timed, &TimedBackup::finished, [&outcomes](const db::Done& outcome) {
+            outcomes << (outcome ? QString("done") : outcome.error());
+        });
+        QString folder = c.folder;
+        limitFiles(c.fileSizeLimit);
+        timed.start(folder);
+        EXPECT_TRUE(QTest::qWaitFor([&timed] { return !timed.running(); }, 10000));
+        limitFiles(RLIM_INFINITY);
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_TRUE(outcomes[0].contains(c.says)) << outcomes[0].toStdString();
+        EXPECT_EQ(QDir(home() + "/full").entryList(QDir::Files), QStringList());
+    }
+    std::signal(SIGXFSZ, oldSignal);
+}
+
+// A folder the program may not write to says so. Root writes anywhere: the case needs an
+// ordinary user.
+TEST_F(BackupTest, ABackupIntoAReadOnlyFolderSaysSo) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores the folder's permissions";
+    const QString folder = home() + "/readonly";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    QString f = folder;
+    const db::Done copied = BackupDb(f);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(copied.error().contains(QString::fromLocal8Bit(strerror(EACCES))))
+        << copied.error().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(BackupTest, RestoreBringsBackTheCopiedShop) {
@@ -613,6 +702,80 @@ TEST_F(BackupTest, MainWindowCopiesOnTheHourAndRestoreReloadsTheSettings) {
     EXPECT_EQ(session().ShopName, QString("旧店"));
     EXPECT_TRUE(w.windowTitle().contains("旧店"));
     EXPECT_EQ(w.NowMber(), QString());
+}
+
+// While a statement of the shop hands its turn to the events, the connection refuses the timed
+// copy a step: the copy waits for the statement to end rather than fail, then completes.
+TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
+    TimedBackup timed;
+    QStringList outcomes;  // "done", or the reason of a failure
+    QObject::connect(&timed, &TimedBackup::finished, [&outcomes](const db::Done& outcome) {
+        outcomes << (outcome ? QString("done") : outcome.error());
+    });
+    QString folder = home() + "/timed";
+    timed.start(folder);
+    ASSERT_TRUE(timed.running());
+    int turns = 0;
+    {
+        const db::Pumping pumping(appdb::conn(), [&turns] {
+            ++turns;
+            QCoreApplication::processEvents();
+        });
+        db::Query q = appdb::conn().select(
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT 3000000) "
+            "SELECT count(*) FROM c");
+        ASSERT_TRUE(q.next()) << q.failure().text.toStdString();
+        EXPECT_EQ(q.int64At(0), 3000000);
+    }
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&timed] { return !timed.running(); }, 10000));
+    EXPECT_EQ(outcomes, QStringList{"done"});
+    EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
+}
+
+// The backup window opened while the timed copy reaches the disk: the copy cannot be stopped
+// halfway, so it is waited for beside the events, under a progress window, and then dropped,
+// leaving nothing; the window opens once it is gone.
+TEST_F(BackupTest, OpeningTheBackupWindowDuringTheTimedCopysFlushWaitsBesideTheEvents) {
+    db::Database& d = appdb::conn();
+    ASSERT_TRUE(sysinfo::write(d, "autobakdb", "yes"));
+    ASSERT_TRUE(sysinfo::write(d, "baktime", "1"));
+    ASSERT_TRUE(sysinfo::write(d, "bakpath", home() + "/timed"));
+    session().AdminPer = "1111111111";
+    frmMain w;
+    w.Form_Load();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> flushing = false;
+    // Should the events wait for the flush, it gives up holding after a while: the test fails
+    // rather than hangs.
+    db::Copy::setFlushHook([&flushing, released] {
+        flushing = true;
+        released.wait_for(std::chrono::seconds(5));
+    });
+    for (int i = 0; i < 60; ++i) w.TimeBak_Timer();
+    ASSERT_TRUE(w.timedBackup->running());
+    for (int i = 0; i < 10000 && !flushing; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(flushing);
+
+    QString shownMeanwhile;
+    QTimer::singleShot(0, [&] {
+        if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+            shownMeanwhile = p->windowTitle();
+        release.set_value();
+    });
+    bool opened = false;
+    onModal([&](QDialog* backupWindow) {
+        opened = true;
+        EXPECT_EQ(shownMeanwhile, QString("备份数据库"));
+        EXPECT_FALSE(w.timedBackup->running());
+        EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
+        backupWindow->reject();
+    });
+    w.mnuBkdb->trigger();
+    db::Copy::setFlushHook({});
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace

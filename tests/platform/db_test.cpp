@@ -6,12 +6,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/background.h"
 #include "platform/db.h"
 #include "platform/dbcopy.h"
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -347,6 +352,134 @@ TEST_F(DbTest, LongWorkHandsTheCallerTurnsOnItsOwnThread) {
     EXPECT_GT(turns, 1);
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(count(), 300000);  // the connection serves this thread again
+}
+
+// While a statement hands its turn to the events, whatever an event starts on the same connection
+// is refused with words for the operator, and the pumping statement runs on to its whole result.
+// A statement dropped meanwhile is finalized once the pumping ends.
+TEST_F(DbTest, NothingElseRunsWhileAStatementPumpsAndThePumpingOneFinishesWhole) {
+    ASSERT_TRUE(d.exec("INSERT INTO t (id, n) VALUES ('a', 1)"));
+    db::Query before = d.select("SELECT id FROM t");  // prepared before the pump, stepped in it
+    db::Query dropped = d.select("SELECT n FROM t");
+    ASSERT_TRUE(dropped.next());
+    const auto failureOf = [](const db::Query& q) -> db::Done {
+        if (q.ok()) return {};
+        return q.failure();
+    };
+    struct Attempt {
+        const char* what;
+        std::function<db::Done()> run;
+    } attempts[] = {
+        {"a read",
+         [&] {
+             db::Query q = d.select("SELECT count(*) FROM t");
+             q.next();
+             return failureOf(q);
+         }},
+        {"a write", [&] { return d.exec("INSERT INTO t (id) VALUES ('b')"); }},
+        {"a script", [&] { return d.execScript("DELETE FROM t"); }},
+        {"a transaction",
+         [&] {
+             db::Transaction tx(d);
+             return db::Done(tx.begun());
+         }},
+        {"a statement prepared before",
+         [&] {
+             before.next();
+             return failureOf(before);
+         }},
+        {"a reset",
+         [&] {
+             dropped.reset();
+             return failureOf(dropped);
+         }},
+        {"the check of the file", [&] { return d.integrityCheck(true); }},
+        {"a copy",
+         [&]() -> db::Done {
+             db::Copy copy(d, dir.filePath("copy.zdb"), "key-a");
+             if (copy.step() != db::Copy::State::Failed) return {};
+             return db::Error{copy.error(), copy.code()};
+         }},
+    };
+    std::vector<db::Done> met;
+    bool wasPumping = false;
+    const db::Pump pump = [&] {
+        if (!met.empty()) return;
+        wasPumping = d.pumping();
+        for (const Attempt& a : attempts) met.push_back(a.run());
+        dropped = db::Query();
+    };
+    qint64 counted = 0;
+    {
+        const db::Pumping pumping(d, pump);
+        db::Query q = d.select(
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT 3000000) "
+            "SELECT count(*), (SELECT count(*) FROM t) FROM c");
+        ASSERT_TRUE(q.next()) << q.failure().text.toStdString();
+        counted = q.int64At(0);
+        EXPECT_EQ(q.int64At(1), 1);
+        EXPECT_FALSE(q.next());
+        EXPECT_TRUE(q.ok());
+    }
+    EXPECT_EQ(counted, 3000000);
+    EXPECT_TRUE(wasPumping);
+    EXPECT_FALSE(d.pumping());
+    ASSERT_EQ(met.size(), std::size(attempts));
+    for (size_t i = 0; i < met.size(); ++i) {
+        SCOPED_TRACE(attempts[i].what);
+        EXPECT_TRUE(met[i].failed());
+        EXPECT_EQ(met[i].error(), QString::fromUtf8(db::Database::kBusyText));
+        EXPECT_FALSE(met[i].busy());  // not a lock of another program
+    }
+    // Nothing of it happened, nothing is left open, and the connection serves again.
+    EXPECT_EQ(db::Database::openTransactions(), 0);
+    EXPECT_FALSE(d.inTransaction());
+    EXPECT_EQ(count(), 1);
+    const auto statements = [this] {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(d.handle(), nullptr); s;
+             s = sqlite3_next_stmt(d.handle(), s))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(statements(), 1);  // `before`: the one dropped in the pump is gone
+    before.reset();
+    ASSERT_TRUE(before.next());
+    EXPECT_EQ(before.text("id"), QString("a"));
+    EXPECT_TRUE(copyTo(d, dir.filePath("copy.zdb"), "key-a"));
+}
+
+// A copy dropped while it reaches the disk cannot cut the flush short: the caller waits for it
+// beside its own turns, and the copy takes no name; the older copy under it stays as it was.
+TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTakesNoName) {
+    const QString dest = dir.filePath("copy.zdb");
+    ASSERT_TRUE(copyTo(d, dest, "key-a"));
+    const QByteArray older = digest(dest);
+    ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('newer')"));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> flushing = false;
+    // The flush holds until the caller's turns let it go (or gives up after a while, so that a
+    // caller that does not turn fails the test instead of hanging it).
+    db::Copy::setFlushHook([&flushing, released] {
+        flushing = true;
+        released.wait_for(std::chrono::seconds(5));
+    });
+    int turns = 0;
+    {
+        db::Copy copy(d, dest, "key-a", 8);
+        for (int i = 0; i < 10000 && !flushing; ++i)
+            ASSERT_EQ(copy.step(), db::Copy::State::Running);
+        ASSERT_TRUE(flushing);
+        copy.cancel([&] {
+            if (++turns == 3) release.set_value();
+        });
+        EXPECT_EQ(copy.state(), db::Copy::State::Failed);
+    }
+    db::Copy::setFlushHook({});
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(digest(dest), older);
+    EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList{"copy.zdb"});
 }
 
 }  // namespace

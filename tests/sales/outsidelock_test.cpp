@@ -127,7 +127,8 @@ TEST_F(OutsideLockTest, EachActionShowsTheDatabaseErrorOnceAndWritesNothing) {
             ASSERT_EQ(prompts.shown.size(), 1u);
             EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
             EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
-            EXPECT_TRUE(prompts.last().contains("locked")) << prompts.last().toStdString();
+            // The database's own words, in one form whichever step met the lock.
+            EXPECT_EQ(prompts.last(), QString("database is locked"));
             EXPECT_NE(dlg->result(), QDialog::Accepted);
             EXPECT_EQ(shop(), before);
             prompts.clear();
