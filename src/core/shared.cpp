@@ -1,8 +1,6 @@
 #include "core/shared.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <cerrno>
 #include <cmath>
 
 #include "core/appdb.h"

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "core/paths.h"
 #include "platform/files.h"
@@ -35,9 +34,7 @@ db::Done ShopLock::renameIntoPlace(const QString& from, const QString& live) {
     if (claimed() && !file_.holds(from) && incoming.lock(from) == FileLock::Result::Taken)
         return db::Error{kAlreadyRunning, 0};
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
-        return db::Error{QStringLiteral("无法把 %1 改名为 %2：%3")
-                             .arg(from, live, QString::fromLocal8Bit(std::strerror(errno))),
-                         0};
+        return db::fileFailure(QStringLiteral("无法把 %1 改名为 %2").arg(from, live), errno);
     files::syncFolderOf(live);
     if (incoming.held()) file_ = std::move(incoming);
     return {};

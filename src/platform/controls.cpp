@@ -7,23 +7,19 @@
 #include <QPushButton>
 
 QPushButton* plainButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
     return b;
 }
 
 QPushButton* defaultButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = named(new QPushButton(caption, parent), name);
     b->setDefault(true);
     return b;
 }
 
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
+    return named(new QLabel(caption, parent), name);
 }
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
