@@ -161,7 +161,8 @@ shopfile::Check serves(const QString& file, const QByteArray& key) {
 shopfile::Check keptServes(const QString& kept) {
     if (const QString what = files::notPlainFile(kept); !what.isEmpty())
         return {shopfile::Verdict::NotOurs, what};
-    if (FileLock other; other.lock(kept) == FileLock::Result::Taken) return shopfile::busy();
+    if (FileLock other; !gLock.holds(kept) && other.lock(kept) == FileLock::Result::Taken)
+        return shopfile::busy();
     return shopfile::checkFile(kept, false, {});
 }
 
