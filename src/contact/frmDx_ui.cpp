@@ -78,6 +78,7 @@ void frmDx::build() {
 
     txtCon = named(new QPlainTextEdit(this), "txtCon");
     txtCon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCon->setTabChangesFocus(true);  // a text message has no use for a tab
     txtCon->setMaximumHeight(110);
     cmdIName = plainButton(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
     cmdClear = plainButton(this, "cmdClear", QStringLiteral("清空(&C)"));

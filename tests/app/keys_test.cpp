@@ -1,26 +1,34 @@
-// Keys as the operator presses them in the real windows: Esc closes an open pick list before the
-// window under it.
+// Esc and Tab as the operator presses them in the real windows: Esc closes an open pick list
+// before the window under it, and Tab runs through a window as its layout reads.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
 
 #include "app/conpanel.h"
+#include "app/frmBkdb.h"
+#include "app/frmHfdb.h"
 #include "app/frmMain.h"
 #include "contact/frmAddTx.h"
 #include "contact/frmDx.h"
 #include "core/session.h"
 #include "mainfixture.h"
+#include "members/frmP.h"
 #include "platform/reportlist.h"
+#include "reports/frmGk.h"
+#include "reports/recordviews.h"
 #include "sales/frmAECon.h"
 #include "sales/frmDhwp.h"
+#include "settings/frmAESp.h"
 #include "support/fakemain.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
@@ -77,6 +85,8 @@ protected:
     FakeMain main;
     std::unique_ptr<QWidget> window;
 };
+
+// ---- Esc and the pick lists ----
 
 enum class Win { Sale, Exchange, Reminder, Sms, Consumption };
 
@@ -217,6 +227,68 @@ TEST_F(PickEscTest, AChoiceFromTheKeyboardReturnsTheFocusToTheSearchBox) {
         EXPECT_EQ(p.typed().toStdString(), c.chosen.toStdString());
         EXPECT_EQ(focusIn(p.window).toStdString(), p.search->objectName().toStdString());
     }
+}
+
+// ---- Tab ----
+
+// The controls Tab visits from the one that has the focus when the window opens, once round. A
+// date box takes a Tab for each of its parts before it lets the focus go.
+QStringList tabChain(QWidget* window) {
+    QWidget* start = window->focusWidget();
+    if (!start) return {};
+    QStringList chain{nameOf(start)};
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        const QString now = nameOf(window->focusWidget());
+        if (now == chain.back()) continue;  // the next part of a date box
+        if (now == chain.front()) break;
+        chain << now;
+    }
+    return chain;
+}
+
+TEST_F(KeysTest, TabRunsTopToBottomAndLeftToRightWithTheClosingButtonsLast) {
+    const QString range = "dtStart TimeStart dtEnd TimeEnd ";
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+        QString chain;
+    } cases[] = {
+        {"储值卡充值记录", [] { return new frmRectb; }, range + "cmdSearch lvRec cmdDel cmdClose"},
+        {"计次卡充值记录", [] { return new frmJckCzTb; },
+         range + "cmdSearch lvRec cmdDel cmdClose"},
+        {"商品兑换记录报表", [] { return new frmExtb; }, range + "cmdSearch lvEx cmdDel cmdClose"},
+        {"商品进退货记录", [] { return new frmJttb; }, range + "cmdSearch lvTb cmdDel cmdClose"},
+        {"概况统计: the administrator box before the search", [] { return new frmGk; },
+         range + "comAdmin cmdSearch txtTj cmdClose"},
+        {"备份数据库: opens on its folder", [] { return new frmBkdb; },
+         "lblBkPath cmdSelDir cmdBk cmdCC"},
+        {"恢复数据库: opens on its folder", [] { return new frmHfdb; },
+         "lblBkPath cmdSelDir cmdHy cmdCC"},
+        {"会员拍照: opens on its folder", [] { return new frmP; },
+         "lblPath cmdB cmdPz cmdOK cmdCC"},
+        {"添加商品: two columns, row by row", [] { return new frmAESp; },
+         "comLb txtID txtName txtKc txtDanwei txtZdzk txtJhdj txtXsdj cmdCC cmdAddEdit"},
+        {"短信平台: the text lets Tab through to its buttons", [] { return new frmDx; },
+         "txtID txtPwd cmdLogin chShengri txtHaiyou chXiaofei txtYuan chQian dtQian chHou dtHou "
+         "comSex comTp chTian txtTian chJifei txtJfStart txtJfEnd cmdFind cmdShowAll txtIDName "
+         "cmdSearch lvMber cmdSelAll cmdFxxz txtCon cmdIName cmdClear cmdSend"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = show(c.make());
+        EXPECT_EQ(tabChain(w).join(' ').toStdString(), c.chain.toStdString());
+    }
+}
+
+TEST_F(KeysTest, TheBackupWindowOpensOnItsFolderAndEnterThereStillBacksUp) {
+    session().BakPath = home() + "/bak/";
+    auto* w = show(new frmBkdb);
+    ASSERT_EQ(focusIn(w), "lblBkPath");
+    QSignalSpy backedUp(w->cmdBk, &QPushButton::clicked);
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(backedUp.count(), 1);
+    EXPECT_EQ(prompts.last(), "数据库备份成功！");
 }
 
 }  // namespace
