@@ -364,7 +364,7 @@ TEST_F(SmsWindow, StopEndsTheSendBeforeTheNextRowAndClosingWaitsForIt) {
     EXPECT_EQ(w.StBar->currentMessage(), "");
     EXPECT_EQ(w.lblNum->text(), "8条");
     EXPECT_TRUE(w.cmdSend->isEnabled());
-    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
 }
 
