@@ -14,7 +14,6 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
-#include "platform/taborder.h"
 #include "settings/frmSp.h"
 #include "settings/categorybox.h"
 #include "settings/goodsrules.h"
@@ -85,7 +84,16 @@ void frmAESp::build() {
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    TabFollowsLayout(this);  // row by row across the two columns
+    // The order in which the fields are listed, which crosses between the two columns.
+    setTabOrder(comLb, txtName);
+    setTabOrder(txtName, txtDanwei);
+    setTabOrder(txtDanwei, txtID);
+    setTabOrder(txtID, txtKc);
+    setTabOrder(txtKc, txtZdzk);
+    setTabOrder(txtZdzk, txtJhdj);
+    setTabOrder(txtJhdj, txtXsdj);
+    setTabOrder(txtXsdj, cmdCC);
+    setTabOrder(cmdCC, cmdAddEdit);
 
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmAESp::cmdAddEdit_Click);
     connect(cmdCC, &QPushButton::clicked, this, &QDialog::reject);

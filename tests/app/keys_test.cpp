@@ -267,8 +267,8 @@ TEST_F(KeysTest, TabRunsTopToBottomAndLeftToRightWithTheClosingButtonsLast) {
          "lblBkPath cmdSelDir cmdHy cmdCC"},
         {"会员拍照: opens on its folder", [] { return new frmP; },
          "lblPath cmdB cmdPz cmdOK cmdCC"},
-        {"添加商品: two columns, row by row", [] { return new frmAESp; },
-         "comLb txtID txtName txtKc txtDanwei txtZdzk txtJhdj txtXsdj cmdCC cmdAddEdit"},
+        {"添加商品: the order its fields are listed in", [] { return new frmAESp; },
+         "comLb txtName txtDanwei txtID txtKc txtZdzk txtJhdj txtXsdj cmdCC cmdAddEdit"},
         {"短信平台: the text lets Tab through to its buttons", [] { return new frmDx; },
          "txtID txtPwd cmdLogin chShengri txtHaiyou chXiaofei txtYuan chQian dtQian chHou dtHou "
          "comSex comTp chTian txtTian chJifei txtJfStart txtJfEnd cmdFind cmdShowAll txtIDName "
