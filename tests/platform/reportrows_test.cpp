@@ -186,6 +186,62 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     EXPECT_EQ(list.text(998), QString("1000"));
 }
 
+// A list that reads ahead holds the pages read since it last showed; a row among them is found by
+// its key and shows what was written to it, never its cells as they were read.
+TEST_F(RowsTest, ARowReadAheadButNotShownYetIsFoundAndRewritten) {
+    fill(350);
+    ReportList list;
+    showList(list);
+    int pages = 0;
+    // Pages of 100 rows: the first shows at once, the second is read on the next turn and held.
+    const auto readTwoPages = [&] {
+        pages = 0;
+        auto rows = packed();
+        rows->ahead = true;
+        auto last = std::make_shared<qint64>(0);
+        rows->more = [this, last, &pages](QueryRows& into) {
+            ++pages;
+            db::Query q =
+                d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
+            int n = 0;
+            for (; q.next(); ++n) {
+                into.add(q);
+                *last = q.int64At(0);
+            }
+            return n == 100;
+        };
+        list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+        for (int i = 0; i < 1000 && pages < 2; ++i) QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        QString key;
+        int col;
+    } cases[] = {
+        {"by its kept value", "会员150", 1},
+        {"by a formatted cell", "150", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list shows a held page within a quarter of a second: read again when it did.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            readTwoPages();
+            if (list.rowCount() == 100) break;
+        }
+        ASSERT_EQ(pages, 2);
+        ASSERT_EQ(list.rowCount(), 100);
+        const int row = list.findRow(c.key, c.col);
+        ASSERT_EQ(row, 149);
+        EXPECT_EQ(list.rowCount(), 200);  // the rows read show, no row more is read
+        list.setRowCells(row, {"150", "会员150", "写过"});
+        list.readToEnd();
+        ASSERT_EQ(list.rowCount(), 350);
+        EXPECT_EQ(list.rowCells(149), QStringList({"150", "会员150", "写过"}));
+        EXPECT_EQ(list.text(150, 2), QString("302"));
+        EXPECT_EQ(pages, 4);
+    }
+}
+
 // A long list read from the top shows its first page at once and reads the others between
 // events until it is whole; a job showing its progress has the database to itself meanwhile, and a
 // page that fails ends the list and is told once.
