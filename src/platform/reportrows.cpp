@@ -70,7 +70,7 @@ bool QueryRows::readMore() {
     const qint64 rows = read_ >= 0 ? read_ : qint64(slots_.size() - before);
     const qint64 us = std::max<qint64>(1, t.nsecsElapsed() / 1000);
     if (rows > 0)
-        pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, 50000));
+        pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, largestPage));
     return true;
 }
 

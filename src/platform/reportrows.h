@@ -74,9 +74,11 @@ public:
     bool ahead = false;
     bool readMore();
     // How many rows the next page may read: a first page that shows at once, then pages that
-    // take about kPageMs each at the pace of the pages read so far.
+    // take about kPageMs each at the pace of the pages read so far, up to largestPage (a test
+    // narrows it to hold a small list part read).
     static constexpr int kFirstPage = 200;
     static constexpr int kPageMs = 20;
+    static inline int largestPage = 50000;
     int pageRows() const { return pageRows_; }
     // The rows a page read, when it kept fewer of them (the others failed a filter of its own).
     void noteRead(int rows) { read_ = rows; }
