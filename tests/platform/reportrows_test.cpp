@@ -38,6 +38,23 @@ protected:
         rows->setVerbatim(1, 1);
         return rows;
     }
+    // The same rows read 100 at a time, as the view or the list asks; `pages` counts the pages.
+    std::unique_ptr<QueryRows> paged(int& pages) {
+        auto rows = packed();
+        auto last = std::make_shared<qint64>(0);
+        rows->more = [this, last, &pages](QueryRows& into) {
+            ++pages;
+            db::Query q =
+                d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
+            int n = 0;
+            for (; q.next(); ++n) {
+                into.add(q);
+                *last = q.int64At(0);
+            }
+            return n == 100;
+        };
+        return rows;
+    }
     static void showList(ReportList& list) {
         list.setColumns({"编号", "姓名", "值"});
         list.resize(400, 300);
@@ -149,21 +166,8 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     fill(1000);
     ReportList list;
     showList(list);
-    auto rows = packed();
-    auto last = std::make_shared<qint64>(0);
     int pages = 0;
-    rows->more = [this, last, &pages](QueryRows& into) {
-        ++pages;
-        db::Query q =
-            d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
-        int n = 0;
-        for (; q.next(); ++n) {
-            into.add(q);
-            *last = q.int64At(0);
-        }
-        return n == 100;
-    };
-    list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+    list.refill(paged(pages), [](QueryRows& r) { r.readMore(); });
     QApplication::processEvents();
     EXPECT_EQ(pages, 2);  // the tree view reads one page ahead when it lays the list out
     EXPECT_EQ(list.rowCount(), 200);
@@ -196,20 +200,8 @@ TEST_F(RowsTest, ARowReadAheadButNotShownYetIsFoundAndRewritten) {
     // Pages of 100 rows: the first shows at once, the second is read on the next turn and held.
     const auto readTwoPages = [&] {
         pages = 0;
-        auto rows = packed();
+        auto rows = paged(pages);
         rows->ahead = true;
-        auto last = std::make_shared<qint64>(0);
-        rows->more = [this, last, &pages](QueryRows& into) {
-            ++pages;
-            db::Query q =
-                d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
-            int n = 0;
-            for (; q.next(); ++n) {
-                into.add(q);
-                *last = q.int64At(0);
-            }
-            return n == 100;
-        };
         list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
         for (int i = 0; i < 1000 && pages < 2; ++i) QApplication::processEvents();
     };
