@@ -60,6 +60,12 @@ protected:
             m.fangshi = "洗车卡";
         });
         addMember("P1", [](MemberRow& m) { m.scr = 300; });
+        addMember("E1", [](MemberRow& m) {
+            m.tp = 1;
+            m.bal = 8;
+            m.chguoqi = true;
+            m.guoqi = QDate(2024, 2, 28);
+        });
         addGoods("A", "可乐", 10, 5);
         w = openMain();
     }
@@ -85,11 +91,12 @@ protected:
         EXPECT_TRUE(m && !m.failed()) << id.toStdString();
         return m ? *m : Member{};
     }
-    QStringList panelCaptions() const {
+    QStringList panelShows() const {
         QStringList out;
         for (const QLabel* l : {con()->lblID, con()->lblName, con()->lblTp, con()->lblJf,
                                 con()->lblLv, con()->lblYe, con()->lblXfcs, con()->lblXfje})
             out << l->text();
+        out << (con()->cmdNewCon->isEnabled() ? "可用" : "不可用");
         return out;
     }
     // The member's row of the list, and the panel when it shows the member, read as the member
@@ -100,9 +107,9 @@ protected:
         EXPECT_EQ(list()->rowCells(row).join('|').toStdString(),
                   memberRow(stored(id), clk::today()).join('|').toStdString());
         if (w->NowMber() != id) return;
-        const std::string shown = panelCaptions().join('|').toStdString();
+        const std::string shown = panelShows().join('|').toStdString();
         con()->ShowMber(id);
-        EXPECT_EQ(shown, panelCaptions().join('|').toStdString());
+        EXPECT_EQ(shown, panelShows().join('|').toStdString());
     }
     static void addRecord(const QString& id, double xiaofei, qint64 conscr) {
         ASSERT_TRUE(appdb::conn().exec(
@@ -142,17 +149,19 @@ TEST_F(AsStoredTest, ARechargeFromTheListShowsInThePanelAndInTheSaleDialog) {
 }
 
 // Each change to a member, with the panel showing the member it changed: the list row and the
-// panel both show what is stored.
+// panel (its labels, and whether it sells) both show what is stored.
 TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
     addRecord("P1", 10, 5);
     addRecord("P1", 20, 7);
-    const auto rechargeS1 = [this] {
-        onModal([](QDialog* d) {
-            auto* r = static_cast<frmRecNow*>(d);
-            r->txtJe->setText("20");
-            r->cmdOK->click();
-        });
-        rechargeFromList("S1");
+    const auto recharge = [this](const QString& id) {
+        return [this, id] {
+            onModal([](QDialog* d) {
+                auto* r = static_cast<frmRecNow*>(d);
+                r->txtJe->setText("20");
+                r->cmdOK->click();
+            });
+            rechargeFromList(id);
+        };
     };
     const auto newSale = [this](std::function<void(QDialog*)> script) {
         w->mnuAddCon->trigger();
@@ -164,8 +173,9 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
         QString member;  // changed, and shown in the panel
         std::function<void()> change;
     } cases[] = {
-        {"stored-value recharge", "S1", rechargeS1},
-        {"the referrer's points of a recharge", "R1", rechargeS1},
+        {"stored-value recharge", "S1", recharge("S1")},
+        {"the referrer's points of a recharge", "R1", recharge("S1")},
+        {"stored-value recharge of an expired card", "E1", recharge("E1")},
         {"count-card recharge", "J1",
          [&] {
              onModal([](QDialog* d) {
@@ -248,9 +258,12 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
         showInPanel(c.member);
         listAll();
         const QStringList before = memberRow(stored(c.member), clk::today());
+        prompts.clear();
         c.change();
         ASSERT_EQ(pendingModals(), 0);
         ASSERT_TRUE(prompts.answers.empty());
+        // The panel follows without telling again why the card cannot be served.
+        EXPECT_FALSE(prompts.saw("此会员卡已过期！"));
         ASSERT_NE(memberRow(stored(c.member), clk::today()), before);  // the change was made
         expectShownAsStored(c.member);
     }
@@ -319,7 +332,7 @@ TEST_F(AsStoredTest, AMemberRowReadAheadButNotShownYetShowsTheChange) {
         c.change();
         ASSERT_NE(memberRow(stored("M300"), clk::today()), before);
         for (int i = 0; i < 1000 && list()->reading(); ++i) QApplication::processEvents();
-        ASSERT_EQ(list()->rowCount(), 455);
+        ASSERT_EQ(list()->rowCount(), dbValue("SELECT count(*) FROM mber").toInt());
         const int row = list()->findRow("M300");
         EXPECT_GE(row, 200);  // in the page held
         EXPECT_EQ(list()->rowCells(row).join('|').toStdString(),
