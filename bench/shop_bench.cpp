@@ -51,6 +51,7 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "members/frmRecNow.h"
 #include "platform/db.h"
 #include "platform/modal.h"
 #include "platform/printer.h"
@@ -199,6 +200,30 @@ struct Bench {
                     paint();
                 },
                 [this] { return sale->result() == QDialog::Accepted ? 1 : 0; }};
+    }
+
+    // OK in the stored-value recharge of the last member of the list of every member, shown for a
+    // sale meanwhile, to its row and the panel showing it as stored.
+    Op recharge(const QString& name, const QString& id) {
+        return {name,
+                [this] {
+                    static_cast<frmRecNow*>(window.get())->cmdOK->click();
+                    paint();
+                },
+                [this, id] {
+                    w.mnuAddCon->trigger();
+                    w.con->ShowMber(id);
+                    w.mberPanel->txtIDName->clear();
+                    w.mnuShowAllMber->trigger();
+                    whole(w.mberPanel->lvMber);
+                    window.reset();
+                    auto* r = new frmRecNow(&w);
+                    window.reset(r);
+                    if (!r->SetID(id)) std::exit(1);
+                    r->txtJe->setText(QStringLiteral("10"));
+                    paint();
+                },
+                [this] { return window->result() == QDialog::Accepted ? 1 : 0; }};
     }
 
     // The consumption query panel: every card kind over the last `days` days.
@@ -387,6 +412,10 @@ struct Bench {
             show(QStringLiteral("show the walk-in card (all its records)"), QStringLiteral("0000")),
             sell(QStringLiteral("a sale to a member (OK to refreshed panel)"), fewId),
             sell(QStringLiteral("a walk-in sale (OK to refreshed panel)"), QStringLiteral("0000")),
+            recharge(QStringLiteral("a recharge from the list of every member (OK to its row and "
+                                    "the panel as stored)"),
+                     firstValue(QStringLiteral("SELECT id FROM mber WHERE tp = 1 AND state = 1 "
+                                               "ORDER BY rowid DESC LIMIT 1"))),
             query(QStringLiteral("consumption query, 30 days"), 30),
             query(QStringLiteral("consumption query, a year"), 365),
             range<frmRectb>(QStringLiteral("stored-value recharges, a year"), 365,

@@ -162,21 +162,21 @@ void ChaConPanel::list(const recordstore::Filter& f) {
     }
 }
 
-bool ChaConPanel::deleteRecord(qint64 conid) {
+std::optional<QString> ChaConPanel::deleteRecord(qint64 conid) {
     const auto d = recordstore::remove(appdb::conn(), conid);
     if (d.failed()) {
         ShowDbError(w_.window(), d);
-        return false;
+        return std::nullopt;
     }
     switch (d->outcome) {
         case recordstore::Deleted::Done:
         case recordstore::Deleted::NoRecord:
-            return true;
+            return d->member;
         case recordstore::Deleted::Refused:
             prompt::warn(w_.window(), d->refusal);
-            return false;
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
 }
 
 void ChaConPanel::cmdDelCon_Click() {
@@ -189,8 +189,10 @@ void ChaConPanel::cmdDelCon_Click() {
     if (!prompt::ask(w_.window(), QStringLiteral("确实要删除选中的消费记录吗？"),
                      QStringLiteral("删除确认"), true))
         return;
-    if (!deleteRecord(lvXF->text(row, kConid).toLongLong())) return;
+    const std::optional<QString> given = deleteRecord(lvXF->text(row, kConid).toLongLong());
+    if (!given) return;
     lvXF->removeRowSelectingNext(row);
+    if (!given->isEmpty()) w_.memberWritten(*given);
 }
 
 void ChaConPanel::mnuDelInfo_Click() {

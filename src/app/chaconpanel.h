@@ -49,9 +49,9 @@ public:
 
 private:
     void build(QWidget* body);
-    // Deletes a record and gives back what it took; false after telling the operator why not.
-    // True also when the record was already gone.
-    bool deleteRecord(qint64 conid);
+    // Deletes a record and gives back what it took: the card number given back to ("" when none
+    // was, the record already gone too), or nothing after telling the operator why not.
+    std::optional<QString> deleteRecord(qint64 conid);
     void list(const recordstore::Filter& f);
 
     frmMain& w_;

@@ -175,6 +175,10 @@ void ConPanel::build() {
 // ---- showing a member ----
 
 void ConPanel::ShowMber(const QString& id) {
+    showMember(id, true);
+}
+
+void ConPanel::showMember(const QString& id, bool warnRefusal) {
     if (!HasPer(Right::Records)) {
         NoPer(window());
         return;
@@ -226,7 +230,7 @@ void ConPanel::ShowMber(const QString& id) {
 
     const QString refusal = cardRefusal(*m);
     setActions(refusal.isEmpty());
-    if (!refusal.isEmpty()) prompt::warn(window(), refusal);
+    if (!refusal.isEmpty() && warnRefusal) prompt::warn(window(), refusal);
 
     const auto totals = salestore::recordTotals(d, id);
     const salestore::RecordTotals sum = totals.value_or({});
@@ -314,6 +318,11 @@ QString ConPanel::PanelCaption(PanelLabel label) const {
             return lblYe->text();
     }
     return QString();
+}
+
+void ConPanel::memberWritten(const QString& id) {
+    if (nowMber_.isEmpty() || nowMber_.compare(id, Qt::CaseInsensitive) != 0) return;
+    showMember(nowMber_, false);
 }
 
 void ConPanel::memberGone(const QString& id) {

@@ -45,6 +45,9 @@ public:
     void ReNowMber();
     QString PanelCaption(PanelLabel label) const;
     void memberGone(const QString& id);
+    // The member `id` was written: when it is the member shown, it shows again as stored now,
+    // without the warning of a card that cannot be served (the actions still follow the card).
+    void memberWritten(const QString& id);
 
     // Shows a member; a card number that is not in the member table changes nothing but the lists.
     void ShowMber(const QString& id);
@@ -67,6 +70,7 @@ public:
 
 private:
     void build();
+    void showMember(const QString& id, bool warnRefusal);
     // Fills the records list, newest first, a page at a time as the operator scrolls.
     void showRecords(const QString& id, CardKind tp);
     void setActions(bool usable);

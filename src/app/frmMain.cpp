@@ -294,6 +294,13 @@ void frmMain::mnuYephb_Click() {
 
 void frmMain::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
     mberPanel->SetMberCells(id, cells);
+    // A cashier reading the panel must not ask for cash the card could pay.
+    con->memberWritten(id);
+}
+
+void frmMain::memberWritten(const QString& id) {
+    mberPanel->ReMberRow(id);
+    con->memberWritten(id);
 }
 
 void frmMain::mnuAddCon_Click() {
@@ -319,6 +326,7 @@ CardKind frmMain::NowMberTp() const {
 
 void frmMain::ReNowMber() {
     con->ReNowMber();
+    mberPanel->ReMberRow(NowMber());
 }
 
 QString frmMain::PanelCaption(PanelLabel label) const {

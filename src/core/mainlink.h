@@ -16,13 +16,16 @@ public:
     // The member shown in the consumption panel ("" when none) and its card kind.
     virtual QString NowMber() const = 0;
     virtual CardKind NowMberTp() const = 0;
-    // Shows the member NowMber again, so that what was just written becomes visible.
+    // Shows the member NowMber again, so that what was just written becomes visible: in the
+    // consumption panel and in its row of the member list.
     virtual void ReNowMber() = 0;
     // The caption of a member label of the consumption panel: its prefix and the value shown.
     virtual QString PanelCaption(PanelLabel label) const = 0;
 
     // Rewrites cells of the member list: (column, text) pairs of the member row format, in the
-    // first row whose card number is `id`. A member who is not listed changes nothing.
+    // first row whose card number is `id`. A member who is not listed changes nothing. The
+    // member was written: its row then shows it whole as it is stored now, and so does the
+    // consumption panel when it shows that member.
     virtual void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) = 0;
     // The member `id` was deleted or took a new card number: nothing may go on acting on it.
     virtual void memberGone(const QString& id) = 0;

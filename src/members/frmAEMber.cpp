@@ -409,8 +409,8 @@ void frmAEMber::cmdAddEdit_Click() {
 
 void frmAEMber::rewriteListRow(const Member& m) {
     if (!mainLink()) return;
-    // Every column but the card number and the creation time, as the list formats them.
-    // The points cell shows the box as typed ("007"), as the other text cells do.
+    // Every column but the card number and the creation time, as the list formats them, the
+    // points as typed ("007"); the main window then shows the row as stored ("7").
     QStringList cells = memberRow(m, clk::today());
     cells[ColScr] = txtJf->text();
     QList<QPair<int, QString>> changed;

@@ -69,18 +69,10 @@ void ReportModel::fetchMore(const QModelIndex& parent) {
         readOnLater();
         return;
     }
-    const int first = rows_->size();
     const int n = rows_->fetch();
     // A list that reads ahead shows what it has read a few times a second and once whole: each
     // showing lays the whole list out and paints it again.
-    const bool show = n > 0 && (!rows_->readsAhead() || sinceShown_.elapsed() >= kShowEveryMs);
-    if (show) {
-        beginInsertRows(QModelIndex(), first, first + n - 1);
-        rows_->publish();
-        checked_.resize(std::size_t(rows_->size()), arriving_);
-        endInsertRows();
-        sinceShown_.restart();
-    }
+    if (n > 0 && (!rows_->readsAhead() || sinceShown_.elapsed() >= kShowEveryMs)) showRead();
     readOnLater();
 }
 
@@ -90,14 +82,19 @@ bool ReportModel::reading() const {
 
 void ReportModel::readToEnd() {
     readOn_->stop();
-    const int first = rows_->size();
     while (rows_->canFetchMore()) rows_->fetch();
-    const int n = rows_->fetch();  // what was read and not shown yet
+    showRead();
+}
+
+void ReportModel::showRead() {
+    const int n = rows_->unshown();
     if (n <= 0) return;
+    const int first = rows_->size();
     beginInsertRows(QModelIndex(), first, first + n - 1);
     rows_->publish();
     checked_.resize(std::size_t(rows_->size()), arriving_);
     endInsertRows();
+    sinceShown_.restart();
 }
 
 void ReportModel::readOnLater() {
@@ -171,8 +168,10 @@ void ReportModel::setCell(int row, int col, const QString& text) {
     emit dataChanged(i, i);
 }
 
-int ReportModel::findRow(const QString& key, int col) const {
-    return rows_->find(key, col);
+int ReportModel::findRow(const QString& key, int col) {
+    const int row = rows_->find(key, col);
+    if (row >= rows_->size()) showRead();
+    return row;
 }
 
 void ReportModel::setCheckable(bool on, bool arrivingChecked) {
@@ -346,7 +345,7 @@ void ReportList::setRowCells(int row, const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) model_->setCell(row, c, cells[c]);
 }
 
-int ReportList::findRow(const QString& key, int col) const {
+int ReportList::findRow(const QString& key, int col) {
     return model_->findRow(key, col);
 }
 

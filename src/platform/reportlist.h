@@ -41,7 +41,8 @@ public:
     void clearRows();
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
-    int findRow(const QString& key, int col) const;
+    // A row read and not shown yet is found too: the rows read so far are shown first.
+    int findRow(const QString& key, int col);
 
     // A check box in the first column of every row; rows come unchecked, or checked.
     void setCheckable(bool on, bool arrivingChecked = false);
@@ -58,6 +59,8 @@ public:
 private:
     // A list that reads ahead asks for its next page on the next turn of the event loop.
     void readOnLater();
+    // Shows the rows read and not shown yet.
+    void showRead();
 
     QStringList headers_;
     std::unique_ptr<ReportRows> rows_;
@@ -118,8 +121,10 @@ public:
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList& cells);
 
-    // The first row whose cell in `col` equals `key` exactly, or -1.
-    int findRow(const QString& key, int col = 0) const;
+    // The first row whose cell in `col` equals `key` exactly, or -1. A row read ahead and not
+    // shown yet counts: the rows read so far show at once, so that what is written to the row
+    // is what it shows.
+    int findRow(const QString& key, int col = 0);
     int selectedRow() const;  // -1 when none
     void selectRow(int row);
 

@@ -70,7 +70,7 @@ bool QueryRows::readMore() {
     const qint64 rows = read_ >= 0 ? read_ : qint64(slots_.size() - before);
     const qint64 us = std::max<qint64>(1, t.nsecsElapsed() / 1000);
     if (rows > 0)
-        pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, 50000));
+        pageRows_ = int(std::clamp<qint64>(rows * kPageMs * 1000 / us, kFirstPage, largestPage));
     return true;
 }
 
@@ -100,14 +100,18 @@ QString QueryRows::text(int row, int col) const {
 }
 
 int QueryRows::find(const QString& key, int col) const {
-    if (col != verbatimCol_ || col < 0) return ReportRows::find(key, col);
-    const QByteArray utf8 = key.toUtf8();
+    if (col < 0) return -1;
+    // Every row read counts, shown or not: a row written before it shows must show as written.
+    const bool verbatim = col == verbatimCol_;
+    const QByteArray utf8 = verbatim ? key.toUtf8() : QByteArray();
     const QUtf8StringView bytes(utf8.constData(), utf8.size());
-    for (int r = 0; r < shown_; ++r) {
+    const int n = static_cast<int>(slots_.size());
+    for (int r = 0; r < n; ++r) {
         const Slot& s = slots_[std::size_t(r)];
         bool same;
-        if (s.edited >= 0) {
-            same = text(r, col) == key;
+        if (!verbatim || s.edited >= 0) {
+            const QStringList& c = cells(r);
+            same = (col < c.size() ? c[col] : QString()) == key;
         } else {
             const PackedRow row = pack_.at(s.where);
             // A text compares its kept bytes; a number its digits.
@@ -121,7 +125,7 @@ int QueryRows::find(const QString& key, int col) const {
 }
 
 void QueryRows::setText(int row, int col, const QString& text) {
-    if (row < 0 || row >= shown_ || col < 0) return;
+    if (row < 0 || row >= static_cast<int>(slots_.size()) || col < 0) return;
     Slot& s = slots_[std::size_t(row)];
     if (s.edited < 0) {
         // A written row keeps its cells as text from now on.

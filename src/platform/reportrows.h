@@ -17,6 +17,8 @@ class ReportRows {
 public:
     virtual ~ReportRows() = default;
 
+    // The rows shown; text() reads them, and find() and setText() also the rows read after them
+    // and not shown yet (a later publish() shows them as they were written).
     virtual int size() const = 0;
     virtual QString text(int row, int col) const = 0;
     // The first row whose cell in `col` is exactly `key`, or -1.
@@ -30,6 +32,8 @@ public:
     virtual bool canFetchMore() const { return false; }
     virtual int fetch() { return 0; }
     virtual void publish() {}
+    // The rows read and not shown yet.
+    virtual int unshown() const { return 0; }
     // Whether the next rows are read between events until the list is whole, rather than as the
     // view scrolls.
     virtual bool readsAhead() const { return false; }
@@ -70,14 +74,17 @@ public:
     bool ahead = false;
     bool readMore();
     // How many rows the next page may read: a first page that shows at once, then pages that
-    // take about kPageMs each at the pace of the pages read so far.
+    // take about kPageMs each at the pace of the pages read so far, up to largestPage (a test
+    // narrows it to hold a small list part read).
     static constexpr int kFirstPage = 200;
     static constexpr int kPageMs = 20;
+    static inline int largestPage = 50000;
     int pageRows() const { return pageRows_; }
     // The rows a page read, when it kept fewer of them (the others failed a filter of its own).
     void noteRead(int rows) { read_ = rows; }
 
     int size() const override { return shown_; }
+    int unshown() const override { return static_cast<int>(slots_.size()) - shown_; }
     QString text(int row, int col) const override;
     int find(const QString& key, int col) const override;
     void setText(int row, int col, const QString& text) override;

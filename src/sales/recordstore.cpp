@@ -74,21 +74,23 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
 db::Result<Deletion> write(db::Database& d, qint64 conid) {
     const db::Read<Stored> rec = readRecord(d, conid);
     if (rec.failed()) return rec.failure();
-    if (!rec) return Deletion{Deleted::NoRecord, {}};
+    if (!rec) return Deletion{Deleted::NoRecord, {}, {}};
     const db::Read<Member> m = memberstore::load(d, rec->userid);
     if (m.failed()) return m.failure();
     db::Done w;
+    Deletion done{Deleted::Done, {}, {}};
     if (m) {
         const sale::RefundPlan plan =
             sale::planRefund(rec->taken, sale::Holding{m->scr, m->bal, m->cishu});
-        if (!plan.refusal.isEmpty()) return Deletion{Deleted::Refused, plan.refusal};
+        if (!plan.refusal.isEmpty()) return Deletion{Deleted::Refused, plan.refusal, {}};
         const sale::GivenBack& a = plan.after;
         w = memberstore::giveBack(d, m->id, a.scr, a.bal, a.cishu);
+        done.member = m->id;
     }
     if (w) w = d.exec(QStringLiteral("DELETE FROM con WHERE conid = ?"), conid);
     if (w) w = d.exec(QStringLiteral("DELETE FROM xiangxi WHERE conid = ?"), conid);
     if (!w) return w.failure();
-    return Deletion{Deleted::Done, {}};
+    return done;
 }
 
 }  // namespace

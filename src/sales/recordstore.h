@@ -62,6 +62,7 @@ enum class Deleted {
 struct Deletion {
     Deleted outcome = Deleted::Done;
     QString refusal;  // why, when Refused
+    QString member;   // the card number given back to, as stored; "" when none was
 };
 // One transaction: reads the record and its member, gives back to the member what the record took
 // (a member who is gone gets nothing), then deletes the record and its goods lines.

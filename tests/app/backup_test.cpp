@@ -638,7 +638,7 @@ TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
     frmMain w;
     w.Form_Load();
     w.mnuShowAllMber->trigger();
-    const ReportList* list = w.mberPanel->lvMber;
+    ReportList* list = w.mberPanel->lvMber;
     const auto balanceShown = [list] { return list->text(list->findRow("C1"), ColBal); };
     ASSERT_EQ(balanceShown(), QString("50元"));
     {

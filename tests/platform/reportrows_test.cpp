@@ -38,6 +38,23 @@ protected:
         rows->setVerbatim(1, 1);
         return rows;
     }
+    // The same rows read 100 at a time, as the view or the list asks; `pages` counts the pages.
+    std::unique_ptr<QueryRows> paged(int& pages) {
+        auto rows = packed();
+        auto last = std::make_shared<qint64>(0);
+        rows->more = [this, last, &pages](QueryRows& into) {
+            ++pages;
+            db::Query q =
+                d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
+            int n = 0;
+            for (; q.next(); ++n) {
+                into.add(q);
+                *last = q.int64At(0);
+            }
+            return n == 100;
+        };
+        return rows;
+    }
     static void showList(ReportList& list) {
         list.setColumns({"编号", "姓名", "值"});
         list.resize(400, 300);
@@ -149,21 +166,8 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     fill(1000);
     ReportList list;
     showList(list);
-    auto rows = packed();
-    auto last = std::make_shared<qint64>(0);
     int pages = 0;
-    rows->more = [this, last, &pages](QueryRows& into) {
-        ++pages;
-        db::Query q =
-            d.select("SELECT id, name, v FROM t WHERE id > ? ORDER BY id LIMIT 100", *last);
-        int n = 0;
-        for (; q.next(); ++n) {
-            into.add(q);
-            *last = q.int64At(0);
-        }
-        return n == 100;
-    };
-    list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+    list.refill(paged(pages), [](QueryRows& r) { r.readMore(); });
     QApplication::processEvents();
     EXPECT_EQ(pages, 2);  // the tree view reads one page ahead when it lays the list out
     EXPECT_EQ(list.rowCount(), 200);
@@ -184,6 +188,50 @@ TEST_F(RowsTest, AFetchedListReadsPagesAsTheViewScrollsAndKeepsEveryRowOnce) {
     EXPECT_EQ(seen.size(), 999u);
     EXPECT_EQ(seen.count("11"), 0u);
     EXPECT_EQ(list.text(998), QString("1000"));
+}
+
+// A list that reads ahead holds the pages read since it last showed; a row among them is found by
+// its key and shows what was written to it, never its cells as they were read.
+TEST_F(RowsTest, ARowReadAheadButNotShownYetIsFoundAndRewritten) {
+    fill(350);
+    ReportList list;
+    showList(list);
+    int pages = 0;
+    // Pages of 100 rows: the first shows at once, the second is read on the next turn and held.
+    const auto readTwoPages = [&] {
+        pages = 0;
+        auto rows = paged(pages);
+        rows->ahead = true;
+        list.refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
+        for (int i = 0; i < 1000 && pages < 2; ++i) QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        QString key;
+        int col;
+    } cases[] = {
+        {"by its kept value", "会员150", 1},
+        {"by a formatted cell", "150", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list shows a held page within a quarter of a second: read again when it did.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            readTwoPages();
+            if (list.rowCount() == 100) break;
+        }
+        ASSERT_EQ(pages, 2);
+        ASSERT_EQ(list.rowCount(), 100);
+        const int row = list.findRow(c.key, c.col);
+        ASSERT_EQ(row, 149);
+        EXPECT_EQ(list.rowCount(), 200);  // the rows read show, no row more is read
+        list.setRowCells(row, {"150", "会员150", "写过"});
+        list.readToEnd();
+        ASSERT_EQ(list.rowCount(), 350);
+        EXPECT_EQ(list.rowCells(149), QStringList({"150", "会员150", "写过"}));
+        EXPECT_EQ(list.text(150, 2), QString("302"));
+        EXPECT_EQ(pages, 4);
+    }
 }
 
 // A long list read from the top shows its first page at once and reads the others between

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <sqlcipher/sqlite3.h>
+
+#include "app/chaconpanel.h"
+#include "app/conpanel.h"
+#include "app/frmMain.h"
+#include "app/memberpanel.h"
+#include "mainfixture.h"
+#include "members/frmAEMber.h"
+#include "members/frmJckCz.h"
+#include "members/frmRecNow.h"
+#include "members/member.h"
+#include "members/memberstore.h"
+#include "platform/clock.h"
+#include "platform/reportlist.h"
+#include "platform/reportrows.h"
+#include "sales/frmAECon.h"
+#include "sales/frmDhwp.h"
+#include "sales/frmJckXf.h"
+#include "support/shopdata.h"
+#include "support/testenv.h"
+
+namespace {
+
+// Whatever a window writes to a member, the member list and the consumption panel show the
+// member as it is stored afterwards.
+class AsStoredTest : public ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        clk::pin(QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+        configure([](Settings& s) {
+            s.OpCzk = CzkJf::AtRecharge;  // a recharge earns points, and the referrer with them
+            s.txtYuan = "1";
+            s.chMberjf = true;
+            s.txtMberjf = "2";
+            s.lvJck = {{"洗车卡", 100, 10}};
+            s.lvSp = {{"G1", "水杯", 30, 5}};
+        });
+        addMember("R1", [](MemberRow& m) { m.scr = 40; });
+        addMember("S1", [](MemberRow& m) {
+            m.tp = 1;
+            m.name = "赵六";
+            m.jieshaoren = "R1";
+        });
+        addMember("J1", [](MemberRow& m) {
+            m.tp = 2;
+            m.cishu = 6;
+            m.scr = 50;
+            m.fangshi = "洗车卡";
+        });
+        addMember("P1", [](MemberRow& m) { m.scr = 300; });
+        addMember("E1", [](MemberRow& m) {
+            m.tp = 1;
+            m.bal = 8;
+            m.chguoqi = true;
+            m.guoqi = QDate(2024, 2, 28);
+        });
+        addGoods("A", "可乐", 10, 5);
+        w = openMain();
+    }
+
+    ConPanel* con() const { return w->con; }
+    ReportList* list() const { return w->mberPanel->lvMber; }
+    void showInPanel(const QString& id) {
+        w->mnuAddCon->trigger();
+        con()->txtChaID->setText(id);
+        QTest::keyClick(con()->txtChaID, Qt::Key_Return);
+        ASSERT_EQ(w->NowMber(), id);
+    }
+    void listAll() {
+        w->mberPanel->txtIDName->clear();
+        w->mnuShowAllMber->trigger();
+    }
+    void rechargeFromList(const QString& id) {
+        list()->selectRow(list()->findRow(id));
+        w->mberPanel->cmdCz->click();
+    }
+    static Member stored(const QString& id) {
+        const auto m = memberstore::load(appdb::conn(), id);
+        EXPECT_TRUE(m && !m.failed()) << id.toStdString();
+        return m ? *m : Member{};
+    }
+    QStringList panelShows() const {
+        QStringList out;
+        for (const QLabel* l : {con()->lblID, con()->lblName, con()->lblTp, con()->lblJf,
+                                con()->lblLv, con()->lblYe, con()->lblXfcs, con()->lblXfje})
+            out << l->text();
+        out << (con()->cmdNewCon->isEnabled() ? "可用" : "不可用");
+        return out;
+    }
+    // The member's row of the list, and the panel when it shows the member, read as the member
+    // is stored: the row as a fresh list would hold it, the panel as showing the member anew.
+    void expectShownAsStored(const QString& id) {
+        const int row = list()->findRow(id);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list()->rowCells(row).join('|').toStdString(),
+                  memberRow(stored(id), clk::today()).join('|').toStdString());
+        if (w->NowMber() != id) return;
+        const std::string shown = panelShows().join('|').toStdString();
+        con()->ShowMber(id);
+        EXPECT_EQ(shown, panelShows().join('|').toStdString());
+    }
+    static void addRecord(const QString& id, double xiaofei, qint64 conscr) {
+        ASSERT_TRUE(appdb::conn().exec(
+            "INSERT INTO con (userid, contp, xiaofei, conscr, ps, createtime, theadmin) "
+            "VALUES (?, 0, ?, ?, '', '2024-02-29 09:00:00', 'admin')",
+            id, xiaofei, conscr));
+    }
+
+    frmMain* w = nullptr;
+};
+
+// A stored-value card with nothing on it, shown for a sale, is recharged from the member list:
+// the panel and the sale dialog opened from it then show the new balance.
+TEST_F(AsStoredTest, ARechargeFromTheListShowsInThePanelAndInTheSaleDialog) {
+    showInPanel("S1");
+    EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：0元"));
+    listAll();
+    onModal([](QDialog* d) {
+        auto* r = static_cast<frmRecNow*>(d);
+        r->txtJe->setText("5.01");
+        r->cmdOK->click();
+    });
+    rechargeFromList("S1");
+    EXPECT_EQ(prompts.last(), QString("充值成功！卡号S1最新余额为5.01元。"));
+    EXPECT_EQ(list()->text(list()->findRow("S1"), ColBal), QString("5.01元"));
+
+    w->mnuAddCon->trigger();
+    EXPECT_EQ(con()->lblYe->text(), QString("卡内余额：5.01元"));
+    EXPECT_EQ(con()->lblJf->text(), QString("会员积分：5"));
+    onModal([](QDialog* d) {
+        auto* sale = static_cast<frmAECon*>(d);
+        EXPECT_EQ(sale->lblJfye->text(), QString("卡内余额：5.01元"));
+        d->reject();
+    });
+    con()->cmdNewCon->click();
+    EXPECT_EQ(modalsSeen, (std::vector<QString>{"frmRecNow", "frmAECon"}));
+}
+
+// Each change to a member, with the panel showing the member it changed: the list row and the
+// panel (its labels, and whether it sells) both show what is stored.
+TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
+    addRecord("P1", 10, 5);
+    addRecord("P1", 20, 7);
+    const auto recharge = [this](const QString& id) {
+        return [this, id] {
+            onModal([](QDialog* d) {
+                auto* r = static_cast<frmRecNow*>(d);
+                r->txtJe->setText("20");
+                r->cmdOK->click();
+            });
+            rechargeFromList(id);
+        };
+    };
+    const auto newSale = [this](std::function<void(QDialog*)> script) {
+        w->mnuAddCon->trigger();
+        onModal(std::move(script));
+        con()->cmdNewCon->click();
+    };
+    struct Case {
+        const char* name;
+        QString member;  // changed, and shown in the panel
+        std::function<void()> change;
+    } cases[] = {
+        {"stored-value recharge", "S1", recharge("S1")},
+        {"the referrer's points of a recharge", "R1", recharge("S1")},
+        {"stored-value recharge of an expired card", "E1", recharge("E1")},
+        {"count-card recharge", "J1",
+         [&] {
+             onModal([](QDialog* d) {
+                 auto* r = static_cast<frmJckCz*>(d);
+                 r->txtJe->setText("100");
+                 r->cmdOK->click();
+             });
+             rechargeFromList("J1");
+         }},
+        {"count-card use", "J1",
+         [&] {
+             newSale([](QDialog* d) {
+                 auto* jck = static_cast<frmJckXf*>(d);
+                 jck->txtCishu->setText("2");
+                 jck->cmdOK->click();
+             });
+         }},
+        {"member edited", "P1",
+         [&] {
+             onModal([](QDialog* d) {
+                 auto* e = static_cast<frmAEMber*>(d);
+                 e->txtName->setText("张三丰");
+                 e->txtJf->setText("1200");
+                 e->cmdAddEdit->click();
+             });
+             list()->selectRow(list()->findRow("P1"));
+             w->mberPanel->cmdEditMber->click();
+         }},
+        {"sale", "P1",
+         [&] {
+             newSale([](QDialog* d) {
+                 auto* sale = static_cast<frmAECon*>(d);
+                 sale->txtIDName->setText("A");
+                 QTest::keyClick(sale->txtIDName, Qt::Key_Return);
+                 sale->txtEditNum->setText("3");
+                 sale->cmdEditNum->click();
+                 sale->cmdOK->click();
+             });
+         }},
+        {"gift exchange", "P1",
+         [&] {
+             w->mnuAddCon->trigger();
+             onModal([](QDialog* d) {
+                 auto* x = static_cast<frmDhwp*>(d);
+                 x->txtIDName->setText("G1");
+                 QTest::keyClick(x->txtIDName, Qt::Key_Return);
+                 x->txtNum->setText("1");
+                 QTest::keyClick(x->txtNum, Qt::Key_Return);
+                 x->cmdOK->click();
+             });
+             con()->cmdDhsp->click();
+         }},
+        {"record deleted from the consumption panel", "P1",
+         [&] {
+             prompts.answers = {true};
+             w->mnuDelInfo->trigger();  // the newest record, which showing the member selected
+         }},
+        {"record deleted from the record query", "P1",
+         [&] {
+             w->mnuSCon->trigger();
+             ChaConPanel* cha = w->chaPanel;
+             cha->dtStart->setDate(clk::today());
+             cha->dtEnd->setDate(clk::today());
+             cha->txtChaConID->setText("P1");
+             cha->cmdSearchCon->click();
+             cha->lvXF->selectRow(0);
+             prompts.answers = {true};
+             cha->cmdDelCon->click();
+         }},
+        {"points card converted to a stored-value card", "P1",
+         [&] {
+             prompts.answers = {true};
+             onModal([](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
+             onModal([](QDialog* d) { d->reject(); });  // the recharge that follows
+             rechargeFromList("P1");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showInPanel(c.member);
+        listAll();
+        const QStringList before = memberRow(stored(c.member), clk::today());
+        prompts.clear();
+        c.change();
+        ASSERT_EQ(pendingModals(), 0);
+        ASSERT_TRUE(prompts.answers.empty());
+        // The panel follows without telling again why the card cannot be served.
+        EXPECT_FALSE(prompts.saw("此会员卡已过期！"));
+        ASSERT_NE(memberRow(stored(c.member), clk::today()), before);  // the change was made
+        expectShownAsStored(c.member);
+    }
+}
+
+// The member list reads its pages between events and shows them a few times a second: a member
+// changed while its row is read but not shown yet shows the change once its row shows.
+TEST_F(AsStoredTest, AMemberRowReadAheadButNotShownYetShowsTheChange) {
+    ASSERT_TRUE(appdb::conn().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 450) "
+        "INSERT INTO mber (id, tp, name, scr, state, chguoqi, autoup, yushu, createtime, "
+        "theadmin, jieshaoren, pwd) SELECT printf('M%03d', i), 0, '会员' || i, i, 1, 0, 1, 0, "
+        "'2024-01-01 00:00:00', 'admin', '', '' FROM n"));
+    addRecord("M300", 10, 5);
+    // Pages of 200 rows: the list shows the first, holds the second, and reads the last later.
+    struct SmallPages {
+        int was = QueryRows::largestPage;
+        SmallPages() { QueryRows::largestPage = QueryRows::kFirstPage; }
+        ~SmallPages() { QueryRows::largestPage = was; }
+    } small;
+    sqlite3* handle = appdb::conn().handle();
+    const auto holdSecondPage = [&] {
+        // A turn slow enough for the list to show what it read is taken again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            listAll();
+            int statements = 0;
+            sqlite3_trace_v2(
+                handle, SQLITE_TRACE_STMT,
+                [](unsigned, void* n, void*, void*) {
+                    ++*static_cast<int*>(n);
+                    return 0;
+                },
+                &statements);
+            for (int i = 0; i < 100 && statements == 0; ++i) QApplication::processEvents();
+            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+            if (statements > 0 && list()->rowCount() == 200 && list()->reading()) return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"an edit by typed card number",
+         [&] {
+             prompts.inputs = {"M300"};
+             onModal([](QDialog* d) {
+                 auto* e = static_cast<frmAEMber*>(d);
+                 e->txtName->setText("改过");
+                 e->txtJf->setText("9999");
+                 e->cmdAddEdit->click();
+             });
+             w->mnuEditMber->trigger();
+         }},
+        {"a record deleted from the consumption panel",
+         [&] {
+             prompts.answers = {true};
+             w->mnuDelInfo->trigger();
+         }},
+    };
+    showInPanel("M300");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(holdSecondPage());
+        const QStringList before = memberRow(stored("M300"), clk::today());
+        c.change();
+        ASSERT_NE(memberRow(stored("M300"), clk::today()), before);
+        for (int i = 0; i < 1000 && list()->reading(); ++i) QApplication::processEvents();
+        ASSERT_EQ(list()->rowCount(), dbValue("SELECT count(*) FROM mber").toInt());
+        const int row = list()->findRow("M300");
+        EXPECT_GE(row, 200);  // in the page held
+        EXPECT_EQ(list()->rowCells(row).join('|').toStdString(),
+                  memberRow(stored("M300"), clk::today()).join('|').toStdString());
+    }
+}
+
+}  // namespace
