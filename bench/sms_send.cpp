@@ -16,7 +16,7 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
+#include <QFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -27,6 +27,7 @@
 
 #include "contact/frmDx.h"
 #include "core/appdb.h"
+#include "core/install.h"
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -58,9 +59,15 @@ struct Send {
     QString status;      // what the status bar says at the end
 };
 
+// The settings file as the start reads it: the service, and an hour's time-out.
 void pointAt(const QByteArray& base) {
-    QSettings(paths::iniFile(), QSettings::IniFormat)
-        .setValue("sms/base", QString::fromLatin1(base));
+    QFile ini(paths::iniFile());
+    if (!ini.open(QIODevice::WriteOnly) ||
+        ini.write("[sms]\nbase=" + base + "\ntimeout=3600\n") < 0 || !ini.flush() ||
+        !install::load()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(paths::iniFile()));
+        std::exit(1);
+    }
 }
 
 // One send of the window to every member; with `stop`, it is posted to the window when the
@@ -124,7 +131,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot set up the shop: %s\n", qPrintable(error));
         return 1;
     }
-    QSettings(paths::iniFile(), QSettings::IniFormat).setValue("sms/timeout", 3600);
     session().AdminName = QStringLiteral("admin");
     session().AdminPer = QStringLiteral("1111111111");
     settingsHolder().reload(nullptr);

@@ -149,9 +149,10 @@ void ConPanel::build() {
     v->addWidget(fmeXf, 1);
 
     // The pick panel floats under the card box while several members wait for a choice.
-    pick_ = new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
-                                             QStringLiteral("类型")},
-                                 .widths = {130, 130, 70}});
+    pick_ = new PickPanel(this, txtChaID,
+                          {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                                       QStringLiteral("类型")},
+                           .widths = {130, 130, 70}});
     picSel = pick_->frame;
     lvSel = pick_->list;
     cmdSelOK = pick_->ok;

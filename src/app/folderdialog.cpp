@@ -19,7 +19,10 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QStrin
     lblBkPath->setFrameShape(QFrame::StyledPanel);
     lblBkPath->setMinimumWidth(320);
     lblBkPath->setWordWrap(true);
-    lblBkPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The folder can be selected from the keyboard too, so the window opens on it, first in the
+    // Tab order; Enter there still presses the action, the default button.
+    lblBkPath->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblBkPath->setFocusPolicy(Qt::StrongFocus);
     cmdSelDir = new QPushButton(QStringLiteral("浏览..."), this);
     cmdSelDir->setObjectName(QStringLiteral("cmdSelDir"));
     cmdSelDir->setAutoDefault(false);
@@ -30,7 +33,6 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QStrin
     cmdCC = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCC->setObjectName(QStringLiteral("cmdCC"));
     cmdCC->setAutoDefault(false);
-    action_->setFocus();  // Enter at once presses the action, not the folder button
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);

@@ -64,7 +64,7 @@ void startProgram(QApplication& app, Started& s) {
     }
     if (claimed == ShopLock::Claim::Taken) {
         prompt::warn(nullptr, ShopLock::kAlreadyRunning);
-        s.exitCode = 0;
+        s.exitCode = 1;
         return;
     }
 

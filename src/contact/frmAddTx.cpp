@@ -65,11 +65,11 @@ frmAddTx::frmAddTx(QWidget* parent) : QDialog(parent) {
     resize(460, 300);
 
     // The pick panel lies under the search box while several members wait for a choice.
-    pick_ =
-        new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名")},
-                             .widths = {130, 150},
-                             .okCaption = QStringLiteral("确定(&O)"),
-                             .cancelCaption = QStringLiteral("取消(&C)")});
+    pick_ = new PickPanel(this, txtIDName,
+                          {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名")},
+                           .widths = {130, 150},
+                           .okCaption = QStringLiteral("确定(&O)"),
+                           .cancelCaption = QStringLiteral("取消(&C)")});
     picSel = pick_->frame;
     lvSel = pick_->list;
     cmdSelOK = pick_->ok;

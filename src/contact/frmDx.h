@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -78,6 +79,9 @@ public:
     QPushButton* cmdSend;
     QPushButton* cmdStop;
     QStatusBar* StBar;
+
+    // Esc closes nothing: the window has no cancel button. An open pick list still takes it.
+    void keyPressEvent(QKeyEvent* event) override;
 
     void cmdLogin_Click();
     void cmdExit_Click();

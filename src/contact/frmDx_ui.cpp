@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,9 +54,10 @@ void frmDx::build() {
          QStringLiteral("会员卡类型"), QStringLiteral("积分"), QStringLiteral("地址")},
         {120, 100, 120, 90, 80, 200});
     // The pick panel of the search lies over the recipients while its hits wait for a choice.
-    pick_ = new PickPanel(this, {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
-                                             QStringLiteral("类型")},
-                                 .widths = {120, 120, 80}});
+    pick_ = new PickPanel(this, txtIDName,
+                          {.headers = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                                       QStringLiteral("类型")},
+                           .widths = {120, 120, 80}});
     picSel = pick_->frame;
     lvSel = pick_->list;
     cmdSelOK = pick_->ok;
@@ -76,6 +78,7 @@ void frmDx::build() {
 
     txtCon = named(new QPlainTextEdit(this), "txtCon");
     txtCon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCon->setTabChangesFocus(true);  // a text message has no use for a tab
     txtCon->setMaximumHeight(110);
     cmdIName = plainButton(this, "cmdIName", QStringLiteral("插入姓名(&N)"));
     cmdClear = plainButton(this, "cmdClear", QStringLiteral("清空(&C)"));
@@ -205,4 +208,12 @@ QWidget* frmDx::buildSearch() {
     cmdSearch = search.button;
     frame->setLayout(searchRow(search, false));
     return frame;
+}
+
+void frmDx::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -20,6 +20,7 @@
 #include "platform/background.h"
 #include "platform/dbcopy.h"
 #include "platform/files.h"
+#include "platform/singleinstance.h"
 
 namespace schema {
 extern const char* const kSql;
@@ -68,15 +69,10 @@ db::Result<QByteArray> loadKey(bool createIfMissing) {
     if (RAND_bytes(raw, sizeof raw) != 1)
         return db::Error{QStringLiteral("无法生成数据库密钥。"), 0};
     const QByteArray k = QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex();
-    // Owner-only from the first byte written.
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(k + '\n') != k.size() + 1 || !f.flush()) {
-        f.close();
-        f.remove();
-        return db::Error{QStringLiteral("无法写入数据库密钥文件 %1。").arg(file), 0};
-    }
+    // Owner-only from its creation, and on the disk with its folder before any database is made
+    // with it: a power cut must never leave a shop whose key is lost.
+    if (const db::Done written = files::writeNew(file, k + '\n'); !written)
+        return db::Error{QStringLiteral("无法写入数据库密钥文件。%1").arg(written.error()), 0};
     return k;
 }
 
@@ -107,15 +103,20 @@ db::Done checkFolder() {
     const auto refused = [](const QString& role, const QString& what) {
         return db::Error{QStringLiteral("%1无法使用，%2\n程序无法启动。").arg(role, what), 0};
     };
+    const QString db = paths::dbFile();
     std::vector<std::pair<QString, QString>> opened = {
-        {QStringLiteral("数据库文件"), paths::dbFile()},
-        {QStringLiteral("数据库的日志文件"), paths::dbFile() + QStringLiteral("-journal")}};
+        {QStringLiteral("数据库文件"), db},
+        {QStringLiteral("数据库的日志文件"), db + QStringLiteral("-journal")},
+        {QStringLiteral("数据库的预写日志文件"), db + QStringLiteral("-wal")},
+        {QStringLiteral("数据库的共享内存文件"), db + QStringLiteral("-shm")},
+        {QStringLiteral("数据库模板文件"), paths::templateFile()}};
     if (qEnvironmentVariableIsEmpty("QUORIX_DB_KEY"))
         opened.emplace_back(QStringLiteral("数据库密钥文件"), paths::keyFile());
     for (const auto& [role, file] : opened)
         if (const QString what = files::notRegular(file); !what.isEmpty())
             return refused(role, what);
-    if (const db::Done ini = install::check(); !ini)
+    // Read here once for the whole run.
+    if (const db::Done ini = install::load(); !ini)
         return refused(QStringLiteral("设置文件"), ini.error());
     return {};
 }
@@ -131,8 +132,16 @@ QString keptOf(const QString& live) {
     return live + QStringLiteral(".old");
 }
 
-// Whether a file serves as the shop: it opens with the key (a hot journal rolled back), passes the
-// quick integrity check and lacks nothing of the schema. Busy while another program holds it.
+// What a replacement left of its copy: the copy and anything SQLite kept beside it.
+void removeWithJournals(const QString& file) {
+    for (const char* beside : {"-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(beside));
+    QFile::remove(file);
+}
+
+// Whether the live file serves as the shop: it opens with the key (a hot journal rolled back, a
+// WAL file turned back), passes the quick integrity check and lacks nothing of the schema. Busy
+// while another program holds it.
 shopfile::Check serves(const QString& file, const QByteArray& key) {
     db::Database d;
     if (const db::Done opened = d.open(file, key); !opened)
@@ -145,35 +154,56 @@ shopfile::Check serves(const QString& file, const QByteArray& key) {
     return {};
 }
 
-// Beside a live file that is there: the kept file goes back while the live one is damaged, has
-// another key or lacks the schema, and the kept one serves; once the live file serves, the kept
-// one goes. A file another program holds is no broken file: the start stops and nothing is
-// touched. When neither serves, the start stops too, both kept for a person to look at. The
+// Whether the kept file may take the live name: it passes what a restore source passes, looked
+// at under its own name: a regular file (never a link, which would put the shop outside the
+// program folder), held by no other process, opening with the key, whole by SQLite's full check,
+// and this version's schema with nothing missing and nothing added.
+shopfile::Check keptServes(const QString& kept) {
+    if (const QString what = files::notPlainFile(kept); !what.isEmpty())
+        return {shopfile::Verdict::NotOurs, what};
+    if (FileLock other; !gLock.holds(kept) && other.lock(kept) == FileLock::Result::Taken)
+        return shopfile::busy();
+    return shopfile::checkFile(kept, false, {});
+}
+
+// Beside a kept file: the kept file goes back while the live one is missing, damaged, has
+// another key or lacks the schema, and the kept one passes its checks; once the live file serves,
+// the kept one goes. A file another program holds is no broken file: the start stops and nothing
+// is touched. When neither serves, the start stops too, leaving both for a person to look at. The
 // copies of the interrupted replacement go once the shop is settled.
-db::Done settleInterrupted(const QString& live, const QByteArray& key) {
+db::Done settleInterrupted(const QString& live) {
     const QString kept = keptOf(live);
     const auto busyAt = [](const QString& file, const shopfile::Check& c) {
         return db::Error{QStringLiteral("%1\n%2").arg(c.message, file), 0};
     };
-    if (files::kindOf(kept) != files::Kind::Absent) {
-        const shopfile::Check now = serves(live, key);
+    if (files::present(kept)) {
+        const bool liveThere = QFileInfo::exists(live);
+        const shopfile::Check now = liveThere ? serves(live, gKey) : shopfile::Check{};
         if (now.verdict == shopfile::Verdict::Busy) return busyAt(live, now);
-        if (now.good()) {
+        if (liveThere && now.good()) {
             QFile::remove(kept);
         } else {
-            const shopfile::Check before = serves(kept, key);
+            const shopfile::Check before = keptServes(kept);
             if (before.verdict == shopfile::Verdict::Busy) return busyAt(kept, before);
-            if (!before.good())
+            if (!before.good()) {
+                if (!liveThere)
+                    return db::Error{
+                        QStringLiteral("找不到数据库文件 %1，上次还原或初始化数据库时保留的 %2 "
+                                       "也无法使用，程序无法启动。%2 原样保留着，请交给专业人员"
+                                       "查看。\n%1：文件不存在\n%2：%3")
+                            .arg(live, kept, before.message),
+                        0};
                 return db::Error{
                     QStringLiteral(
                         "数据库文件 %1 和上次还原或初始化数据库时保留的 %2 都无法使用，程序无法启"
                         "动。两个文件都原样保留着，请交给专业人员查看。\n%1：%3\n%2：%4")
                         .arg(live, kept, now.message, before.message),
                     0};
+            }
             if (const db::Done back = gLock.renameIntoPlace(kept, live); !back) return back;
         }
     }
-    QFile::remove(freshOf(live));
+    removeWithJournals(freshOf(live));
     db::Copy::removeLeftovers(freshOf(live));
     return {};
 }
@@ -192,17 +222,16 @@ db::Done open() {
     const QString tplPath = paths::templateFile();
     const QString kept = keptOf(dbPath);
     // Only the copy that holds the shop may settle what an interrupted replacement left: another
-    // one may be in the middle of its own. Without a live file, the kept one is all there is (a
+    // one may be in the middle of its own. Without a live file, a kept one may be all there is (a
     // failed rename shows as a missing database).
     const bool claimed = gLock.claimed();
-    if (claimed && !QFileInfo::exists(dbPath) && files::kindOf(kept) == files::Kind::Regular)
-        (void)gLock.renameIntoPlace(kept, dbPath);
-    const bool firstStart =
-        !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath) && !QFileInfo::exists(kept);
-    if (!firstStart && !QFileInfo::exists(dbPath))
+    const bool keptThere = files::present(kept);
+    const bool firstStart = !QFileInfo::exists(dbPath) && !QFileInfo::exists(tplPath) && !keptThere;
+    if (!firstStart && !QFileInfo::exists(dbPath) && !(claimed && keptThere))
         return db::Error{QStringLiteral("找不到数据库文件 %1，程序无法启动。").arg(dbPath), 0};
     const auto k = loadKey(firstStart);
     if (k.failed()) return k.failure();
+    gKey = *k;
     if (firstStart) {
         if (const db::Done made = createFromSchema(tplPath, *k); !made) return made;
         // The copy takes the template's owner-only mode.
@@ -210,13 +239,12 @@ db::Done open() {
             return db::Error{QStringLiteral("无法创建数据库文件 %1。").arg(dbPath), 0};
     }
     if (claimed) {
+        if (const db::Done settled = settleInterrupted(dbPath); !settled) return settled;
         if (!gLock.hold(dbPath)) return db::Error{ShopLock::kAlreadyRunning, 0};
-        if (const db::Done settled = settleInterrupted(dbPath, *k); !settled) return settled;
     }
     if (const db::Done opened = gConn.open(dbPath, *k); !opened) return opened;
     // A shop written by an earlier version may still be readable by others.
     QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gKey = *k;
     if (claimed) clearBackupLeftovers();
     return {};
 }

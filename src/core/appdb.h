@@ -23,18 +23,21 @@ ShopLock& shopLock();
 
 // The installation key: $QUORIX_DB_KEY, else the key file of the program folder (a regular file
 // of at most a kilobyte). Only the first start of a new installation (no database and no
-// template) creates the key file, with a random key readable by the owner alone. Never logged or
-// shown.
+// template) creates the key file, with a random key readable by the owner alone, on the disk
+// before any database is made with it. Never logged or shown.
 db::Result<QByteArray> loadKey(bool createIfMissing);
 QByteArray key();  // the key loaded by open()
 
 // Before the shop is claimed: the program folder is a folder, and the files the start opens (the
-// database, its journal, the key file, quorix.ini) are regular files or not there. Nothing is
-// opened or made; a refusal names the file and what it is.
+// database and the journals beside it, the template, the key file, quorix.ini) are regular files
+// or not there. Nothing is opened or made; a refusal names the file and what it is. quorix.ini is
+// read here, once for the run.
 db::Done checkFolder();
 
-// Start-up: loads the key, creates template and database on the very first start, and opens the
-// database. A failure says what is wrong in words for the operator.
+// Start-up: loads the key, creates template and database on the very first start, settles what
+// an interrupted replacement left (a kept older file takes the shop's name only once it passes
+// what a restore source passes), and opens the database. A failure says what is wrong in words
+// for the operator.
 db::Done open();
 
 // Builds a new keyed empty shop from the compiled-in schema.

@@ -184,14 +184,23 @@ Check damaged(const QString& words) {
     return {Verdict::Damaged, QStringLiteral("该数据库文件已经损坏，不能使用。\n%1").arg(words)};
 }
 
-Check openAndCheckShape(db::Database& d, const QString& file) {
-    if (const db::Done opened = d.openReadOnly(file, appdb::key()); !opened) {
+namespace {
+// Opens `file` read-only with `key`: a file another program holds is busy, one that does not open
+// with the key is not ours.
+Check openToCheck(db::Database& d, const QString& file, const QByteArray& key) {
+    if (const db::Done opened = d.openReadOnly(file, key); !opened) {
         if (d.openFailure() == db::OpenFailure::Busy) return busy();
         return {
             Verdict::NotOurs,
             QStringLiteral("该数据库文件无法用本机的密钥打开，或不是本软件的数据库，不能使用。\n%1")
                 .arg(opened.error())};
     }
+    return {};
+}
+}  // namespace
+
+Check openAndCheckShape(db::Database& d, const QString& file) {
+    if (Check opened = openToCheck(d, file, appdb::key()); !opened.good()) return opened;
     return checkSchema(d);
 }
 
@@ -223,8 +232,8 @@ Check checkFile(const QString& file, bool quick, const db::Pump& pump) {
     background::run(
         [&] {
             db::Database d;
-            const db::Done opened = d.openReadOnly(file, key);
-            c = opened ? checkIntegrity(d, quick) : damaged(opened.error());
+            c = openToCheck(d, file, key);
+            if (c.good()) c = checkIntegrity(d, quick);
             if (c.good()) c = checkSchema(d);
         },
         pump);

@@ -30,6 +30,13 @@ bool ShopLock::hold(const QString& live) {
 }
 
 db::Done ShopLock::renameIntoPlace(const QString& from, const QString& live) {
+    // SQLite would play a journal left beside the name onto whatever file takes it.
+    for (const char* beside : {"-journal", "-wal"})
+        if (const QString j = live + QLatin1String(beside); files::present(j))
+            return db::Error{
+                QStringLiteral("数据库文件 %1 旁边有未处理的日志文件 %2，不能把 %3 改名为它。")
+                    .arg(live, j, from),
+                0};
     FileLock incoming;
     if (claimed() && !file_.holds(from) && incoming.lock(from) == FileLock::Result::Taken)
         return db::Error{kAlreadyRunning, 0};

@@ -24,6 +24,8 @@ public:
     enum class Claim { Held, Taken };
     db::Result<Claim> claim();
     bool claimed() const { return path_ != nullptr; }
+    // Whether the file now at `path` is the shop this copy holds.
+    bool holds(const QString& path) const { return file_.holds(path); }
     // Locks the file now at `live` unless it is the one held (the database the first start has
     // just created). False when another copy holds it.
     bool hold(const QString& live);

@@ -50,6 +50,10 @@ frmP::frmP(QWidget* parent) : QDialog(parent) {
 
     lblPath = new QLabel(pathCaption(QString()), this);
     lblPath->setObjectName(QStringLiteral("lblPath"));
+    // Selectable from the keyboard, so the window opens on the folder, first in the Tab order,
+    // and Enter there presses OK, the default button.
+    lblPath->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblPath->setFocusPolicy(Qt::StrongFocus);
     cmdB = plainButton(this, "cmdB", QStringLiteral("更改(&B)..."));
     cmdPz = plainButton(this, "cmdPz", QStringLiteral("拍照(&P)"));
     const DialogButtons buttons = okCancelRow(this);

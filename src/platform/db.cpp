@@ -290,6 +290,18 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
+static QByteArray journalMode(sqlite3* h) {
+    QByteArray mode;
+    sqlite3_exec(
+        h, "PRAGMA journal_mode;",
+        [](void* out, int, char** values, char**) {
+            *static_cast<QByteArray*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &mode, nullptr);
+    return mode;
+}
+
 Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     close();
     last_ = {};
@@ -305,7 +317,8 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
             return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
                         nullptr);
         // SQLite waits for ever on a FIFO, as the file or as its journal; a folder is no database.
-        for (const QString& f : {path, path + QStringLiteral("-journal")})
+        for (const QString& f : {path, path + QStringLiteral("-journal"),
+                                 path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
             if (const QString what = files::notRegular(f); !what.isEmpty())
                 return fail(OpenFailure::CannotOpen, what, nullptr);
     }
@@ -318,17 +331,50 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     // Before the first read: a file another program holds locked is waited for, not taken for a
     // file with another key.
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
-    // The first read decrypts page 1: a wrong key or a file that is not ours fails here.
-    const int rc =
-        sqlite3_exec(h, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+    const auto busy = [&] {
         return fail(
             OpenFailure::Busy,
             QStringLiteral("数据库文件正在被其他程序使用，请关闭该程序后再试：%1").arg(path), h);
+    };
+    // The first read decrypts page 1: a wrong key or a file that is not ours fails here.
+    const int rc =
+        sqlite3_exec(h, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return busy();
     if (rc != SQLITE_OK)
         return fail(
             OpenFailure::WrongKey,
             QStringLiteral("数据库文件无法用本机的密钥打开，或不是有效的数据库：%1").arg(path), h);
+    // The rollback journal whatever the file says: a WAL file (or a -wal beside the file, which
+    // SQLite plays as it opens) is checkpointed and turned back, so that nothing but the file is
+    // left once it closes. Another program using the file in WAL mode keeps it from being
+    // turned: the file is busy.
+    if (journalMode(h) == "wal") {
+        if (flags & SQLITE_OPEN_READONLY) {
+            // Turned by a connection that may write, then opened again; a file that another
+            // program turns back meanwhile is in use.
+            static thread_local bool turning = false;
+            if (turning) return busy();
+            sqlite3_close(h);
+            h = nullptr;
+            Database writer;
+            if (const Done turned = writer.open(path, key); !turned)
+                return fail(writer.openFailure(), turned.error(), nullptr);
+            writer.close();
+            turning = true;
+            const Done reopened = openWith(path, key, flags);
+            turning = false;
+            return reopened;
+        }
+        const int set = sqlite3_exec(h, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
+        if (set == SQLITE_OK ? journalMode(h) != "delete"
+                             : (set & 0xff) == SQLITE_BUSY || (set & 0xff) == SQLITE_LOCKED)
+            return busy();
+        if (set != SQLITE_OK)
+            return fail(OpenFailure::CannotOpen,
+                        QStringLiteral("无法打开数据库文件：%1\n%2")
+                            .arg(path, QString::fromUtf8(sqlite3_errmsg(h))),
+                        h);
+    }
     // Every page read from outside SQLite's own cache is decrypted again: keep a large cache.
     sqlite3_exec(h, "PRAGMA cache_size = -131072;", nullptr, nullptr, nullptr);
     handle_ = h;

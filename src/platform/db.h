@@ -210,7 +210,10 @@ public:
 
     // Opens an existing keyed database. Fails (and leaves the file untouched) when the file is
     // missing, is not a database, was written with another key, or stays locked by another
-    // program for longer than the busy time-out; openFailure() tells which.
+    // program for longer than the busy time-out; openFailure() tells which. Every connection runs
+    // with the rollback journal, so that a closed database is one file: a file in WAL mode is
+    // checkpointed and turned back as it opens (a read-only open has it done by a connection of
+    // its own that may write).
     Done open(const QString& path, const QByteArray& key);
     Done openReadOnly(const QString& path, const QByteArray& key);
     // Creates a new keyed database, readable by its owner only; the file must not exist yet.

@@ -51,8 +51,10 @@ Copy::~Copy() {
 }
 
 void Copy::removeLeftovers(const QString& destPath) {
-    QFile::remove(unfinished(destPath) + QStringLiteral("-journal"));
-    QFile::remove(unfinished(destPath));
+    const QString tmp = unfinished(destPath);
+    for (const char* beside : {"-journal", "-wal", "-shm"})
+        QFile::remove(tmp + QLatin1String(beside));
+    QFile::remove(tmp);
 }
 
 void Copy::DropMark::set() {
@@ -113,7 +115,7 @@ bool Copy::start() {
         fail(QStringLiteral("备份文件不能是正在使用的数据库：%1").arg(dest_), SQLITE_MISUSE);
         return false;
     }
-    QFile::remove(tmp_);
+    removeLeftovers(dest_);
     out_ = std::make_unique<Database>();
     if (const Done created = out_->create(tmp_, key_); !created) {
         fail(created.error(), SQLITE_CANTOPEN);

@@ -29,7 +29,7 @@ public:
     Copy(Database& source, QString destPath, QByteArray key, int pagesPerStep = kPagesPerStep);
     ~Copy();  // an unfinished copy leaves no file behind
     // What a copy into `destPath` leaves when its process ends in the middle: the unfinished file
-    // and its journal. `destPath` itself stays.
+    // and its journals. `destPath` itself stays.
     static void removeLeftovers(const QString& destPath);
     Copy(const Copy&) = delete;
     Copy& operator=(const Copy&) = delete;

@@ -52,9 +52,25 @@ Kind kindOf(const QString& path) {
     return kindOfMode(st.st_mode);
 }
 
+bool present(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 QString notRegular(const QString& path) {
     const Kind k = kindOf(path);
     return k == Kind::Absent || k == Kind::Regular ? QString() : notRegularWords(path, k);
+}
+
+QString notPlainFile(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (!S_ISLNK(st.st_mode)) return notRegularWords(path, kindOfMode(st.st_mode));
+    const Kind to = kindOf(path);
+    const QString target = to == Kind::Absent    ? QStringLiteral("不存在的文件")
+                           : to == Kind::Regular ? QStringLiteral("普通文件")
+                                                 : kindWords(to);
+    return QStringLiteral("不是普通文件（是指向%1的符号链接）：%2").arg(target, path);
 }
 
 db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
@@ -67,10 +83,14 @@ db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes) {
         return db::fileFailure(QStringLiteral("无法读取文件：%1").arg(path), errno);
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const Kind k = kindOfMode(st.st_mode);
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
-        return refusal(notRegularWords(path, k));
+        return db::fileFailure(QStringLiteral("无法读取文件：%1").arg(path), e);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refusal(notRegularWords(path, kindOfMode(st.st_mode)));
     }
     QByteArray bytes;
     bytes.resize(maxBytes + 1);
@@ -120,6 +140,32 @@ db::Done makeFolder(const QString& path, bool withParents) {
         default:
             return refusal(QStringLiteral("不是文件夹（是%1）：%2").arg(kindWords(k), target));
     }
+}
+
+db::Done writeNew(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), errno);
+    qint64 written = 0;
+    int e = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            e = errno;
+            break;
+        }
+        written += n;
+    }
+    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    ::close(fd);
+    if (e != 0) {
+        ::unlink(name.constData());
+        return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), e);
+    }
+    syncFolderOf(path);
+    return {};
 }
 
 db::Done syncFile(const QString& path) {

@@ -13,10 +13,15 @@ namespace files {
 // What is at a path, links followed.
 enum class Kind { Absent, Regular, Folder, Fifo, Device, Socket, Other };
 Kind kindOf(const QString& path);
+// Whether anything at all is at a path, a link that leads nowhere included.
+bool present(const QString& path);
 
 // "" when `path` is a regular file or nothing at all; otherwise the words that say what it is
 // instead, naming it.
 QString notRegular(const QString& path);
+// The same for a file the program takes as its own under that very name (a lock, a file to be
+// renamed into place): a link is refused too, whatever it leads to.
+QString notPlainFile(const QString& path);
 
 // The whole of a regular file of at most `maxBytes`, read without waiting on anything else: no
 // row when nothing is there; refused, with words naming the file, when it is not a regular file,
@@ -27,6 +32,11 @@ db::Read<QByteArray> readSmall(const QString& path, qint64 maxBytes);
 // owner alone whatever the umask. Folders that are already there keep their mode. Done when the
 // folder is there; otherwise the words of why not, naming it.
 db::Done makeFolder(const QString& path, bool withParents = false);
+
+// Writes a new file for its owner alone (the mode given as it is created) and flushes it and its
+// folder to the disk before it is done; nothing is left of it on failure. Refused when something
+// is already there.
+db::Done writeNew(const QString& path, const QByteArray& bytes);
 
 // Flushes a file to the disk; or the system's words of why not.
 db::Done syncFile(const QString& path);

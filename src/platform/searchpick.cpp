@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +52,7 @@ ReportList* makeList(QFrame* frame, const PickPanel::Setup& setup) {
 
 }  // namespace
 
-PickPanel::PickPanel(QWidget* parent, const Setup& setup)
+PickPanel::PickPanel(QWidget* parent, QLineEdit* search, const Setup& setup)
     : QObject(parent),
       frame(makeFrame(parent)),
       list(makeList(frame, setup)),
@@ -60,6 +61,7 @@ PickPanel::PickPanel(QWidget* parent, const Setup& setup)
                    : nullptr),
       ok(plainButton(frame, "cmdSelOK", setup.okCaption)),
       cancel(plainButton(frame, "cmdSelCC", setup.cancelCaption)),
+      search_(search),
       grid_(new QGridLayout(frame)) {
     grid_->addWidget(list, 0, 0, 1, -1);  // across every column of the row below
     if (quantity) {
@@ -88,6 +90,24 @@ PickPanel::PickPanel(QWidget* parent, const Setup& setup)
     } else {
         connect(list, &ReportList::rowActivated, this, &PickPanel::chosen);
     }
+    // Esc pressed in any control inside `parent` passes through it on its way to the window.
+    parent->installEventFilter(this);
+    frame->installEventFilter(this);
+}
+
+bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frame) {
+        // Sent before Qt moves a focus the hidden panel held on to the next control in the chain.
+        if (event->type() == QEvent::Hide && frame->isHidden() &&
+            frame->isAncestorOf(frame->window()->focusWidget()))
+            search_->setFocus();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || frame->isHidden()) return false;
+    if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) return false;
+    cancel->click();
+    search_->setFocus();  // from wherever Esc was pressed
+    return true;
 }
 
 void PickPanel::addToButtons(QWidget* w) {

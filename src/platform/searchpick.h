@@ -38,6 +38,11 @@ QHBoxLayout* searchRow(const SearchControls& s, bool boxStretches);
 // window's other controls while the hits of a search wait for a choice. Its list is lvSel, its
 // buttons cmdSelOK and cmdSelCC. The frame is a plain QFrame, as the skins style panels by their
 // exact class; this object works it and goes with the window.
+//
+// While the panel is open, Esc anywhere in `parent` presses its cancel button, puts the focus in
+// the search box and goes no further, so the window under it stays open with all that was typed;
+// only Esc with the panel closed reaches the window. Whenever the panel closes with the focus in
+// it (a choice, a cancel), the focus goes back to the search box.
 class PickPanel : public QObject {
     Q_OBJECT
 public:
@@ -53,7 +58,7 @@ public:
         QString quantityCaption = {};
     };
 
-    PickPanel(QWidget* parent, const Setup& setup);
+    PickPanel(QWidget* parent, QLineEdit* search, const Setup& setup);
 
     QFrame* const frame;
     ReportList* const list;
@@ -75,7 +80,11 @@ signals:
     void chosen();
     void cancelled();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QLineEdit* const search_;
     QGridLayout* grid_;
     const QWidget* under_ = nullptr;
 };

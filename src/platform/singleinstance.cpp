@@ -1,6 +1,7 @@
 #include "platform/singleinstance.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <cerrno>
 #include <utility>
 
@@ -11,30 +12,75 @@
 
 #include "platform/files.h"
 
-SingleInstance::SingleInstance(const QString& lockPath)
-    : lock_(std::make_unique<QLockFile>(lockPath)) {
-    lock_->setStaleLockTime(0);  // stale only when its process is gone
+SingleInstance::SingleInstance(const QString& lockPath) : path_(lockPath) {}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ < 0) return;
+    // Removed while still locked, and only while the name is still this file: a copy starting
+    // meanwhile either meets the lock or makes a file of its own.
+    struct stat mine, there;
+    const QByteArray name = QFile::encodeName(path_);
+    if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &there) == 0 &&
+        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
+        ::unlink(name.constData());
+    ::close(fd_);
 }
 
 db::Result<SingleInstance::Acquired> SingleInstance::acquire() {
-    // The lock file of a copy holds its process id, host and name: a few dozen bytes. Whatever is
-    // in its place is read whole by the lock, so it is looked at first.
-    constexpr qint64 kMaxLockFile = 4096;
-    const QString path = lock_->fileName();
-    if (const auto held = files::readSmall(path, kMaxLockFile); held.failed())
-        return db::Error{QStringLiteral("锁文件无法使用，%1").arg(held.error()), 0};
-    if (lock_->tryLock(0)) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray name = QFile::encodeName(path_);
+    const auto unusable = [](const QString& what) {
+        return db::Error{QStringLiteral("锁文件无法使用，%1").arg(what), 0};
+    };
+    const auto failed = [this](int e) {
+        return db::fileFailure(QStringLiteral("无法锁定锁文件：%1").arg(path_), e);
+    };
+    // A copy that ends removes its lock file: one that removed it between this open and this lock
+    // leaves the lock on a file no one else finds, so the lock is taken again on the file now
+    // there.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (const QString what = files::notPlainFile(path_); !what.isEmpty()) return unusable(what);
+        // Never through a link, never waiting on a FIFO; not inherited by programs this one starts.
+        const int fd =
+            ::open(name.constData(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            const int e = errno;
+            if (const QString what = files::notPlainFile(path_); !what.isEmpty())
+                return unusable(what);
+            return failed(e);
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = errno;
+            ::close(fd);
+            if (const QString what = files::notPlainFile(path_); !what.isEmpty())
+                return unusable(what);
+            return failed(e);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK) return Acquired::Taken;
+            return failed(e);
+        }
+        struct stat there;
+        if (::lstat(name.constData(), &there) != 0 || there.st_dev != st.st_dev ||
+            there.st_ino != st.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        // For a person to read: which process holds the shop, on which computer.
+        ::fchmod(fd, 0600);
+        const QByteArray note = QByteArray::number(::getpid()) + '\n' +
+                                QSysInfo::machineHostName().toUtf8() + "\nquorix\n";
+        if (::ftruncate(fd, 0) == 0) {
+            const ssize_t written = ::pwrite(fd, note.constData(), note.size(), 0);
+            (void)written;  // the lock holds whatever the note came to
+        }
+        fd_ = fd;
         return Acquired::Held;
     }
-    switch (lock_->error()) {
-        case QLockFile::LockFailedError:
-            return Acquired::Taken;
-        case QLockFile::PermissionError:
-            return db::Error{QStringLiteral("无法创建锁文件（没有权限）：%1").arg(path), 0};
-        default:
-            return db::Error{QStringLiteral("无法创建锁文件：%1").arg(path), 0};
-    }
+    return failed(EAGAIN);
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -2,9 +2,7 @@
 // One running copy of the program per shop: a lock file that the first copy holds while it runs,
 // and a lock on the database file itself, which every name of the file meets.
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 #include "platform/db.h"
 
@@ -12,15 +10,22 @@ class SingleInstance {
 public:
     // `lockPath`: a file that only copies of this program over the same data use.
     explicit SingleInstance(const QString& lockPath);
-    // Held, or Taken when another live process holds the lock. A lock left by a crashed copy is
-    // taken over. The lock file is readable by its owner only. Anything but a small regular file
-    // in its place (a folder, a named pipe, a link to a device) is refused at once, with words
-    // that name it, and nothing is created.
+    ~SingleInstance();  // lets go, and removes the lock file
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Held, or Taken when another running process holds the lock. The lock is the kernel's
+    // (flock on the lock file), so it ends with its process however that ends: a file left by a
+    // copy that died, whatever it holds (empty, garbled, another process id), is taken over and
+    // written anew with this process's id and host, for a person to read. The lock file is
+    // readable by its owner only. Anything but a regular file in its place (a link, a folder, a
+    // named pipe) is refused at once, with words that name it, and nothing is created.
     enum class Acquired { Held, Taken };
     db::Result<Acquired> acquire();
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    QString path_;
+    int fd_ = -1;
 };
 
 // An advisory lock (flock) on a file itself, not on a name of it: a hard link in another folder, a

@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "platform/modal.h"
 #include "platform/progress.h"
+#include "platform/taborder.h"
 #include "reports/reportstore.h"
 
 frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
@@ -48,6 +49,7 @@ frmGk::frmGk(QWidget* parent) : RangeWindow(parent) {
     top->addWidget(txtTj, 1);
     top->addLayout(buttons);
     resize(980, 420);
+    TabFollowsLayout(this);  // the range row was made before the administrator box went in
 }
 
 void frmGk::cmdSearch_Click() {

@@ -8,6 +8,7 @@
 #include "core/dberror.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
+#include "platform/taborder.h"
 #include "reports/reportstore.h"
 
 frmRecordView::frmRecordView(journals::Journal journal, const char* name, const QString& caption,
@@ -39,6 +40,7 @@ frmRecordView::frmRecordView(journals::Journal journal, const char* name, const 
     top->addWidget(list_, 1);
     top->addLayout(buttons);
     resize(820, 480);
+    TabFollowsLayout(this);  // the close button was made before the list and the delete button
 
     connect(cmdDel, &QPushButton::clicked, this, &frmRecordView::cmdDel_Click);
 }

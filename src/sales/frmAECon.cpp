@@ -85,14 +85,15 @@ void frmAECon::build() {
         {90, 150, 80, 70, 60, 100, 100});
 
     // The pick panel lies over the goods lines while a search result waits for a choice.
-    pick_ = new PickPanel(this, {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                                             QStringLiteral("单价"), QStringLiteral("库存"),
-                                             QStringLiteral("单位"), QStringLiteral("最低打折")},
-                                 .widths = {90, 160, 80, 70, 60, 80},
-                                 .okCaption = QStringLiteral("确定(&O)"),
-                                 .cancelCaption = QStringLiteral("取消(&C)"),
-                                 .quantityName = "txtSelNum",
-                                 .quantityCaption = QStringLiteral("购买数量：")});
+    pick_ = new PickPanel(
+        this, txtIDName,
+        {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                     QStringLiteral("库存"), QStringLiteral("单位"), QStringLiteral("最低打折")},
+         .widths = {90, 160, 80, 70, 60, 80},
+         .okCaption = QStringLiteral("确定(&O)"),
+         .cancelCaption = QStringLiteral("取消(&C)"),
+         .quantityName = "txtSelNum",
+         .quantityCaption = QStringLiteral("购买数量：")});
     picSel = pick_->frame;
     lvSel = pick_->list;
     txtSelNum = pick_->quantity;

@@ -70,11 +70,12 @@ void frmDhwp::build() {
         {100, 180, 90, 90, 100});
 
     // The pick panel lies over the gift lines while a search result waits for a choice.
-    pick_ = new PickPanel(this, {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                                             QStringLiteral("库存"), QStringLiteral("所需积分")},
-                                 .widths = {100, 180, 80, 90},
-                                 .quantityName = "txtNum",
-                                 .quantityCaption = QStringLiteral("数量：")});
+    pick_ = new PickPanel(this, txtIDName,
+                          {.headers = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                       QStringLiteral("库存"), QStringLiteral("所需积分")},
+                           .widths = {100, 180, 80, 90},
+                           .quantityName = "txtNum",
+                           .quantityCaption = QStringLiteral("数量：")});
     picSel = pick_->frame;
     lvSel = pick_->list;
     txtNum = pick_->quantity;

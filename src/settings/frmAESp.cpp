@@ -84,6 +84,7 @@ void frmAESp::build() {
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The order in which the fields are listed, which crosses between the two columns.
     setTabOrder(comLb, txtName);
     setTabOrder(txtName, txtDanwei);
     setTabOrder(txtDanwei, txtID);

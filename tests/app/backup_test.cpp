@@ -338,6 +338,7 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
     copyWith("table", "CREATE TABLE extra (a);");
     copyWith("index", "CREATE INDEX mber_name ON mber (name);");
     copyWith("column", "ALTER TABLE mber ADD COLUMN note TEXT;");
+    copyWith("noindex", "DROP INDEX con_time;");
     copyWith("sameindexname",
              "DROP INDEX con_time; CREATE INDEX con_time ON con (createtime, userid);");
     copyWith("otherkeycolumn",
@@ -363,6 +364,7 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
         {"table", false, {"数据表“extra”"}},
         {"index", false, {"索引“mber_name”"}},
         {"column", false, {"数据表“mber”多出本软件不建立的字段“note”"}},
+        {"noindex", false, {"不是本软件这一版本的数据库", "缺少索引“con_time”"}},
         {"sameindexname", false, {"索引“con_time”的定义与本软件的不同"}},
         {"otherkeycolumn",
          false,
@@ -395,6 +397,48 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
     appdb::conn().close();
     EXPECT_EQ(bytesOf(paths::dbFile()), before);
     EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+}
+
+// A backup or a template switched to WAL by another program is taken as it is, and the shop it
+// becomes is one file again: nothing is left beside it, the source or the template.
+TEST_F(BackupTest, AWalSourceOrTemplateLeavesEveryFileWhole) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    const QString backup = folder + "quorix.zdb";
+    for (const QString& f : {backup, paths::templateFile()}) {
+        db::Database x;
+        ASSERT_TRUE(succeeded(x.open(f, appdb::key())));
+        ASSERT_TRUE(succeeded(x.execScript("PRAGMA journal_mode = WAL;")));
+    }
+    ASSERT_EQ(journalModeOf(backup), "wal");
+    const auto besides = [&] {
+        QStringList out;
+        for (const QString& dir : {home(), folder})
+            out << QDir(dir).entryList({"*-wal", "*-shm", "*-journal"}, QDir::AllEntries);
+        return out;
+    };
+    addMember("A1");
+    session().AdminPer = "1111111111";
+
+    frmHfdb w;
+    w.show();
+    w.lblBkPath->setText(folder);
+    prompts.answers = {true};
+    w.cmdHy->click();
+    EXPECT_EQ(prompts.last(), QString("数据库还原成功！"));
+    EXPECT_FALSE(hasMember("A1"));
+    EXPECT_EQ(besides(), QStringList());
+    EXPECT_EQ(journalModeOf(paths::dbFile()), "delete");
+    EXPECT_EQ(journalModeOf(backup), "delete");
+
+    addMember("A1");
+    prompts.answers = {true};
+    initDatabase(nullptr);
+    EXPECT_EQ(prompts.last(), QString("初始化数据库成功，重新登录生效！"));
+    EXPECT_FALSE(hasMember("A1"));
+    EXPECT_EQ(besides(), QStringList());
+    EXPECT_EQ(journalModeOf(paths::dbFile()), "delete");
+    EXPECT_EQ(journalModeOf(paths::templateFile()), "delete");
 }
 
 TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -133,9 +132,9 @@ TEST_F(MainTest, FunctionKeysReachTheirEntries) {
 }
 
 TEST_F(MainTest, UnguardedEntriesRunWithoutAnyRight) {
-    QSettings ini(paths::iniFile(), QSettings::IniFormat);
-    ini.setValue("links/site", "https://shop.example/");  // a trailing "/" is not doubled
-    ini.sync();
+    put(paths::iniFile(),
+        "[links]\nsite=https://shop.example/\n");  // a trailing "/" is not doubled
+    ASSERT_TRUE(succeeded(install::load()));
     frmMain* w = open("0000000000");
     const QString help = paths::shipFolder() + "/help.rtf";
     struct Case {

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #include "app/frmLogin.h"
 #include "app/program.h"
@@ -103,8 +106,37 @@ TEST_F(StartTest, AnythingButAFileWhereTheStartReadsOneStopsItAtOnceAndChangesNo
          "quorix.zdb", "命名管道", false},
         {"journal a pipe", [&] { return std::make_unique<Fifo>(home + "/quorix.zdb-journal"); },
          "quorix.zdb-journal", "命名管道", false},
+        {"write-ahead log a pipe", [&] { return std::make_unique<Fifo>(home + "/quorix.zdb-wal"); },
+         "quorix.zdb-wal", "命名管道", false},
+        {"shared memory file a folder",
+         [&] {
+             QDir(home).mkdir("quorix.zdb-shm");
+             return nullptr;
+         },
+         "quorix.zdb-shm", "文件夹", false},
+        {"template a pipe",
+         [&] {
+             QFile::remove(home + "/quorixbak.zdb");
+             return std::make_unique<Fifo>(home + "/quorixbak.zdb");
+         },
+         "quorixbak.zdb", "命名管道", false},
+        {"template a folder",
+         [&] {
+             QFile::remove(home + "/quorixbak.zdb");
+             QDir(home).mkdir("quorixbak.zdb");
+             return nullptr;
+         },
+         "quorixbak.zdb", "文件夹", false},
+        {"template a link to a device",
+         [&] {
+             QFile::remove(home + "/quorixbak.zdb");
+             QFile::link("/dev/zero", home + "/quorixbak.zdb");
+             return nullptr;
+         },
+         "quorixbak.zdb", "设备文件", false},
     };
     const QByteArray shop = bytesOf(home + "/quorix.zdb");
+    const QByteArray blank = bytesOf(home + "/quorixbak.zdb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.usesKeyFile) qunsetenv("QUORIX_DB_KEY");
@@ -133,9 +165,11 @@ TEST_F(StartTest, AnythingButAFileWhereTheStartReadsOneStopsItAtOnceAndChangesNo
 
         qputenv("QUORIX_DB_KEY", key_);
         for (const char* f :
-             {"quorix.lock", "quorix.key", "quorix.ini", "quorix.zdb", "quorix.zdb-journal"})
+             {"quorix.lock", "quorix.key", "quorix.ini", "quorix.zdb", "quorix.zdb-journal",
+              "quorix.zdb-wal", "quorix.zdb-shm", "quorixbak.zdb"})
             if (!QFile::remove(home + "/" + f)) QDir(home).rmdir(f);
         put(home + "/quorix.zdb", shop);
+        put(home + "/quorixbak.zdb", blank);
         put(paths::iniFile(), "[sms]\ntimeout=3\n");
     }
 
@@ -145,6 +179,246 @@ TEST_F(StartTest, AnythingButAFileWhereTheStartReadsOneStopsItAtOnceAndChangesNo
     start(s);
     EXPECT_NE(s.login, nullptr);
     EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
+}
+
+namespace {
+// A page in the middle of the file no longer reads back.
+QByteArray spoiled(QByteArray bytes) {
+    bytes.replace(4096 * 3 + 500, 16, QByteArray(16, '\x11'));
+    return bytes;
+}
+
+// The shop's bytes after `sql`, run through a connection of its own on a copy.
+QByteArray changed(const QByteArray& shop, const QString& sql) {
+    QTemporaryDir d;
+    const QString f = d.filePath("x.zdb");
+    put(f, shop);
+    db::Database x;
+    EXPECT_TRUE(succeeded(x.open(f, appdb::key())));
+    EXPECT_TRUE(succeeded(x.execScript(sql)));
+    x.close();
+    return bytesOf(f);
+}
+
+// The files a program killed while it wrote in WAL mode leaves: the shop, and beside it the log
+// that holds the last write.
+struct KilledInWal {
+    QByteArray shop, wal, shm;
+};
+KilledInWal killedInWal(const QString& live) {
+    db::Database x;
+    EXPECT_TRUE(succeeded(x.open(live, appdb::key())));
+    EXPECT_TRUE(succeeded(
+        x.execScript("PRAGMA journal_mode = WAL; INSERT INTO mber (id, tp, createtime) VALUES "
+                     "('W1', 0, '2024-01-01 00:00:00');")));
+    KilledInWal k{bytesOf(live), bytesOf(live + "-wal"), bytesOf(live + "-shm")};
+    EXPECT_FALSE(k.wal.isEmpty());
+    x.close();
+    return k;
+}
+}  // namespace
+
+// Whatever a start finds in its folder, it ends with the shop started or with one message that
+// names the file, and leaves the files as each row says: only a running copy keeps the shop, a
+// kept file takes the shop's name only once it passes what a restore source passes, and a shop is
+// one file once it has been opened.
+TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
+    const QString home = this->home();
+    const QString live = paths::dbFile();
+    const QString kept = live + ".old";
+    const QString lock = home + "/quorix.lock";
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath("quorix.zdb");
+    const QByteArray shop = bytesOf(live);
+    const QByteArray withTrigger =
+        changed(shop, "CREATE TRIGGER evil AFTER INSERT ON con BEGIN DELETE FROM mber; END;");
+    const KilledInWal killed = killedInWal(live);
+    put(live, shop);
+    const QStringList started = {"quorix.lock", "quorix.zdb"};
+    using Held = std::shared_ptr<void>;
+    struct Case {
+        const char* name;
+        std::function<Held()> leave;
+        bool starts;
+        QStringList says;  // the one message, when it does not start
+        QStringList left;  // the shop's files afterwards
+        std::function<void()> check = {};
+    } cases[] = {
+        {"lock file empty",
+         [&] {
+             put(lock, "");
+             return Held();
+         },
+         true,
+         {},
+         started},
+        {"lock file garbled",
+         [&] {
+             put(lock, "xyz\x01\xff");
+             return Held();
+         },
+         true,
+         {},
+         started},
+        {"lock file held by a running copy",
+         [&] { return Held(std::make_shared<LockHolder>(lock)); },
+         false,
+         {ShopLock::kAlreadyRunning},
+         started},
+        {"lock file a link to nothing",
+         [&] {
+             QFile::link(home + "/gone", lock);
+             return Held();
+         },
+         false,
+         {lock, "符号链接"},
+         started},
+        {"kept file with a trigger beside a live file that serves",
+         [&] {
+             put(kept, withTrigger);
+             return Held();
+         },
+         true,
+         {},
+         started},
+        {"live file missing, kept file serves",
+         [&] {
+             QFile::remove(live);
+             put(kept, shop);
+             return Held();
+         },
+         true,
+         {},
+         started},
+        {"live file missing, kept file damaged in a middle page",
+         [&] {
+             QFile::remove(live);
+             put(kept, spoiled(shop));
+             return Held();
+         },
+         false,
+         {live, kept, "文件不存在", "已经损坏", "原样保留"},
+         {"quorix.zdb.old"},
+         [&] { EXPECT_EQ(bytesOf(kept), spoiled(shop)); }},
+        {"live file damaged, kept file with a trigger",
+         [&] {
+             put(live, spoiled(shop));
+             put(kept, withTrigger);
+             return Held();
+         },
+         false,
+         {live, kept, "触发器“evil”", "都原样保留"},
+         {"quorix.zdb", "quorix.zdb.old"},
+         [&] {
+             EXPECT_EQ(bytesOf(live), spoiled(shop));
+             EXPECT_EQ(bytesOf(kept), withTrigger);
+         }},
+        {"live file missing, kept file a link to a shop elsewhere",
+         [&] {
+             QFile::remove(live);
+             put(elsewhere, shop);
+             QFile::link(elsewhere, kept);
+             return Held();
+         },
+         false,
+         {kept, "符号链接"},
+         {"quorix.zdb.old"},
+         [&] {
+             EXPECT_EQ(QFileInfo(kept).symLinkTarget(), elsewhere);
+             EXPECT_EQ(bytesOf(elsewhere), shop);
+         }},
+        {"live file missing, kept file held by another program",
+         [&] {
+             QFile::remove(live);
+             put(kept, shop);
+             auto other = std::make_shared<db::Database>();
+             EXPECT_TRUE(succeeded(other->open(kept, appdb::key())));
+             EXPECT_TRUE(succeeded(other->execScript("BEGIN EXCLUSIVE")));
+             return Held(other);
+         },
+         false,
+         {"正在被其他程序使用", kept},
+         {"quorix.zdb.old"}},
+        {"live file missing, a log left beside its name",
+         [&] {
+             QFile::remove(live);
+             put(kept, shop);
+             put(live + "-wal", killed.wal);
+             return Held();
+         },
+         false,
+         {live + "-wal", kept},
+         {"quorix.zdb-wal", "quorix.zdb.old"},
+         [&] { EXPECT_EQ(bytesOf(kept), shop); }},
+        {"a shop killed while it wrote in WAL mode",
+         [&] {
+             put(live, killed.shop);
+             put(live + "-wal", killed.wal);
+             put(live + "-shm", killed.shm);
+             return Held();
+         },
+         true,
+         {},
+         started,
+         [&] {
+             EXPECT_EQ(journalModeOf(live), "delete");
+             EXPECT_EQ(appdb::conn().select("SELECT id FROM mber WHERE id = 'W1'").next(), true);
+         }},
+        {"a shop switched to WAL by another program",
+         [&] {
+             put(live, changed(shop, "PRAGMA journal_mode = WAL;"));
+             return Held();
+         },
+         true,
+         {},
+         started,
+         [&] { EXPECT_EQ(journalModeOf(live), "delete"); }},
+        {"what a replacement and a backup cut short left",
+         [&] {
+             for (const char* f : {".new", ".new-journal", ".new-wal", ".new-shm", ".new.part",
+                                   ".new.part-journal", ".new.part-wal", ".new.part-shm"})
+                 put(live + f, shop.left(4096));
+             return Held();
+         },
+         true,
+         {},
+         started},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        {
+            const Held held = c.leave();
+            Started s;
+            start(s);
+            if (c.starts) {
+                EXPECT_NE(s.login, nullptr);
+                EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
+            } else {
+                EXPECT_EQ(s.login, nullptr);
+                EXPECT_EQ(s.exitCode, 1);
+                EXPECT_FALSE(appdb::conn().isOpen());
+                EXPECT_EQ(prompts.shown.size(), 1u);
+                for (const QString& words : c.says)
+                    EXPECT_TRUE(prompts.last().contains(words)) << prompts.last().toStdString();
+            }
+            EXPECT_EQ(
+                QDir(home).entryList({"quorix.zdb*", "quorix.lock"},
+                                     QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name),
+                c.left);
+            if (c.check) c.check();
+            if (c.starts) {
+                EXPECT_TRUE(bytesOf(lock).startsWith(QByteArray::number(::getpid())));
+            }
+        }
+        appdb::conn().close();
+        appdb::shopLock().release();
+        for (const QString& f :
+             QDir(home).entryList({"quorix.zdb*", "quorix.lock"}, QDir::AllEntries | QDir::System))
+            QFile::remove(home + "/" + f);
+        QFile::remove(elsewhere);
+        put(live, shop);
+    }
 }
 
 // A program folder that cannot be one: the start says so and makes nothing.

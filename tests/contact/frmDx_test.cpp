@@ -368,8 +368,7 @@ TEST_F(SmsWindow, StopDuringASendToAFastServiceLetsAtMostOneMoreRequestThrough) 
             QMetaObject::invokeMethod(
                 &w, [&w] { w.cmdStop->click(); }, Qt::QueuedConnection);
     });
-    QSettings(paths::iniFile(), QSettings::IniFormat)
-        .setValue("sms/base", QString::fromLatin1(quick.base()));
+    useService(QString::fromLatin1(quick.base()), 5);
     login(w);
     ASSERT_TRUE(loggedIn(w));
     w.cmdFind->click();

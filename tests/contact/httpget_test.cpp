@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QTcpServer>
 
-#include <QSettings>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -252,22 +251,19 @@ TEST(HttpGet, TheSystemsProxyCarriesTheRequestUnlessTheServiceIsOnThisMachine) {
 using SmsSettings = ShopTest;
 
 TEST_F(SmsSettings, TheServiceAndItsTimeOutComeFromTheInstallation) {
-    QSettings ini(paths::iniFile(), QSettings::IniFormat);
     const struct {
         const char* written;  // nullptr: no such line
         int ms;
     } cases[] = {{nullptr, 15000}, {"2.5", 2500}, {"0.3", 300},  {"", 15000},
                  {"abc", 15000},   {"0", 15000},  {"-3", 15000}, {"99999", 15000}};
     for (const auto& c : cases) {
-        if (c.written)
-            ini.setValue("sms/timeout", c.written);
-        else
-            ini.remove("sms/timeout");
-        ini.sync();
-        EXPECT_EQ(install::smsTimeoutMs(), c.ms) << (c.written ? c.written : "<none>");
+        SCOPED_TRACE(c.written ? c.written : "<none>");
+        put(paths::iniFile(), c.written ? QByteArray("[sms]\ntimeout=") + c.written : "");
+        ASSERT_TRUE(succeeded(install::load()));
+        EXPECT_EQ(install::smsTimeoutMs(), c.ms);
     }
-    ini.setValue("sms/base", "http://sms.shop.example:8080//");
-    ini.sync();
+    put(paths::iniFile(), "[sms]\nbase=http://sms.shop.example:8080//\n");
+    ASSERT_TRUE(succeeded(install::load()));
     EXPECT_EQ(install::smsBaseUrl(), "http://sms.shop.example:8080");
 }
 

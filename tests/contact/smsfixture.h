@@ -3,12 +3,12 @@
 // written directly with what the SMS filters look at.
 
 #include <QDate>
-#include <QSettings>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/appdb.h"
+#include "core/install.h"
 #include "core/paths.h"
 #include "fakesms.h"
 #include "platform/db.h"
@@ -40,10 +40,12 @@ protected:
         ShopTest::TearDown();
     }
 
-    void setTimeout(double seconds) {
-        QSettings ini(paths::iniFile(), QSettings::IniFormat);
-        ini.setValue("sms/base", service->base() + "/");
-        ini.setValue("sms/timeout", seconds);
+    // The settings file as the start reads it.
+    void setTimeout(double seconds) { useService(service->base(), seconds); }
+    void useService(const QString& base, double seconds) {
+        put(paths::iniFile(),
+            QStringLiteral("[sms]\nbase=%1/\ntimeout=%2\n").arg(base).arg(seconds).toUtf8());
+        ASSERT_TRUE(succeeded(install::load()));
     }
 
     static void member(const SmsMember& m) {

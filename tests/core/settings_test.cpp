@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -382,18 +383,26 @@ TEST_F(SettingsStoreTest, AReadThatFailsShowsTheDatabaseErrorOnceAndKeepsTheSett
 
 namespace {
 
-// The installation settings are read again whenever they are needed (the About window, the
-// website menu, each SMS): a file that is no settings file gives the defaults at once, never a
-// wait, and says why.
+// The installation settings are read once, at the start, and kept for the run: what is put in the
+// file's place afterwards is never opened. A file that is no settings file gives the defaults at
+// once, never a wait, and says why.
 using InstallSettingsTest = ShopTest;
+
+TEST_F(InstallSettingsTest, TheFileIsReadOnceAndKeptForTheRun) {
+    const QString ini = paths::iniFile();
+    put(ini, "[links]\nsite=https://shop.example/\n[sms]\ntimeout=2\n");
+    ASSERT_TRUE(succeeded(install::load()));
+    QFile::remove(ini);
+    const Fifo fifo(ini);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(install::siteUrl(), "https://shop.example");
+    EXPECT_EQ(install::smsTimeoutMs(), 2000);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
 
 TEST_F(InstallSettingsTest, AnythingButASmallFileGivesTheDefaultsAtOnce) {
     const QString ini = paths::iniFile();
-    put(ini, "[links]\nsite=https://shop.example/\n[sms]\ntimeout=2\n");
-    ASSERT_TRUE(succeeded(install::check()));
-    EXPECT_EQ(install::siteUrl(), "https://shop.example");
-    EXPECT_EQ(install::smsTimeoutMs(), 2000);
-    QFile::remove(ini);
     struct Case {
         const char* name;
         std::function<std::unique_ptr<Fifo>()> make;
@@ -421,17 +430,42 @@ TEST_F(InstallSettingsTest, AnythingButASmallFileGivesTheDefaultsAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        put(ini, "[links]\nsite=https://shop.example/\n[sms]\ntimeout=2\n");
+        ASSERT_TRUE(succeeded(install::load()));
+        QFile::remove(ini);
         const auto fifo = c.make();
         QElapsedTimer clock;
         clock.start();
-        const db::Done checked = install::check();
+        const db::Done loaded = install::load();
+        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(install::siteUrl(), "https://www.quorix.example");
         EXPECT_EQ(install::smsTimeoutMs(), 15000);
-        EXPECT_LT(clock.elapsed(), 1000);
-        ASSERT_TRUE(checked.failed());
-        EXPECT_TRUE(checked.error().contains(c.says)) << checked.error().toStdString();
-        EXPECT_TRUE(checked.error().contains(ini)) << checked.error().toStdString();
+        ASSERT_TRUE(loaded.failed());
+        EXPECT_TRUE(loaded.error().contains(c.says)) << loaded.error().toStdString();
+        EXPECT_TRUE(loaded.error().contains(ini)) << loaded.error().toStdString();
         if (!QFile::remove(ini)) QDir().rmdir(ini);
+    }
+}
+
+TEST(InstallParseTest, SectionsKeysValuesAndComments) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::map<QString, QString> values;
+    } cases[] = {
+        {"sections", "[links]\nsite=a\n[sms]\nbase=b\n", {{"links/site", "a"}, {"sms/base", "b"}}},
+        {"blanks and CRLF", "  [sms] \r\n timeout = 2.5 \r\n", {{"sms/timeout", "2.5"}}},
+        {"comments", "; note\n# note\n[sms]\n;timeout=9\ntimeout=3\n", {{"sms/timeout", "3"}}},
+        {"quoted value", "[links]\nemail=\" a@b.example \"\n", {{"links/email", " a@b.example "}}},
+        {"= inside the value", "[sms]\nbase=http://h/?a=1\n", {{"sms/base", "http://h/?a=1"}}},
+        {"no section", "site=x\n", {{"site", "x"}}},
+        {"the last one counts", "[sms]\ntimeout=1\ntimeout=2\n", {{"sms/timeout", "2"}}},
+        {"lines without a key", "[sms]\n=5\nnothing\n", {}},
+        {"Chinese", "[links]\nsite=澄峦\n", {{"links/site", "澄峦"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(install::parse(c.text), c.values);
     }
 }
 

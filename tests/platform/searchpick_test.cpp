@@ -31,7 +31,8 @@ struct Window {
                                            [this] { ++searches; });
     ReportList* lines = new ReportList(&dialog);
 
-    explicit Window(const PickPanel::Setup& setup) : pick(new PickPanel(&dialog, setup)) {
+    explicit Window(const PickPanel::Setup& setup)
+        : pick(new PickPanel(&dialog, search.box, setup)) {
         auto* top = new QVBoxLayout(&dialog);
         top->addLayout(searchRow(search, true));
         top->addWidget(lines, 1);

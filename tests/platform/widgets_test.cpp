@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "platform/keyfilter.h"
 #include "platform/reportlist.h"
@@ -150,40 +152,93 @@ TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     SingleInstance second(lock);
     EXPECT_TRUE(second.acquire() == SingleInstance::Acquired::Taken);
     first.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));  // the copy that ends takes its lock file along
     SingleInstance third(lock);
     EXPECT_TRUE(third.acquire() == SingleInstance::Acquired::Held);
 }
 
-// Whatever is in the lock file's place is read by the lock: anything but a small regular file is
-// refused at once, named, and is no running copy.
-TEST(SingleInstanceTest, AnythingButALockFileInItsPlaceIsRefusedAtOnce) {
+// Only a running process keeps the lock, whatever its file holds: a file left by a copy that died
+// is taken over and written anew; anything but a regular file in its place is refused at once,
+// named, and is no running copy.
+TEST(SingleInstanceTest, OnlyARunningProcessKeepsTheLockWhateverTheFileHolds) {
     QTemporaryDir dir;
     const QString lock = dir.filePath("q.lock");
+    const QString target = dir.filePath("elsewhere");
+    const QByteArray mine = QByteArray::number(::getpid()) + '\n';
+    std::unique_ptr<LockHolder> other;
     struct Case {
         const char* name;
         std::function<void()> make;
-        const char* says;
+        const char* refused;  // nullptr: held
     } cases[] = {
+        {"no file", [] {}, nullptr},
+        {"empty, as a power cut leaves it", [&] { put(lock, ""); }, nullptr},
+        {"garbled", [&] { put(lock, "xyz"); }, nullptr},
+        {"a process that is gone", [&] { put(lock, "999999999\nhost\nquorix\n"); }, nullptr},
+        {"large", [&] { put(lock, QByteArray(64 * 1024, 'x')); }, nullptr},
+        {"held by a process that was killed",
+         [&] {
+             LockHolder(lock).kill();
+             put(lock, "1\n");
+         },
+         nullptr},
         {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); },
          "命名管道"},
         {"folder", [&] { ASSERT_TRUE(QDir().mkdir(lock)); }, "文件夹"},
         {"link to a device", [&] { ASSERT_TRUE(QFile::link("/dev/zero", lock)); }, "设备文件"},
-        {"large file", [&] { put(lock, QByteArray(64 * 1024, 'x')); }, "太大"},
+        {"link to nothing", [&] { ASSERT_TRUE(QFile::link(target, lock)); }, "符号链接"},
+        {"link to a file",
+         [&] {
+             put(target, "x");
+             ASSERT_TRUE(QFile::link(target, lock));
+         },
+         "符号链接"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
+        const QByteArray targetBefore = bytesOf(target);
         QElapsedTimer clock;
         clock.start();
-        SingleInstance l(lock);
-        const auto got = l.acquire();
-        EXPECT_LT(clock.elapsed(), 1000);
-        ASSERT_TRUE(got.failed());
-        EXPECT_TRUE(got.error().contains(c.says)) << got.error().toStdString();
-        EXPECT_TRUE(got.error().contains(lock)) << got.error().toStdString();
+        {
+            SingleInstance l(lock);
+            const auto got = l.acquire();
+            EXPECT_LT(clock.elapsed(), 1000);
+            if (c.refused) {
+                ASSERT_TRUE(got.failed());
+                EXPECT_TRUE(got.error().contains(c.refused)) << got.error().toStdString();
+                EXPECT_TRUE(got.error().contains(lock)) << got.error().toStdString();
+                EXPECT_EQ(bytesOf(target), targetBefore);
+                EXPECT_EQ(QFileInfo::exists(target),
+                          !targetBefore.isEmpty());  // nothing made there
+            } else {
+                ASSERT_FALSE(got.failed()) << got.error().toStdString();
+                EXPECT_TRUE(got == SingleInstance::Acquired::Held);
+                EXPECT_TRUE(bytesOf(lock).startsWith(mine)) << bytesOf(lock).left(40).data();
+                EXPECT_EQ(QFileInfo(lock).permissions() & 0x0077, QFile::Permissions());
+            }
+        }
         QFile::remove(lock);
         QDir().rmdir(lock);
+        QFile::remove(target);
     }
+}
+
+// The lock is the kernel's: another process holding it keeps the shop, and the moment it dies,
+// however it dies, the next copy takes the lock, its file left behind as it was.
+TEST(SingleInstanceTest, TheLockEndsWithTheProcessThatHeldIt) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("q.lock");
+    LockHolder other(lock);
+    put(lock, "");  // what the other process wrote is no matter
+    {
+        SingleInstance l(lock);
+        EXPECT_TRUE(l.acquire() == SingleInstance::Acquired::Taken);
+    }
+    EXPECT_TRUE(QFileInfo::exists(lock));  // a copy that was refused leaves the file alone
+    other.kill();
+    SingleInstance l(lock);
+    EXPECT_TRUE(l.acquire() == SingleInstance::Acquired::Held);
 }
 
 // The lock of a file holds against every other open of it, and nothing but a regular file is

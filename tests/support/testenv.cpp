@@ -9,13 +9,18 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 #include <chrono>
+#include <csignal>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/appdb.h"
+#include "core/install.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/camera.h"
@@ -97,6 +102,8 @@ void ShopTest::SetUp() {
         modals_.pop_front();
         script(d);
     });
+    // As the start does: the fresh folder has no settings file.
+    ASSERT_TRUE(succeeded(install::load()));
     ASSERT_TRUE(succeeded(appdb::open()));
     // As a main window does when it opens.
     ASSERT_TRUE(settingsHolder().reload(nullptr));
@@ -228,6 +235,59 @@ Fifo::Fifo(const QString& path) : path_(QFile::encodeName(path)) {
 Fifo::~Fifo() {
     done_ = true;
     watch_.join();
+}
+
+LockHolder::LockHolder(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    pid_ = ::fork();
+    EXPECT_GE(pid_, 0);
+    if (pid_ == 0) {
+        // Only system calls in the child: it holds the lock and waits to be killed. What it
+        // inherited goes first, so that it holds no lock of this process's.
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != ready[1]) ::close(fd);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 'n';
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y') << "the other process could not lock " << name.constData();
+}
+
+void LockHolder::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+QString journalModeOf(const QString& file) {
+    sqlite3* h = nullptr;
+    QString mode;
+    const QByteArray key = appdb::key();
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_key(h, key.constData(), key.size()) == SQLITE_OK) {
+        // The mode shows once the file has been read.
+        sqlite3_exec(h, "PRAGMA cipher_page_size = 4096; SELECT count(*) FROM sqlite_master;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &q, nullptr) == SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(h);
+    return mode;
 }
 
 QString folderState(const QString& folder) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,11 @@
 class QComboBox;
 class QDialog;
 class QWidget;
+
+// A failure shows texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct Shown {
     prompt::Icon icon;
@@ -127,6 +133,25 @@ private:
     std::atomic<bool> done_ = false;
     std::thread watch_;
 };
+
+// Another process holding the kernel's lock (flock) on a file, as a running copy of the program
+// holds its lock file or its shop, until it is killed. The file is made when missing.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& file);
+    ~LockHolder() { kill(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // Ends the process at once, as a crash or a power cut of that copy would.
+    void kill();
+
+private:
+    int pid_ = -1;
+};
+
+// The journal mode a database file opens in ("delete", "wal"), asked of SQLite itself on a
+// connection of the test's own with the installation key; "" when it does not open.
+QString journalModeOf(const QString& file);
 
 // What a folder holds, everything in it: each entry's name, kind and mode, where a link leads,
 // and the bytes of each regular file. Links are not followed and nothing else is opened.
