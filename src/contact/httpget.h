@@ -48,7 +48,8 @@ private:
 // One request with a client of its own.
 std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
 
-// Cancels every client of this thread (Client::cancel): the program is ending.
+// Cancels every client (Client::cancel), all of them on the window's thread: the program is
+// ending.
 void cancelAll();
 
 }  // namespace http
