@@ -1,8 +1,9 @@
 // Times the backup of a large shop against SQLite's raw online backup of the same file from the
 // same connection (one step, no window), interleaved run by run: the backup window's
 // "立即备份(&B)" (steps with a progress window) and the timed backup (steps between events).
-// Then times a restore of that backup through the restore window, which also checks the copy
-// completely before the swap.
+// Then opens the backup window while a timed backup's copy reaches the disk (the copy is dropped),
+// with the longest stretch without events meanwhile, and times a restore of that backup through
+// the restore window, which also checks the copy completely before the swap.
 //
 //   backup [program-folder] [members=100000] [records=1000000] [runs=5]
 //
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +29,9 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "measure.h"
+#include "platform/dbcopy.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 #include "rawbackup.h"
 #include "seeding.h"
@@ -123,6 +128,31 @@ int main(int argc, char** argv) {
                 median(window) / r);
     std::printf("  timed backup (steps between events) %6.2f s   %.2fx raw\n", median(timed),
                 median(timed) / r);
+
+    // The backup window opened while the timed backup's copy reaches the disk: that copy is
+    // dropped, its flush waited for and its file removed, while the events go on.
+    {
+        std::atomic<bool> flushing = false;
+        db::Copy::setFlushHook([&flushing] { flushing = true; });
+        TimedBackup dropped;
+        QString target = out;
+        dropped.start(target);
+        while (dropped.running() && !flushing) QApplication::processEvents();
+        db::Copy::setFlushHook({});
+        modal::setHook([](QDialog* d) { d->reject(); });
+        measure::Watchdog dog;
+        dog.start();
+        QElapsedTimer t;
+        t.start();
+        openBackup(nullptr);
+        const double opening = seconds(t);
+        const double stall = dog.stop();
+        modal::setHook({});
+        std::printf(
+            "  backup window opened during the timed backup's flush %5.2f s, longest stall %.0f "
+            "ms\n",
+            opening, stall);
+    }
 
     // A restore of the backup just made: copy, whole check, swap, check of the new live file.
     frmHfdb h;

@@ -71,8 +71,9 @@ void TimedBackup::step() {
         return;
     }
     const db::Copy::State state = copy_->step();
-    // While another program holds the file, look again a little later rather than at once.
-    turn_.setInterval(copy_->waiting() ? 50 : 0);
+    // While another program holds the file, or the copy reaches the disk, look again a little
+    // later rather than at once.
+    turn_.setInterval(copy_->waiting() || copy_->flushing() ? 50 : 0);
     if (state == db::Copy::State::Running) return;
     const db::Done outcome =
         state == db::Copy::State::Done ? db::Done() : db::Error{copy_->error(), copy_->code()};

@@ -22,6 +22,7 @@
 #include "contact/frmDx.h"
 #include "contact/frmShowTx.h"
 #include "contact/frmTx.h"
+#include "contact/httpget.h"
 #include "contact/reminderstore.h"
 #include "core/appdb.h"
 #include "core/dberror.h"
@@ -411,6 +412,8 @@ void frmMain::HandOver() {
 void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     TimeBak->stop();
+    // An SMS request still waiting for its service ends with the window it belongs to.
+    http::cancelAll();
     if (mainLink() == this) setMainLink(nullptr);
     // The connection goes with the main window; the login window of a shift handover opens it
     // again.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <memory>
 
@@ -91,9 +92,13 @@ void frmDx::cmdLogin_Click() {
     const QString password = txtPwd->text();
     const QString digest = sms::passwordDigest(password);
     http::Client client;
-    const std::optional<QByteArray> body =
-        fetch(client, sms::loginUrl(install::smsBaseUrl(), account, digest));
+    std::optional<QByteArray> body;
+    {
+        const QScopedValueRollback busy(requests_, &client);
+        body = fetch(client, sms::loginUrl(install::smsBaseUrl(), account, digest));
+    }
     enableLogin(true);
+    if (client.cancelled()) return;  // the window closed, or the program ends
 
     switch (sms::classify(body)) {
         case sms::Answer::WrongAccount:
@@ -241,10 +246,11 @@ void frmDx::cmdClear_Click() {
 
 void frmDx::cmdStop_Click() {
     IsStop = true;
+    // The request under way ends too: a service that never answers is not waited for.
+    if (requests_) requests_->cancel();
 }
 
 void frmDx::EnableCtrls(bool enable) {
-    sending_ = !enable;
     picSel->hide();
     QWidget* const inputs[] = {cmdRec,     cmdExit,   chShengri, chXiaofei, chQian,    chHou,
                                chTian,     chJifei,   txtHaiyou, txtYuan,   txtTian,   txtJfStart,
@@ -279,8 +285,11 @@ void frmDx::cmdSend_Click() {
     }
     const QString text = txtCon->toPlainText();
     http::Client client;  // one for the whole list
+    const QScopedValueRollback busy(requests_, &client);
     for (int r = 0; r < rows; ++r) {
-        if (IsStop) {
+        // Each request handled the events while it waited: a stop asked for meanwhile (or the
+        // window closing, or the program's end) ends the send before this row.
+        if (IsStop || client.cancelled()) {
             status(QString());
             EnableCtrls(true);
             return;
@@ -314,6 +323,11 @@ void frmDx::cmdSend_Click() {
                 stop = QStringLiteral("网络错误！");
                 break;
         }
+        if (client.cancelled()) {  // the request was ended here: no answer to tell of
+            status(QString());
+            EnableCtrls(true);
+            return;
+        }
         prompt::warn(this, stop);
         EnableCtrls(true);
         return;
@@ -323,9 +337,9 @@ void frmDx::cmdSend_Click() {
 }
 
 void frmDx::reject() {
-    if (sending_) {
-        prompt::warn(this, QStringLiteral("正在发送短信，请先停止发送！"));
-        return;
+    if (requests_) {
+        IsStop = true;
+        requests_->cancel();
     }
     QDialog::reject();
 }

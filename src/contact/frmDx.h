@@ -99,7 +99,8 @@ public:
     void cmdSend_Click();
     void cmdStop_Click();
 
-    // A send in progress keeps the window open (close box and Esc alike).
+    // Closing stops a login or a send under way first: its request ends at once, and nothing
+    // of it is said over the closed window.
     void reject() override;
 
 private:
@@ -119,7 +120,7 @@ private:
     PickPanel* pick_;
     QString PwdMd5;
     bool IsStop = false;
-    bool sending_ = false;
+    http::Client* requests_ = nullptr;  // of the login or the send under way
 };
 
 // Opens the SMS window modally over `parent`.

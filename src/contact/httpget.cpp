@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "platform/background.h"
 
@@ -41,13 +41,42 @@ bool onThisMachine(const QUrl& url) {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
+// curl asks between the pieces of a transfer whether to go on.
+int goOn(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
+// Runs the request set on `curl` to its end, on this thread. A cancel wakes the wait at once
+// (curl_multi_wakeup), whatever the transfer is doing, and ends it.
+CURLcode perform(CURLM* multi, CURL* curl, const std::atomic<bool>& cancelled) {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode done = CURLE_ABORTED_BY_CALLBACK;  // unless curl says how it ended
+    for (int running = 1; running && !cancelled;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    int queued = 0;
+    while (const CURLMsg* m = curl_multi_info_read(multi, &queued))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl) done = m->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return done;
+}
+
+// The clients of the window's thread, for cancelAll.
+std::vector<Client*>& liveClients() {
+    static std::vector<Client*> clients;
+    return clients;
+}
+
 }  // namespace
 
 Client::Client() {
+    liveClients().push_back(this);
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)initialised;  // a failed start leaves curl_easy_init without a handle
     CURL* curl = curl_easy_init();
     curl_ = curl;
+    multi_ = curl_multi_init();
     // Uncompressed, so that the bytes counted are the bytes kept.
     curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: identity");
     headers_ = headers;
@@ -65,16 +94,28 @@ Client::Client() {
     // A name lookup still running at the time-out is left to end by itself, not waited for.
     curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, takeBody);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, goOn);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
 }
 
 Client::~Client() {
+    auto& clients = liveClients();
+    clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
     curl_easy_cleanup(static_cast<CURL*>(curl_));
     curl_slist_free_all(static_cast<curl_slist*>(headers_));
 }
 
+void Client::cancel() {
+    cancelled_ = true;
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
 std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool userInput) {
     CURL* const curl = static_cast<CURL*>(curl_);
-    if (!curl || !headers_) return std::nullopt;
+    CURLM* const multi = static_cast<CURLM*>(multi_);
+    if (!curl || !multi || !headers_ || cancelled_) return std::nullopt;
     const QDeadlineTimer deadline(timeoutMs);
     const QUrl origin = QUrl::fromEncoded(url, QUrl::StrictMode);
     const auto events = userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
@@ -91,8 +132,7 @@ std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool
         curl_easy_setopt(curl, CURLOPT_PROXY, direct ? "" : nullptr);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         CURLcode done = CURLE_OK;
-        background::run([&] { done = curl_easy_perform(curl); },
-                        [events] { QCoreApplication::processEvents(events); });
+        background::runHandlingEvents([&] { done = perform(multi, curl, cancelled_); }, events);
         if (done != CURLE_OK) return std::nullopt;
 
         long status = 0;
@@ -110,6 +150,10 @@ std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool
 std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput) {
     Client client;
     return client.get(url, timeoutMs, userInput);
+}
+
+void cancelAll() {
+    for (Client* c : liveClients()) c->cancel();
 }
 
 }  // namespace http

@@ -3,6 +3,7 @@
 // goes on handling events, and reaches the server at most once.
 
 #include <QByteArray>
+#include <atomic>
 #include <optional>
 
 namespace http {
@@ -25,18 +26,30 @@ public:
     // service may have acted on it, so it is never sent again), is answered with an HTTP error or
     // with a body longer than kMaxBody, is redirected to another scheme, host or port or more than
     // 3 times, or is not complete within `timeoutMs` (the whole wait, a slow answer included).
-    // While it waits, events are handled, the operator's input only when `userInput`. The
-    // system's proxy (http_proxy, https_proxy, no_proxy) is used, except for this machine's own
-    // addresses, which no proxy can reach. The address may carry a secret: it is never logged,
-    // and neither is curl's error text, which may repeat it.
+    // While it waits, events are handled as they come, the operator's input only when
+    // `userInput`. The system's proxy (http_proxy, https_proxy, no_proxy) is used, except for
+    // this machine's own addresses, which no proxy can reach. The address may carry a secret: it
+    // is never logged, and neither is curl's error text, which may repeat it.
     std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
+
+    // Ends the request under way at once, with nothing, and every later one before it is sent:
+    // for what the events handled during `get` decide (a stop, a closing window, the program's
+    // end). The service may have taken the request that was ended.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
 
 private:
     void* curl_;     // CURL*, kept out of this header
+    void* multi_;    // CURLM*: runs the request, and is woken by a cancel
     void* headers_;  // curl_slist*
+    std::atomic<bool> cancelled_ = false;
 };
 
 // One request with a client of its own.
 std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
+
+// Cancels every client (Client::cancel), all of them on the window's thread: the program is
+// ending.
+void cancelAll();
 
 }  // namespace http

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -75,7 +74,12 @@ void Copy::setFlushHook(std::function<void()> hook) {
 void Copy::cancel(const std::function<void()>& pump) {
     if (state_ != State::Running) return;
     dropped_->set();
-    if (flush_.valid()) background::wait(flush_, pump);
+    if (flush_.valid()) flush_.wait(pump);
+    // A copy the size of the shop takes a while to give back to the file system.
+    if (backup_) sqlite3_backup_finish(backup_);
+    backup_ = nullptr;
+    out_.reset();
+    background::run([tmp = tmp_] { QFile::remove(tmp); }, pump);
     fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
 }
 
@@ -144,8 +148,7 @@ void Copy::finish() {
     // is on the disk, encrypted, and opens with its key again: pages copied from a database
     // without a key leave no room for the cipher's checksums, and such a copy is written whole
     // yet never opens.
-    flush_ = std::async(std::launch::async, [tmp = tmp_, dest = dest_, key = key_,
-                                             dropped = dropped_, hook = gFlushHook] {
+    auto flush = [tmp = tmp_, dest = dest_, key = key_, dropped = dropped_, hook = gFlushHook] {
         if (hook) hook();
         const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
         if (fd < 0) return Flushed{Flushed::Failed, errno};
@@ -165,7 +168,8 @@ void Copy::finish() {
         }
         files::syncFolderOf(dest);
         return Flushed{Flushed::Renamed, 0};
-    });
+    };
+    flush_ = background::start(std::move(flush));
 }
 
 void Copy::complete() {
@@ -220,8 +224,8 @@ bool Copy::sourceBusy() const {
 Copy::State Copy::step() {
     if (state_ != State::Running) return state_;
     if (flush_.valid()) {
-        // The flush runs on: this step only waits a moment for it.
-        if (flush_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) complete();
+        // The flush runs on: this step only looks whether it has ended.
+        if (flush_.ended()) complete();
         return state_;
     }
     if (!source_) {
@@ -279,6 +283,11 @@ bool Copy::run(const Progress& progress) {
     while (step() == State::Running) {
         if (progress) progress(done_, total_);
         if (waiting_) QThread::msleep(20);
+        if (flushing()) {
+            std::function<void()> pump;
+            if (progress) pump = [&] { progress(done_, total_); };
+            flush_.wait(pump);
+        }
     }
     if (state_ == State::Done && progress) progress(total_, total_);
     return state_ == State::Done;

@@ -8,9 +8,10 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
+
+#include "platform/background.h"
 
 struct sqlite3_backup;
 
@@ -51,10 +52,14 @@ public:
     bool sourceBusy() const;
     // Whether the last step found the source locked by another program (the next one tries again).
     bool waiting() const { return waiting_; }
+    // Whether the copy is whole and reaching the disk on a thread of its own: a step only looks
+    // whether that has ended.
+    bool flushing() const { return state_ == State::Running && flush_.valid(); }
 
     // Drops an unfinished copy, leaving nothing of it. A flush to the disk under way cannot be cut
     // short: it is waited for with `pump` called every few milliseconds meanwhile, and the copy
-    // does not take its name unless it already had. The destructor does the same without a pump.
+    // does not take its name unless it already had; what was written is removed beside the pump
+    // too. The destructor does the same without a pump.
     void cancel(const std::function<void()>& pump);
 
     // Test hook: runs on the flush's thread before the flush (an empty one removes it).
@@ -80,7 +85,7 @@ private:
         enum Outcome { Renamed, Failed, InTheClear, WontOpen, Dropped } outcome = Renamed;
         int error = 0;  // errno, when Failed
     };
-    std::future<Flushed> flush_;
+    background::Job<Flushed> flush_;
     // Whether the copy was dropped, shared with its flush: once it is, the copy takes no name.
     struct DropMark {
         std::mutex m;

@@ -106,7 +106,8 @@ TEST(BackupClockTest, ATickDuringATransactionWaitsForTheNext) {
 }
 
 void finishTimedBackup(frmMain& w) {
-    for (int i = 0; i < 10000 && w.timedBackup->running(); ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 10000 && w.timedBackup->running(); ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_FALSE(w.timedBackup->running());
 }
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "smspeer.h"
 
 namespace {
 
@@ -149,16 +149,8 @@ FakeSms::Reply FakeSms::serve(const QByteArray& target) {
 }
 
 FloodPeer::FloodPeer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof at;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), len) != 0 ||
-        ::listen(listener_, 1) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &len) != 0)
-        return;
-    port_ = ntohs(at.sin_port);
+    listener_ = listenOnLoopback(port_, 1);
+    if (listener_ < 0) return;
     thread_ = std::thread([this] {
         const int c = ::accept(listener_, nullptr, nullptr);
         if (c < 0) return;

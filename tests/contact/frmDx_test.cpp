@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -13,9 +14,11 @@
 #include <functional>
 
 #include "contact/frmDx.h"
+#include "contact/httpget.h"
 #include "core/session.h"
 #include "platform/reportlist.h"
 #include "smsfixture.h"
+#include "smspeer.h"
 
 namespace {
 
@@ -346,26 +349,85 @@ TEST_F(SmsWindow, EachAnswerToASendIsHandled) {
     }
 }
 
-TEST_F(SmsWindow, StopEndsTheSendBeforeTheNextRowAndClosingWaitsForIt) {
+// A service that answers at once leaves no wait for the events to slip through: the send still
+// handles them on every request, so a 停止 pressed after some requests lets at most the one under
+// way reach the service.
+TEST_F(SmsWindow, StopDuringASendToAFastServiceLetsAtMostOneMoreRequestThrough) {
+    constexpr int kMembers = 300;
+    constexpr int kStopAt = 100;  // the send that is under way when 停止 is pressed
+    {
+        db::Transaction t(appdb::conn());
+        for (int i = 0; i < kMembers; ++i) member(QString("F%1").arg(i, 4, 10, QChar('0')));
+        ASSERT_TRUE(succeeded(t.commit()));
+    }
     frmDx w;
     w.show();
+    // The login is request 0, the sends follow.
+    QuickSms quick([&w](int i) {
+        if (i == kStopAt)
+            QMetaObject::invokeMethod(
+                &w, [&w] { w.cmdStop->click(); }, Qt::QueuedConnection);
+    });
+    useService(QString::fromLatin1(quick.base()), 5);
     login(w);
-    fiveRecipients(w);
+    ASSERT_TRUE(loggedIn(w));
+    w.cmdFind->click();
     w.txtCon->setPlainText("hello");
-    service->onRequest = [&](int i) {
-        if (i != 2) return;  // the second message, after the login
-        EXPECT_FALSE(w.close());
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(prompts.last(), "正在发送短信，请先停止发送！");
-        w.cmdStop->click();
-    };
     w.cmdSend->click();
-    EXPECT_EQ(service->sent.size(), 2u);
+    EXPECT_GE(quick.requests(), 1 + kStopAt);
+    EXPECT_LE(quick.requests(), 1 + kStopAt + 1);
     EXPECT_EQ(w.StBar->currentMessage(), "");
-    EXPECT_EQ(w.lblNum->text(), "8条");
-    EXPECT_TRUE(w.cmdSend->isEnabled());
-    EXPECT_TRUE(w.close());
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(w.cmdSend->isEnabled() && !w.cmdStop->isEnabled());
+}
+
+// A request the service never answers is not waited for once the send or the login is stopped:
+// 停止, closing the window and the program's end each end it at once, even with an hour's
+// time-out, and nothing is said afterwards (over a closed window least of all).
+TEST_F(SmsWindow, AStopEndsTheRequestUnderWayAtOnceAndSaysNothing) {
+    setTimeout(3600);
+    for (int i = 1; i <= 3; ++i) member(QString("S%1").arg(i));
+    const struct {
+        const char* what;
+        bool login;  // the request ended is the login's; otherwise a send's
+        std::function<void(frmDx&)> stop;
+        bool closed;
+    } cases[] = {
+        {"closing during a login", true, [](frmDx& w) { w.close(); }, true},
+        {"停止 during a send", false, [](frmDx& w) { w.cmdStop->click(); }, false},
+        {"closing during a send", false, [](frmDx& w) { w.close(); }, true},
+        {"the program's end during a send", false, [](frmDx&) { http::cancelAll(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmDx w;
+        w.show();
+        if (!c.login) {
+            if (!loggedIn(w)) login(w);
+            ASSERT_TRUE(loggedIn(w));
+            w.cmdFind->click();
+            w.txtCon->setPlainText("hello");
+        }
+        prompts.clear();
+        const std::size_t before = service->requests.size();
+        service->force({200, "9", true});  // never answers
+        service->onRequest = [&](int) { c.stop(w); };
+        if (c.login)
+            login(w);
+        else
+            w.cmdSend->click();
+        service->onRequest = nullptr;
+        EXPECT_EQ(service->requests.size() - before, 1u);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
+        EXPECT_EQ(w.isVisible(), !c.closed);
+        if (c.login) {
+            EXPECT_FALSE(loggedIn(w));
+            EXPECT_TRUE(w.cmdLogin->isEnabled());
+        } else {
+            EXPECT_EQ(w.StBar->currentMessage(), "");
+            EXPECT_TRUE(w.cmdSend->isEnabled() && !w.cmdStop->isEnabled());
+        }
+    }
 }
 
 TEST_F(SmsWindow, NothingIsSentWithoutLoginTextOrCheckedMembers) {

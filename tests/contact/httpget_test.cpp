@@ -153,6 +153,37 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
     EXPECT_TRUE(elsewhere.requests.empty());
 }
 
+// A cancel from the events handled during the wait (a stop, a closing window) ends the request
+// under way at once, long before its time-out, whatever the transfer is doing; the client sends
+// nothing more.
+TEST(HttpGet, ACancelEndsTheRequestUnderWayAndSendsNoOther) {
+    const int anHour = 3600 * 1000;
+    const struct {
+        const char* what;
+        FakeSms::Reply reply;
+        FakeSms::Stream stream;
+    } cases[] = {
+        {"a service that never answers", {200, "12", true}, FakeSms::Stream::None},
+        {"an answer that trickles", {}, FakeSms::Stream::Drip},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSms service;
+        const QByteArray url = service.base().toLatin1() + "/send/?id=a&pwd=b&num=1&con=x";
+        if (c.stream == FakeSms::Stream::None)
+            service.force(c.reply);
+        else
+            service.forceStream(c.stream);
+        http::Client client;
+        // Once the first pieces of an answer have had their chance to arrive.
+        service.onRequest = [&](int) { QTimer::singleShot(250, [&] { client.cancel(); }); };
+        EXPECT_EQ(client.get(url, anHour, true), std::nullopt);
+        EXPECT_TRUE(client.cancelled());
+        EXPECT_EQ(client.get(url, anHour, true), std::nullopt);
+        EXPECT_EQ(service.requests.size(), 1u);
+    }
+}
+
 // The proxy settings of the environment, as a test sets them, put back as they were after it.
 class ProxyEnvironment {
 public:

@@ -41,11 +41,10 @@ protected:
     }
 
     // The settings file as the start reads it.
-    void setTimeout(double seconds) {
-        put(paths::iniFile(), QStringLiteral("[sms]\nbase=%1/\ntimeout=%2\n")
-                                  .arg(service->base())
-                                  .arg(seconds)
-                                  .toUtf8());
+    void setTimeout(double seconds) { useService(service->base(), seconds); }
+    void useService(const QString& base, double seconds) {
+        put(paths::iniFile(),
+            QStringLiteral("[sms]\nbase=%1/\ntimeout=%2\n").arg(base).arg(seconds).toUtf8());
         ASSERT_TRUE(succeeded(install::load()));
     }
 

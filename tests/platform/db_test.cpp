@@ -468,8 +468,11 @@ TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTak
     int turns = 0;
     {
         db::Copy copy(d, dest, "key-a", 8);
-        for (int i = 0; i < 10000 && !flushing; ++i)
+        for (int i = 0; i < 10000 && !copy.flushing(); ++i)
             ASSERT_EQ(copy.step(), db::Copy::State::Running);
+        // A step only looks at the flush: its thread comes to the hook in its own time.
+        for (int i = 0; i < 5000 && !flushing; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(flushing);
         copy.cancel([&] {
             if (++turns == 3) release.set_value();
