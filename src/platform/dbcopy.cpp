@@ -162,6 +162,10 @@ void Copy::finish() {
             // Named, or dropped: never both.
             const std::lock_guard lock(dropped->m);
             if (dropped->yes) return Flushed{Flushed::Dropped, 0};
+            // What SQLite left beside the file this copy replaces belongs to that file: played
+            // onto the copy, it would spoil it.
+            for (const char* beside : {"-journal", "-wal", "-shm"})
+                QFile::remove(dest + QLatin1String(beside));
             if (std::rename(QFile::encodeName(tmp).constData(),
                             QFile::encodeName(dest).constData()) != 0)
                 return Flushed{Flushed::Failed, errno};

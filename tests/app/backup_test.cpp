@@ -399,6 +399,33 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
     EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
 }
 
+// A backup replaces the one before it whole: what SQLite left beside the old file (the log of a
+// tool that was killed while it wrote to it) is not played onto the new one.
+TEST_F(BackupTest, ABackupIsNotSpoiledByTheLogOfTheFileItReplaces) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(BackupDb(folder));
+    const QString backup = folder + "quorix.zdb";
+    QByteArray log;
+    {
+        db::Database x;
+        ASSERT_TRUE(succeeded(x.open(backup, appdb::key())));
+        ASSERT_TRUE(succeeded(
+            x.execScript("PRAGMA journal_mode = WAL; INSERT INTO mber (id, tp, createtime) VALUES "
+                         "('W1', 0, '2024-01-01 00:00:00');")));
+        log = bytesOf(backup + "-wal");
+        ASSERT_FALSE(log.isEmpty());
+    }
+    put(backup + "-wal", log);
+    addMember("A2");
+    ASSERT_TRUE(BackupDb(folder));
+    EXPECT_FALSE(QFileInfo::exists(backup + "-wal"));
+    db::Database copy;
+    ASSERT_TRUE(succeeded(copy.open(backup, appdb::key())));
+    EXPECT_TRUE(succeeded(copy.integrityCheck(false)));
+    EXPECT_TRUE(copy.select("SELECT 1 FROM mber WHERE id = 'A2'").next());
+    EXPECT_FALSE(copy.select("SELECT 1 FROM mber WHERE id = 'W1'").next());
+}
+
 // A backup or a template switched to WAL by another program is taken as it is, and the shop it
 // becomes is one file again: nothing is left beside it, the source or the template.
 TEST_F(BackupTest, AWalSourceOrTemplateLeavesEveryFileWhole) {
