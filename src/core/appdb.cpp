@@ -132,13 +132,6 @@ QString keptOf(const QString& live) {
     return live + QStringLiteral(".old");
 }
 
-// What a replacement left of its copy: the copy and anything SQLite kept beside it.
-void removeWithJournals(const QString& file) {
-    for (const char* beside : {"-journal", "-wal", "-shm"})
-        QFile::remove(file + QLatin1String(beside));
-    QFile::remove(file);
-}
-
 // Whether the live file serves as the shop: it opens with the key (a hot journal rolled back, a
 // WAL file turned back), passes the quick integrity check and lacks nothing of the schema. Busy
 // while another program holds it.
@@ -203,7 +196,8 @@ db::Done settleInterrupted(const QString& live) {
             if (const db::Done back = gLock.renameIntoPlace(kept, live); !back) return back;
         }
     }
-    removeWithJournals(freshOf(live));
+    QFile::remove(freshOf(live));
+    db::removeBeside(freshOf(live));
     db::Copy::removeLeftovers(freshOf(live));
     return {};
 }

@@ -290,6 +290,10 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
+void removeBeside(const QString& file) {
+    for (const char* beside : kBeside) QFile::remove(file + QLatin1String(beside));
+}
+
 static QByteArray journalMode(sqlite3* h) {
     QByteArray mode;
     sqlite3_exec(
@@ -317,8 +321,9 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
             return fail(OpenFailure::Missing, QStringLiteral("数据库文件不存在：%1").arg(path),
                         nullptr);
         // SQLite waits for ever on a FIFO, as the file or as its journal; a folder is no database.
-        for (const QString& f : {path, path + QStringLiteral("-journal"),
-                                 path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QStringList opened = {path};
+        for (const char* beside : kBeside) opened << path + QLatin1String(beside);
+        for (const QString& f : opened)
             if (const QString what = files::notRegular(f); !what.isEmpty())
                 return fail(OpenFailure::CannotOpen, what, nullptr);
     }

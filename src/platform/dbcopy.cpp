@@ -51,10 +51,8 @@ Copy::~Copy() {
 }
 
 void Copy::removeLeftovers(const QString& destPath) {
-    const QString tmp = unfinished(destPath);
-    for (const char* beside : {"-journal", "-wal", "-shm"})
-        QFile::remove(tmp + QLatin1String(beside));
-    QFile::remove(tmp);
+    removeBeside(unfinished(destPath));
+    QFile::remove(unfinished(destPath));
 }
 
 void Copy::DropMark::set() {
@@ -164,8 +162,7 @@ void Copy::finish() {
             if (dropped->yes) return Flushed{Flushed::Dropped, 0};
             // What SQLite left beside the file this copy replaces belongs to that file: played
             // onto the copy, it would spoil it.
-            for (const char* beside : {"-journal", "-wal", "-shm"})
-                QFile::remove(dest + QLatin1String(beside));
+            removeBeside(dest);
             if (std::rename(QFile::encodeName(tmp).constData(),
                             QFile::encodeName(dest).constData()) != 0)
                 return Flushed{Flushed::Failed, errno};

@@ -34,6 +34,11 @@ db::Result<SingleInstance::Acquired> SingleInstance::acquire() {
     const auto failed = [this](int e) {
         return db::fileFailure(QStringLiteral("无法锁定锁文件：%1").arg(path_), e);
     };
+    // What is in the lock file's place says why it could not be opened as one, if it is not one.
+    const auto refused = [&](int e) -> db::Error {
+        if (const QString what = files::notPlainFile(path_); !what.isEmpty()) return unusable(what);
+        return failed(e);
+    };
     // A copy that ends removes its lock file: one that removed it between this open and this lock
     // leaves the lock on a file no one else finds, so the lock is taken again on the file now
     // there.
@@ -43,19 +48,12 @@ db::Result<SingleInstance::Acquired> SingleInstance::acquire() {
         const int fd =
             ::open(name.constData(),
                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
-            const int e = errno;
-            if (const QString what = files::notPlainFile(path_); !what.isEmpty())
-                return unusable(what);
-            return failed(e);
-        }
+        if (fd < 0) return refused(errno);
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             const int e = errno;
             ::close(fd);
-            if (const QString what = files::notPlainFile(path_); !what.isEmpty())
-                return unusable(what);
-            return failed(e);
+            return refused(e);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
