@@ -67,6 +67,20 @@ db::Result<SingleInstance::Acquired> SingleInstance::acquire() {
             ::close(fd);
             continue;
         }
+        // A second name of a file elsewhere: the note would overwrite that file. Asked of the
+        // file opened, not of its name; one removed meanwhile is locked again as above.
+        if (::fstat(fd, &st) != 0) {
+            const int e = errno;
+            ::close(fd);
+            return failed(e);
+        }
+        if (st.st_nlink != 1) {
+            ::close(fd);
+            if (st.st_nlink == 0) continue;
+            return unusable(QStringLiteral("是另一个文件的硬链接（这个文件共有 %1 个名字）：%2")
+                                .arg(st.st_nlink)
+                                .arg(path_));
+        }
         // For a person to read: which process holds the shop, on which computer.
         ::fchmod(fd, 0600);
         const QByteArray note = QByteArray::number(::getpid()) + '\n' +

@@ -19,7 +19,8 @@ public:
     // copy that died, whatever it holds (empty, garbled, another process id), is taken over and
     // written anew with this process's id and host, for a person to read. The lock file is
     // readable by its owner only. Anything but a regular file in its place (a link, a folder, a
-    // named pipe) is refused at once, with words that name it, and nothing is created.
+    // named pipe) or a file with another name too (a hard link) is refused at once, with words
+    // that name it, and nothing is created or written.
     enum class Acquired { Held, Taken };
     db::Result<Acquired> acquire();
 

@@ -21,6 +21,7 @@
 #include "support/testenv.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(KeyFilters, DropEverythingButTheirCharacters) {
     QLineEdit digits, decimal;
@@ -157,6 +158,23 @@ TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     EXPECT_TRUE(third.acquire() == SingleInstance::Acquired::Held);
 }
 
+// A copy that ends takes along only the lock file it made: when someone removed it meanwhile and
+// another copy made a new one, that one stays, and holds the shop.
+TEST(SingleInstanceTest, ACopyThatEndsLeavesTheLockFileOfAnother) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("q.lock");
+    auto first = std::make_unique<SingleInstance>(lock);
+    ASSERT_TRUE(first->acquire() == SingleInstance::Acquired::Held);
+    ASSERT_TRUE(QFile::remove(lock));
+    SingleInstance second(lock);
+    ASSERT_TRUE(second.acquire() == SingleInstance::Acquired::Held);
+    const QByteArray note = bytesOf(lock);
+    first.reset();
+    EXPECT_EQ(bytesOf(lock), note);
+    SingleInstance third(lock);
+    EXPECT_TRUE(third.acquire() == SingleInstance::Acquired::Taken);
+}
+
 // Only a running process keeps the lock, whatever its file holds: a file left by a copy that died
 // is taken over and written anew; anything but a regular file in its place is refused at once,
 // named, and is no running copy.
@@ -193,11 +211,21 @@ TEST(SingleInstanceTest, OnlyARunningProcessKeepsTheLockWhateverTheFileHolds) {
              ASSERT_TRUE(QFile::link(target, lock));
          },
          "符号链接"},
+        {"a second name of a file elsewhere",
+         [&] {
+             put(target, "notes");
+             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+             ASSERT_EQ(
+                 ::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()),
+                 0);
+         },
+         "硬链接"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
         const QByteArray targetBefore = bytesOf(target);
+        const auto targetMode = QFileInfo(target).permissions();
         QElapsedTimer clock;
         clock.start();
         {
@@ -209,6 +237,7 @@ TEST(SingleInstanceTest, OnlyARunningProcessKeepsTheLockWhateverTheFileHolds) {
                 EXPECT_TRUE(got.error().contains(c.refused)) << got.error().toStdString();
                 EXPECT_TRUE(got.error().contains(lock)) << got.error().toStdString();
                 EXPECT_EQ(bytesOf(target), targetBefore);
+                EXPECT_EQ(QFileInfo(target).permissions(), targetMode);
                 EXPECT_EQ(QFileInfo::exists(target),
                           !targetBefore.isEmpty());  // nothing made there
             } else {
