@@ -166,18 +166,24 @@ shopfile::Check keptServes(const QString& kept) {
 // copies of the interrupted replacement go once the shop is settled.
 db::Done settleInterrupted(const QString& live) {
     const QString kept = keptOf(live);
-    const auto busyAt = [](const QString& file, const shopfile::Check& c) {
-        return db::Error{QStringLiteral("%1\n%2").arg(c.message, file), 0};
-    };
     if (files::present(kept)) {
         const bool liveThere = QFileInfo::exists(live);
         const shopfile::Check now = liveThere ? serves(live, gKey) : shopfile::Check{};
-        if (now.verdict == shopfile::Verdict::Busy) return busyAt(live, now);
+        if (now.verdict == shopfile::Verdict::Busy)
+            return db::Error{QStringLiteral("%1\n%2").arg(now.message, live), 0};
         if (liveThere && now.good()) {
             QFile::remove(kept);
         } else {
             const shopfile::Check before = keptServes(kept);
-            if (before.verdict == shopfile::Verdict::Busy) return busyAt(kept, before);
+            if (before.verdict == shopfile::Verdict::Busy)
+                return db::Error{
+                    QStringLiteral("%1，上次还原或初始化数据库时保留的 %2 正在被其他程序使用，"
+                                   "程序无法启动。请关闭该程序后再试。\n%3：%4\n%2：%5")
+                        .arg(liveThere ? QStringLiteral("数据库文件 %1 无法使用").arg(live)
+                                       : QStringLiteral("找不到数据库文件 %1").arg(live),
+                             kept, live, liveThere ? now.message : QStringLiteral("文件不存在"),
+                             before.message),
+                    0};
             if (!before.good()) {
                 if (!liveThere)
                     return db::Error{
@@ -194,10 +200,11 @@ db::Done settleInterrupted(const QString& live) {
                     0};
             }
             if (const db::Done back = gLock.renameIntoPlace(kept, live); !back) return back;
+            if (const db::Done synced = files::syncFolderOf(live); !synced) return synced;
         }
     }
     QFile::remove(freshOf(live));
-    db::removeBeside(freshOf(live));
+    (void)db::removeBeside(freshOf(live));
     db::Copy::removeLeftovers(freshOf(live));
     return {};
 }
@@ -228,9 +235,20 @@ db::Done open() {
     gKey = *k;
     if (firstStart) {
         if (const db::Done made = createFromSchema(tplPath, *k); !made) return made;
-        // The copy takes the template's owner-only mode.
-        if (!QFile::copy(tplPath, dbPath))
-            return db::Error{QStringLiteral("无法创建数据库文件 %1。").arg(dbPath), 0};
+        // The copy takes the template's owner-only mode. Both are on the disk with their folder
+        // before the shop is opened: a power cut must never leave an empty shop beside its key.
+        // What failed goes, so that the next start is a first start again.
+        QFile tpl(tplPath);
+        db::Done made =
+            tpl.copy(dbPath) ? files::syncFile(tplPath) : db::Error{tpl.errorString(), 0};
+        if (made) made = files::syncFile(dbPath);
+        if (made) made = files::syncFolderOf(dbPath);
+        if (!made) {
+            QFile::remove(dbPath);
+            QFile::remove(tplPath);
+            return db::Error{
+                QStringLiteral("无法创建数据库文件 %1。\n%2").arg(dbPath, made.error()), 0};
+        }
     }
     if (claimed) {
         if (const db::Done settled = settleInterrupted(dbPath); !settled) return settled;
@@ -244,13 +262,20 @@ db::Done open() {
 }
 
 namespace {
-// The live file stays reachable under a second name while its replacement is tried.
-bool keepAside(const QString& live, const QString& kept) {
+// The live file stays reachable under a second name while its replacement is tried. That name
+// is on the disk before the live one moves.
+db::Done keepAside(const QString& live, const QString& kept) {
+    const auto failed = [&live](const QString& why) {
+        return db::Error{QStringLiteral("无法保留原来的数据库文件 %1。\n%2").arg(live, why), 0};
+    };
     QFile::remove(kept);
-    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) == 0)
-        return true;
-    // No hard links on this file system: a plain copy (the connection is closed).
-    return QFile::copy(live, kept);
+    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) != 0) {
+        // No hard links on this file system: a plain copy (the connection is closed).
+        if (QFile f(live); !f.copy(kept)) return failed(f.errorString());
+        if (const db::Done synced = files::syncFile(kept); !synced) return failed(synced.error());
+    }
+    if (const db::Done synced = files::syncFolderOf(kept); !synced) return failed(synced.error());
+    return {};
 }
 
 Replaced refused(const QString& why) {
@@ -299,34 +324,38 @@ db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& p
     }
 
     gConn.close();
-    db::Done swapped =
-        keepAside(live, kept)
-            ? gLock.renameIntoPlace(fresh, live)
-            : db::Error{QStringLiteral("无法保留原来的数据库文件 %1。").arg(live), 0};
+    db::Done swapped = keepAside(live, kept);
+    if (swapped) swapped = gLock.renameIntoPlace(fresh, live);
     if (!swapped) {
         QFile::remove(fresh);
         QFile::remove(kept);
         (void)gConn.open(live, gKey);  // still the old file; a failure shows at the next read
         return swapped.failure();
     }
-    // The new live file is whole (checked on a connection of its own, so the program's connection
-    // stays closed until then), opens and is ours; otherwise the kept one goes back.
+    // The new live file is on the disk under its name, whole (checked on a connection of its
+    // own, so the program's connection stays closed until then), opens and is ours; otherwise
+    // the kept one goes back.
     if (progress.swapped) progress.swapped();
-    shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
-    if (after.good()) {
-        if (const db::Done opened = gConn.open(live, gKey); !opened)
-            after = shopfile::damaged(opened.error());
+    QString wrong;
+    if (const db::Done synced = files::syncFolderOf(live); !synced) {
+        wrong = synced.error();
+    } else if (const shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
+               !after.good()) {
+        wrong = after.message;
+    } else if (const db::Done opened = gConn.open(live, gKey); !opened) {
+        wrong = shopfile::damaged(opened.error()).message;
     }
-    if (!after.good()) {
+    if (!wrong.isEmpty()) {
         gConn.close();
-        const bool restored =
-            !gLock.renameIntoPlace(kept, live).failed() && !gConn.open(live, gKey).failed();
-        return db::Error{restored
-                             ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
-                                   .arg(after.message)
-                             : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
-                                   .arg(kept, after.message),
-                         0};
+        db::Done back = gLock.renameIntoPlace(kept, live);
+        const bool renamed = !back.failed();
+        if (back) back = files::syncFolderOf(live);
+        if (back) back = gConn.open(live, gKey);
+        return db::Error{
+            back ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1").arg(wrong)
+                 : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2\n%3")
+                       .arg(renamed ? live : kept, wrong, back.error()),
+            0};
     }
     // Hundreds of megabytes go back to the file system: beside the events too.
     background::run([&kept] { QFile::remove(kept); }, progress.checking);

@@ -42,7 +42,6 @@ db::Done ShopLock::renameIntoPlace(const QString& from, const QString& live) {
         return db::Error{kAlreadyRunning, 0};
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
         return db::fileFailure(QStringLiteral("无法把 %1 改名为 %2").arg(from, live), errno);
-    files::syncFolderOf(live);
     if (incoming.held()) file_ = std::move(incoming);
     return {};
 }

@@ -290,8 +290,13 @@ static bool applyKey(sqlite3* h, const QByteArray& key) {
            SQLITE_OK;
 }
 
-void removeBeside(const QString& file) {
-    for (const char* beside : kBeside) QFile::remove(file + QLatin1String(beside));
+Done removeBeside(const QString& file) {
+    for (const char* beside : kBeside) {
+        const QString f = file + QLatin1String(beside);
+        if (::unlink(QFile::encodeName(f).constData()) != 0 && errno != ENOENT)
+            return fileFailure(QStringLiteral("无法删除文件：%1").arg(f), errno);
+    }
+    return {};
 }
 
 static QByteArray journalMode(sqlite3* h) {
@@ -379,6 +384,17 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
                         QStringLiteral("无法打开数据库文件：%1\n%2")
                             .arg(path, QString::fromUtf8(sqlite3_errmsg(h))),
                         h);
+    }
+    // Only WAL mode uses a -shm: beside a file in rollback mode with no log beside it, one is
+    // stale, and goes. Looked at under a read lock, which keeps another program from turning the
+    // file to WAL meanwhile.
+    if (const QString shm = path + QLatin1String("-shm");
+        !(flags & SQLITE_OPEN_READONLY) && files::present(shm)) {
+        const bool locked = sqlite3_exec(h, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr,
+                                         nullptr, nullptr) == SQLITE_OK;
+        if (locked && !files::present(path + QLatin1String("-wal")))
+            ::unlink(QFile::encodeName(shm).constData());
+        if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr);
     }
     // Every page read from outside SQLite's own cache is decrypted again: keep a large cache.
     sqlite3_exec(h, "PRAGMA cache_size = -131072;", nullptr, nullptr, nullptr);

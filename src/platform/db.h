@@ -198,8 +198,9 @@ Read<T> noRow(const Query& q) {
 // What SQLite keeps beside a database file while it is open, or leaves when it was cut short: the
 // rollback journal, the write-ahead log and its index.
 inline constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
-// Removes what SQLite left beside `file`; the file itself stays.
-void removeBeside(const QString& file);
+// Removes what SQLite left beside `file`; the file itself stays. Done when nothing of it is left;
+// otherwise the system's words, naming what stays.
+Done removeBeside(const QString& file);
 
 // Why an open failed.
 enum class OpenFailure { None, Missing, CannotOpen, Busy, WrongKey };

@@ -51,7 +51,7 @@ Copy::~Copy() {
 }
 
 void Copy::removeLeftovers(const QString& destPath) {
-    removeBeside(unfinished(destPath));
+    (void)removeBeside(unfinished(destPath));
     QFile::remove(unfinished(destPath));
 }
 
@@ -147,28 +147,35 @@ void Copy::finish() {
     // without a key leave no room for the cipher's checksums, and such a copy is written whole
     // yet never opens.
     auto flush = [tmp = tmp_, dest = dest_, key = key_, dropped = dropped_, hook = gFlushHook] {
+        const auto failed = [&dest](int e) {
+            return Flushed{Flushed::Failed,
+                           fileFailure(QStringLiteral("无法写入备份文件：%1").arg(dest), e).text};
+        };
+        const auto failedWith = [](const Done& d) { return Flushed{Flushed::Failed, d.error()}; };
         if (hook) hook();
         const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
-        if (fd < 0) return Flushed{Flushed::Failed, errno};
+        if (fd < 0) return failed(errno);
         const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        if (synced != 0) return Flushed{Flushed::Failed, synced};
-        if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, 0};
-        if (dropped->isSet()) return Flushed{Flushed::Dropped, 0};
-        if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, 0};
+        if (synced != 0) return failed(synced);
+        if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, {}};
+        if (dropped->isSet()) return Flushed{Flushed::Dropped, {}};
+        if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, {}};
         {
             // Named, or dropped: never both.
             const std::lock_guard lock(dropped->m);
-            if (dropped->yes) return Flushed{Flushed::Dropped, 0};
+            if (dropped->yes) return Flushed{Flushed::Dropped, {}};
             // What SQLite left beside the file this copy replaces belongs to that file: played
-            // onto the copy, it would spoil it.
-            removeBeside(dest);
+            // onto the copy, it would spoil it. Its removal reaches the disk before the rename
+            // does, or a power cut could keep the new name with the old log beside it.
+            if (const Done removed = removeBeside(dest); !removed) return failedWith(removed);
+            if (const Done folder = files::syncFolderOf(dest); !folder) return failedWith(folder);
             if (std::rename(QFile::encodeName(tmp).constData(),
                             QFile::encodeName(dest).constData()) != 0)
-                return Flushed{Flushed::Failed, errno};
+                return failed(errno);
         }
-        files::syncFolderOf(dest);
-        return Flushed{Flushed::Renamed, 0};
+        if (const Done folder = files::syncFolderOf(dest); !folder) return failedWith(folder);
+        return Flushed{Flushed::Renamed, {}};
     };
     flush_ = background::start(std::move(flush));
 }
@@ -189,8 +196,7 @@ void Copy::complete() {
             fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);
             return;
         case Flushed::Failed:
-            fail(fileFailure(QStringLiteral("无法写入备份文件：%1").arg(dest_), f.error).text,
-                 SQLITE_IOERR);
+            fail(f.failure, SQLITE_IOERR);
             return;
     }
 }

@@ -83,7 +83,7 @@ private:
     // The end of a finished copy, beside the caller: its flush to the disk and its new name.
     struct Flushed {
         enum Outcome { Renamed, Failed, InTheClear, WontOpen, Dropped } outcome = Renamed;
-        int error = 0;  // errno, when Failed
+        QString failure;  // the system's words, when Failed
     };
     background::Job<Flushed> flush_;
     // Whether the copy was dropped, shared with its flush: once it is, the copy takes no name.

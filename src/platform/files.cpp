@@ -44,6 +44,8 @@ QString notRegularWords(const QString& path, Kind k) {
 db::Error refusal(QString words) {
     return db::Error{std::move(words), 0};
 }
+
+std::function<void(const QString&)> gSyncHook;
 }  // namespace
 
 Kind kindOf(const QString& path) {
@@ -164,11 +166,15 @@ db::Done writeNew(const QString& path, const QByteArray& bytes) {
         ::unlink(name.constData());
         return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), e);
     }
-    syncFolderOf(path);
+    if (db::Done synced = syncFolderOf(path); !synced) {
+        ::unlink(name.constData());
+        return synced;
+    }
     return {};
 }
 
 db::Done syncFile(const QString& path) {
+    if (gSyncHook) gSyncHook(path);
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 || ::fsync(fd) != 0) {
@@ -180,12 +186,22 @@ db::Done syncFile(const QString& path) {
     return {};
 }
 
-void syncFolderOf(const QString& file) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+db::Done syncFolderOf(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (gSyncHook) gSyncHook(folder);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        return db::fileFailure(QStringLiteral("无法写入文件夹：%1").arg(folder), e);
+    }
     ::close(fd);
+    return {};
+}
+
+void setSyncHook(std::function<void(const QString& path)> hook) {
+    gSyncHook = std::move(hook);
 }
 
 }  // namespace files

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "platform/db.h"
 
@@ -40,7 +41,11 @@ db::Done writeNew(const QString& path, const QByteArray& bytes);
 
 // Flushes a file to the disk; or the system's words of why not.
 db::Done syncFile(const QString& path);
-// Flushes the folder holding `file`, so that a rename in it survives a power cut.
-void syncFolderOf(const QString& file);
+// Flushes the folder holding `file`, so that a removal or a rename in it survives a power cut; or
+// the system's words of why not.
+db::Done syncFolderOf(const QString& file);
+// Test hook: runs with the path of each file or folder about to be flushed by the two above (an
+// empty one removes it).
+void setSyncHook(std::function<void(const QString& path)> hook);
 
 }  // namespace files

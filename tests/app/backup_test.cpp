@@ -30,6 +30,7 @@
 #include "members/member.h"
 #include "platform/clock.h"
 #include "platform/dbcopy.h"
+#include "platform/files.h"
 #include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "sales/frmAECon.h"
@@ -46,6 +47,8 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -417,7 +420,19 @@ TEST_F(BackupTest, ABackupIsNotSpoiledByTheLogOfTheFileItReplaces) {
     }
     put(backup + "-wal", log);
     addMember("A2");
-    ASSERT_TRUE(BackupDb(folder));
+    // The log's removal is on the disk before the copy takes the name: each flush of the folder
+    // says whether the log was still there and whether the copy had its name yet.
+    std::vector<std::pair<bool, bool>> folderSynced;
+    files::setSyncHook([&](const QString& path) {
+        if (path == QFileInfo(backup).absolutePath())
+            folderSynced.emplace_back(QFileInfo::exists(backup + "-wal"),
+                                      QFileInfo::exists(backup + ".part"));
+    });
+    const db::Done backedUp = BackupDb(folder);
+    files::setSyncHook({});
+    ASSERT_TRUE(succeeded(backedUp));
+    EXPECT_NE(std::find(folderSynced.begin(), folderSynced.end(), std::pair{false, true}),
+              folderSynced.end());
     EXPECT_FALSE(QFileInfo::exists(backup + "-wal"));
     db::Database copy;
     ASSERT_TRUE(succeeded(copy.open(backup, appdb::key())));

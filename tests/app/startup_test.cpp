@@ -200,6 +200,27 @@ QByteArray changed(const QByteArray& shop, const QString& sql) {
     return bytesOf(f);
 }
 
+// Whole to SQLite's quick check, not to its full one: a member, and the root pages of two of the
+// member table's one-column indexes swapped, so that each index holds the other's values.
+QByteArray indexesSwapped(const QByteArray& shop) {
+    const QByteArray bytes = changed(
+        shop,
+        "INSERT INTO mber (id, tp, scr, allcon, createtime) VALUES ('S1', 0, 5, 7.5, "
+        "'2024-01-01 00:00:00');"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET rootpage = (SELECT sum(rootpage) FROM sqlite_master WHERE name "
+        "IN ('mber_scr', 'mber_allcon')) - rootpage WHERE name IN ('mber_scr', 'mber_allcon');"
+        "PRAGMA writable_schema = OFF;");
+    QTemporaryDir d;
+    const QString f = d.filePath("x.zdb");
+    put(f, bytes);
+    db::Database x;
+    EXPECT_TRUE(succeeded(x.openReadOnly(f, appdb::key())));
+    EXPECT_TRUE(succeeded(x.integrityCheck(true)));
+    EXPECT_FALSE(succeeded(x.integrityCheck(false)));
+    return bytes;
+}
+
 // The files a program killed while it wrote in WAL mode leaves: the shop, and beside it the log
 // that holds the last write.
 struct KilledInWal {
@@ -232,8 +253,10 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
     const QByteArray shop = bytesOf(live);
     const QByteArray withTrigger =
         changed(shop, "CREATE TRIGGER evil AFTER INSERT ON con BEGIN DELETE FROM mber; END;");
+    const QByteArray swappedIndexes = indexesSwapped(shop);
     const KilledInWal killed = killedInWal(live);
     put(live, shop);
+    const QString notes = outside.filePath("notes.txt");
     const QStringList started = {"quorix.lock", "quorix.zdb"};
     using Held = std::shared_ptr<void>;
     struct Case {
@@ -265,6 +288,23 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
          false,
          {ShopLock::kAlreadyRunning},
          started},
+        {"lock file a second name of a file elsewhere",
+         [&] {
+             put(notes, "the shop's own notes");
+             QFile::setPermissions(
+                 notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+             EXPECT_EQ(
+                 ::link(QFile::encodeName(notes).constData(), QFile::encodeName(lock).constData()),
+                 0);
+             return Held();
+         },
+         false,
+         {lock, "硬链接"},
+         started,
+         [&] {
+             EXPECT_EQ(bytesOf(notes), "the shop's own notes");
+             EXPECT_EQ(QFileInfo(notes).permissions() & 0x0777, 0x0644);
+         }},
         {"lock file a link to nothing",
          [&] {
              QFile::link(home + "/gone", lock);
@@ -300,6 +340,16 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
          {live, kept, "文件不存在", "已经损坏", "原样保留"},
          {"quorix.zdb.old"},
          [&] { EXPECT_EQ(bytesOf(kept), spoiled(shop)); }},
+        {"live file missing, kept file whole to the quick check only",
+         [&] {
+             QFile::remove(live);
+             put(kept, swappedIndexes);
+             return Held();
+         },
+         false,
+         {live, kept, "文件不存在", "已经损坏", "原样保留"},
+         {"quorix.zdb.old"},
+         [&] { EXPECT_EQ(bytesOf(kept), swappedIndexes); }},
         {"live file damaged, kept file with a trigger",
          [&] {
              put(live, spoiled(shop));
@@ -337,8 +387,9 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
              return Held(other);
          },
          false,
-         {"正在被其他程序使用", kept},
-         {"quorix.zdb.old"}},
+         {"正在被其他程序使用", live, "文件不存在", kept},
+         {"quorix.zdb.old"},
+         [&] { EXPECT_EQ(bytesOf(kept), shop); }},
         {"live file missing, a log left beside its name",
          [&] {
              QFile::remove(live);
@@ -364,6 +415,14 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
              EXPECT_EQ(journalModeOf(live), "delete");
              EXPECT_EQ(appdb::conn().select("SELECT id FROM mber WHERE id = 'W1'").next(), true);
          }},
+        {"a shared-memory file left beside a shop in rollback mode",
+         [&] {
+             put(live + "-shm", killed.shm);
+             return Held();
+         },
+         true,
+         {},
+         started},
         {"a shop switched to WAL by another program",
          [&] {
              put(live, changed(shop, "PRAGMA journal_mode = WAL;"));

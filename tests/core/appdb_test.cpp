@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "core/sysinfo.h"
 #include "core/shoplock.h"
 #include "platform/dbcopy.h"
+#include "platform/files.h"
 #include "support/testenv.h"
 
 namespace {
@@ -84,9 +88,24 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     qputenv("QUORIX_HOME", fresh.path().toUtf8());
     const QByteArray testKey = qgetenv("QUORIX_DB_KEY");
     qunsetenv("QUORIX_DB_KEY");
+    // What reached the disk, and whether the shop was open by then.
+    std::vector<std::pair<QString, bool>> synced;
+    files::setSyncHook([&synced](const QString& path) {
+        synced.emplace_back(QFileInfo(path).absoluteFilePath(), appdb::conn().isOpen());
+    });
     const db::Done opened = appdb::open();
+    files::setSyncHook({});
     qputenv("QUORIX_DB_KEY", testKey);
     ASSERT_TRUE(succeeded(opened));
+    // The new shop, then its folder, are on the disk before it is opened: a power cut must not
+    // leave an empty shop beside its saved key.
+    const auto shopSynced =
+        std::find(synced.begin(), synced.end(),
+                  std::pair{QFileInfo(paths::dbFile()).absoluteFilePath(), false});
+    ASSERT_NE(shopSynced, synced.end());
+    EXPECT_NE(std::find(shopSynced, synced.end(),
+                        std::pair{QFileInfo(paths::dbFile()).absolutePath(), false}),
+              synced.end());
     EXPECT_TRUE(QFile::exists(paths::templateFile()));
     EXPECT_TRUE(QFile::exists(paths::dbFile()));
     ASSERT_TRUE(QFile::exists(paths::keyFile()));
