@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/modal.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
@@ -55,9 +56,13 @@ void frmDx::Form_Load() {
 }
 
 std::optional<QByteArray> frmDx::fetch(http::Client& client, const QByteArray& url) {
-    // Before the window shows (the login on opening), the operator's clicks wait: nothing else
-    // of the program may run under the half-built window.
-    return client.get(url, install::smsTimeoutMs(), isVisible());
+    if (isVisible()) return client.get(url, install::smsTimeoutMs(), true);
+    // The login on opening, before the window shows: the operator's clicks wait, since nothing
+    // else of the program may run under the half-built window; past a moment a progress window
+    // says why, and its 取消 ends the request.
+    Working waiting(parentWidget(), windowTitle(), QStringLiteral("正在登陆短信平台……"),
+                    [&client] { client.cancel(); });
+    return client.get(url, install::smsTimeoutMs(), [&waiting] { waiting.pump(); });
 }
 
 void frmDx::showLoggedIn(bool on) {
@@ -98,7 +103,9 @@ void frmDx::cmdLogin_Click() {
         body = fetch(client, sms::loginUrl(install::smsBaseUrl(), account, digest));
     }
     enableLogin(true);
-    if (client.cancelled()) return;  // the window closed, or the program ends
+    // The window closed, the program ends, or the login on opening was stopped: the window
+    // opens logged out, with nothing to say.
+    if (client.cancelled()) return;
 
     switch (sms::classify(body)) {
         case sms::Answer::WrongAccount:

@@ -27,7 +27,8 @@ class Client;
 class frmDx : public QDialog {
     Q_OBJECT
 public:
-    // Loading the window logs in again when an account was logged in earlier in this run.
+    // Loading the window logs in again when an account was logged in earlier in this run, before
+    // the window shows; a progress window past a moment can stop that login.
     explicit frmDx(QWidget* parent = nullptr);
 
     // Login and account panels: exactly one shows.

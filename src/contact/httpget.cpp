@@ -113,12 +113,24 @@ void Client::cancel() {
 }
 
 std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool userInput) {
+    const auto events = userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    return fetch(url, timeoutMs, [events](const std::function<void()>& work) {
+        background::runHandlingEvents(work, events);
+    });
+}
+
+std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs,
+                                      const std::function<void()>& pump) {
+    return fetch(url, timeoutMs,
+                 [&pump](const std::function<void()>& work) { background::run(work, pump); });
+}
+
+std::optional<QByteArray> Client::fetch(const QByteArray& url, int timeoutMs, const Wait& wait) {
     CURL* const curl = static_cast<CURL*>(curl_);
     CURLM* const multi = static_cast<CURLM*>(multi_);
     if (!curl || !multi || !headers_ || cancelled_) return std::nullopt;
     const QDeadlineTimer deadline(timeoutMs);
     const QUrl origin = QUrl::fromEncoded(url, QUrl::StrictMode);
-    const auto events = userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
     QByteArray target = url;
     for (int redirects = 0;; ++redirects) {
         const qint64 left = deadline.remainingTime();
@@ -132,7 +144,7 @@ std::optional<QByteArray> Client::get(const QByteArray& url, int timeoutMs, bool
         curl_easy_setopt(curl, CURLOPT_PROXY, direct ? "" : nullptr);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         CURLcode done = CURLE_OK;
-        background::runHandlingEvents([&] { done = perform(multi, curl, cancelled_); }, events);
+        wait([&] { done = perform(multi, curl, cancelled_); });
         if (done != CURLE_OK) return std::nullopt;
 
         long status = 0;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace http {
@@ -31,6 +32,10 @@ public:
     // this machine's own addresses, which no proxy can reach. The address may carry a secret: it
     // is never logged, and neither is curl's error text, which may repeat it.
     std::optional<QByteArray> get(const QByteArray& url, int timeoutMs, bool userInput);
+    // The same, with `pump` run at once and then every few milliseconds while it waits: it
+    // decides which events go through (background::Bell::wait).
+    std::optional<QByteArray> get(const QByteArray& url, int timeoutMs,
+                                  const std::function<void()>& pump);
 
     // Ends the request under way at once, with nothing, and every later one before it is sent:
     // for what the events handled during `get` decide (a stop, a closing window, the program's
@@ -39,6 +44,9 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
+    using Wait = std::function<void(const std::function<void()>& work)>;
+    std::optional<QByteArray> fetch(const QByteArray& url, int timeoutMs, const Wait& wait);
+
     void* curl_;     // CURL*, kept out of this header
     void* multi_;    // CURLM*: runs the request, and is woken by a cancel
     void* headers_;  // curl_slist*

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -21,7 +22,8 @@ ProgressWindow::~ProgressWindow() {
     --gOpen;
 }
 
-ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption) : QDialog(parent) {
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption, std::function<void()> stop)
+    : QDialog(parent), stop_(std::move(stop)) {
     setObjectName(QStringLiteral("ProgressWindow"));
     setWindowTitle(caption);
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
@@ -34,6 +36,12 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption) : QDialo
     auto* top = new QVBoxLayout(this);
     top->addWidget(lblStage);
     top->addWidget(bar);
+    if (stop_) {
+        cmdStop = new QPushButton(QStringLiteral("取消"), this);
+        cmdStop->setObjectName(QStringLiteral("cmdStop"));
+        connect(cmdStop, &QPushButton::clicked, this, &ProgressWindow::reject);
+        top->addWidget(cmdStop, 0, Qt::AlignRight);
+    }
     top->setSizeConstraint(QLayout::SetFixedSize);
     ++gOpen;
     show();
@@ -61,6 +69,10 @@ void ProgressWindow::pump() {
     since_.restart();
 }
 
+void ProgressWindow::reject() {
+    if (stop_) stop_();
+}
+
 void ProgressWindow::closeEvent(QCloseEvent* e) {
     if (e->spontaneous())
         e->ignore();
@@ -73,6 +85,11 @@ Working::Working(QWidget* parent, QString caption, QString text)
     since_.start();
 }
 
+Working::Working(QWidget* parent, QString caption, QString text, std::function<void()> stop)
+    : Working(parent, std::move(caption), std::move(text)) {
+    stop_ = std::move(stop);
+}
+
 Working::~Working() = default;
 
 void Working::pump() {
@@ -80,7 +97,10 @@ void Working::pump() {
         window_->pump();
         return;
     }
-    if (since_.elapsed() < kShowAfterMs) return;
-    window_ = std::make_unique<ProgressWindow>(parent_, caption_);
+    if (since_.elapsed() < kShowAfterMs) {
+        if (stop_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    window_ = std::make_unique<ProgressWindow>(parent_, caption_, stop_);
     window_->stage(text_, false);
 }

@@ -5,15 +5,19 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    ProgressWindow(QWidget* parent, const QString& caption);
+    // With a `stop`, the window offers "取消" (and Esc), which calls it: for a job that `stop`
+    // ends at once, after which the job closes the window as at its end.
+    ProgressWindow(QWidget* parent, const QString& caption, std::function<void()> stop = {});
     ~ProgressWindow() override;
 
     // Whether a job shows its progress now. Such a job may be inside a statement of the shop's
@@ -31,14 +35,17 @@ public:
 
     QLabel* lblStage;
     QProgressBar* bar;
+    QPushButton* cmdStop = nullptr;
 
 protected:
-    // The job decides when the window goes: neither Esc nor the close box stops it halfway.
-    void reject() override {}
+    // The job decides when the window goes: neither Esc nor the close box stops it halfway. Esc
+    // is "取消" where the job offers a stop.
+    void reject() override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     QElapsedTimer since_;
+    std::function<void()> stop_;
 };
 
 // Work that runs whole on this thread before its window can show (a ranking's recompute, the
@@ -50,6 +57,10 @@ public:
     static constexpr int kShowAfterMs = 100;
 
     Working(QWidget* parent, QString caption, QString text);
+    // A wait for work on another thread that `stop` ends at once (an HTTP request): the window
+    // offers it as "取消". Nothing of this thread is busy meanwhile, so before the window shows
+    // the events other than the operator's input are handled too.
+    Working(QWidget* parent, QString caption, QString text, std::function<void()> stop);
     ~Working();
     Working(const Working&) = delete;
     Working& operator=(const Working&) = delete;
@@ -63,6 +74,7 @@ private:
     QWidget* parent_;
     QString caption_;
     QString text_;
+    std::function<void()> stop_;
     QElapsedTimer since_;
     std::unique_ptr<ProgressWindow> window_;
 };

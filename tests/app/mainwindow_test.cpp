@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -18,6 +21,7 @@
 #include "app/mainmenus.h"
 #include "app/mainpanels.h"
 #include "app/skin.h"
+#include "contact/frmDx.h"
 #include "core/appdb.h"
 #include "core/install.h"
 #include "core/paths.h"
@@ -25,6 +29,7 @@
 #include "core/sysinfo.h"
 #include "platform/reportlist.h"
 #include "mainfixture.h"
+#include "smspeer.h"
 #include "support/testenv.h"
 
 namespace {
@@ -316,6 +321,41 @@ TEST_F(MainTest, ClosingEndsTheProgramUnlessAShiftIsHandedOver) {
         EXPECT_TRUE(w.isNull());
     }
     QApplication::setQuitOnLastWindowClosed(true);
+    ASSERT_TRUE(succeeded(appdb::open()));  // the fixture closes what it opened
+}
+
+// An SMS request still waiting for a service that never answers ends with the main window: the
+// close cancels it at once, and the SMS window says nothing of it, as of any request stopped.
+TEST_F(MainTest, ClosingEndsAnSmsRequestThatWaitsAtOnce) {
+    QElapsedTimer sinceClose;
+    QPointer<frmMain> w = open();
+    auto closeMain = [&] {
+        sinceClose.start();
+        w->close();
+    };
+    // The service's thread hands the request's arrival to the window's.
+    QuickSms silent(
+        [&](int) {
+            QMetaObject::invokeMethod(
+                w, [&] { QTimer::singleShot(300, w, closeMain); }, Qt::QueuedConnection);
+        },
+        false);
+    // A time-out the test can wait out: without the cancel the login would end in it, and say so.
+    put(paths::iniFile(), "[sms]\nbase=" + silent.base() + "/\ntimeout=5\n");
+    ASSERT_TRUE(succeeded(install::load()));
+    frmDx sms;
+    sms.show();
+    sms.txtID->setText("shop");
+    sms.txtPwd->setText("pw");
+    sms.cmdLogin->click();
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 500);
+    EXPECT_EQ(silent.requests(), 1);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
+    EXPECT_TRUE(sms.picInfo->isHidden());
+    EXPECT_TRUE(sms.cmdLogin->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
     ASSERT_TRUE(succeeded(appdb::open()));  // the fixture closes what it opened
 }
 

@@ -11,11 +11,14 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "contact/frmDx.h"
 #include "contact/httpget.h"
 #include "core/session.h"
+#include "platform/progress.h"
 #include "platform/reportlist.h"
 #include "smsfixture.h"
 #include "smspeer.h"
@@ -160,6 +163,85 @@ TEST_F(SmsWindow, LoginShowsTheCountAndReopeningLogsInAgainUntilLogOut) {
     frmDx w;
     EXPECT_EQ(service->requests.size(), before);
     EXPECT_FALSE(loggedIn(w));
+}
+
+// The login on opening runs before the window shows, its message before the window too. A wait
+// for the service shows a progress window past a moment, with the events handled all along, and
+// its 取消 ends the request at once: the window opens logged out and says nothing.
+TEST_F(SmsWindow, TheLoginOnOpeningShowsItsWaitAndCanBeStopped) {
+    // What is said is said with neither the window nor a progress window showing.
+    struct InOrder : ScriptedPrompt {
+        bool overAWindow = false;
+        void message(QWidget* parent, prompt::Icon icon, const QString& title,
+                     const QString& text) override {
+            overAWindow =
+                overAWindow || ProgressWindow::anyOpen() || (parent && parent->isVisible());
+            ScriptedPrompt::message(parent, icon, title, text);
+        }
+    } said;
+    prompt::setHandler(&said);
+    session().DxUser = "shop";
+    session().DxPwd = QStringLiteral("密码123");
+    const FakeSms::Reply silence{200, "9", true};
+    const struct {
+        const char* what;
+        std::optional<FakeSms::Reply> reply;  // none: the service's own answer
+        double timeout;
+        bool stop;  // 取消 as soon as the progress window shows
+        bool waitShown;
+        QString message;
+    } cases[] = {
+        {"an answer at once", std::nullopt, 5, false, false, ""},
+        {"a wrong password at once", FakeSms::Reply{200, "p", false}, 5, false, false,
+         QStringLiteral("账号或密码不正确！")},
+        {"no answer until the time-out", silence, 0.6, false, true, kBadNet},
+        {"no answer, and 取消", silence, 5, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        said.clear();
+        setTimeout(c.timeout);
+        if (c.reply) service->force(*c.reply);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 asked = -1, lastBeat = -1, longestGap = 0, stoppedAt = -1;
+        QStringList waitShown;  // the progress window's caption, text and button
+        service->onRequest = [&](int) { asked = lastBeat = clock.elapsed(); };
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            if (lastBeat >= 0) longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
+            if (asked >= 0) lastBeat = clock.elapsed();
+            auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
+            if (!p || p->lblStage->text().isEmpty() || !waitShown.isEmpty()) return;
+            waitShown << p->windowTitle() << p->lblStage->text()
+                      << (p->cmdStop ? p->cmdStop->text() : QString());
+            if (!c.stop) return;
+            stoppedAt = clock.elapsed();
+            QTest::mouseClick(p->cmdStop, Qt::LeftButton);
+        });
+        beat.start(10);
+        frmDx w;
+        const qint64 loaded = clock.elapsed();
+        beat.stop();
+        longestGap = std::max(longestGap, loaded - lastBeat);
+        service->onRequest = nullptr;
+        ASSERT_GE(asked, 0);
+        EXPECT_LT(longestGap, 200);
+        EXPECT_FALSE(ProgressWindow::anyOpen());
+        const QStringList shown = {QStringLiteral("短信平台"), QStringLiteral("正在登陆短信平台……"),
+                                   QStringLiteral("取消")};
+        EXPECT_EQ(waitShown, c.waitShown ? shown : QStringList());
+        if (c.stop) {
+            EXPECT_LT(loaded - stoppedAt, 500);
+        }
+        EXPECT_EQ(said.last(), c.message);
+        EXPECT_LE(said.shown.size(), 1u);
+        EXPECT_FALSE(said.overAWindow);
+        EXPECT_EQ(loggedIn(w), !c.reply);
+        EXPECT_TRUE(w.cmdLogin->isEnabled() && w.txtID->isEnabled() && w.txtPwd->isEnabled());
+        EXPECT_EQ(w.txtID->text(), "shop");
+        EXPECT_EQ(session().DxUser, "shop");  // a login that did not succeed keeps the account
+    }
 }
 
 TEST_F(SmsWindow, ServicePagesOpenInTheBrowserForTheAccount) {

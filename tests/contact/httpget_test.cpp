@@ -154,8 +154,8 @@ TEST(HttpGet, AnAnswerTooLongFromElsewhereOrNeverCompleteIsNone) {
 }
 
 // A cancel from the events handled during the wait (a stop, a closing window) ends the request
-// under way at once, long before its time-out, whatever the transfer is doing; the client sends
-// nothing more.
+// under way at once, long before its time-out and well inside curl's own second between looks,
+// whatever the transfer is doing; the client sends nothing more.
 TEST(HttpGet, ACancelEndsTheRequestUnderWayAndSendsNoOther) {
     const int anHour = 3600 * 1000;
     const struct {
@@ -175,9 +175,17 @@ TEST(HttpGet, ACancelEndsTheRequestUnderWayAndSendsNoOther) {
         else
             service.forceStream(c.stream);
         http::Client client;
+        QElapsedTimer sinceCancel;
         // Once the first pieces of an answer have had their chance to arrive.
-        service.onRequest = [&](int) { QTimer::singleShot(250, [&] { client.cancel(); }); };
+        service.onRequest = [&](int) {
+            QTimer::singleShot(250, [&] {
+                sinceCancel.start();
+                client.cancel();
+            });
+        };
         EXPECT_EQ(client.get(url, anHour, true), std::nullopt);
+        ASSERT_TRUE(sinceCancel.isValid());
+        EXPECT_LT(sinceCancel.elapsed(), 500);
         EXPECT_TRUE(client.cancelled());
         EXPECT_EQ(client.get(url, anHour, true), std::nullopt);
         EXPECT_EQ(service.requests.size(), 1u);

@@ -21,32 +21,31 @@ bool awaited(const std::atomic<bool>& done) {
 }
 
 // Work that ends before any turn would have come still lets the events through once: a send to a
-// service that answers at once answers its window and its stop. Without a pump nothing runs (a
-// destructor's wait must not reach the half-gone window).
+// service that answers at once answers its window and its stop. Here the work has ended before
+// the wait begins. Without a pump nothing runs (a destructor's wait must not reach the half-gone
+// window).
 TEST(Background, AWaitLetsTheEventsThroughHoweverSoonTheWorkEnds) {
+    using Job = background::Job<void>;
     const struct {
         const char* what;
-        std::function<void(const std::function<void()>& work)> wait;
+        std::function<void(const Job& job)> wait;
         bool handled;
     } cases[] = {
-        {"with a pump",
-         [](const auto& work) { background::run(work, [] { QCoreApplication::processEvents(); }); },
+        {"with a pump", [](const Job& job) { job.wait([] { QCoreApplication::processEvents(); }); },
          true},
-        {"handling the events",
-         [](const auto& work) { background::runHandlingEvents(work, QEventLoop::AllEvents); },
-         true},
+        {"handling the events", [](const Job& job) { job.wait(QEventLoop::AllEvents); }, true},
         {"handling all but the operator's input",
-         [](const auto& work) {
-             background::runHandlingEvents(work, QEventLoop::ExcludeUserInputEvents);
-         },
-         true},
-        {"without a pump", [](const auto& work) { background::run(work, {}); }, false},
+         [](const Job& job) { job.wait(QEventLoop::ExcludeUserInputEvents); }, true},
+        {"without a pump", [](const Job& job) { job.wait(std::function<void()>()); }, false},
     };
     for (const auto& c : cases) {
+        const Job job([] {});
+        job.wait();  // with nothing running
+        ASSERT_TRUE(job.ended()) << c.what;
         bool ran = false;
         QMetaObject::invokeMethod(
             qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
-        c.wait([] {});
+        c.wait(job);
         EXPECT_EQ(ran, c.handled) << c.what;
         QCoreApplication::processEvents();  // what the wait left
     }
