@@ -414,6 +414,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     TimeBak->stop();
     // An SMS request still waiting for its service ends with the window it belongs to.
     http::cancelAll();
+    // A timed copy reaching the disk is waited for beside the events: the connection it copies
+    // from closes next.
+    timedBackup->end(this, windowTitle());
     if (mainLink() == this) setMainLink(nullptr);
     // The connection goes with the main window; the login window of a shift handover opens it
     // again.
