@@ -39,13 +39,11 @@
 #include "support/testenv.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -842,19 +840,11 @@ TEST_F(BackupTest, TheTimedCopysFlushIsWaitedForBesideTheEventsWhenAWindowOpensO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QPointer<frmMain> w = openMain();
-        std::promise<void> release;
-        const std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> flushing = false;
-        // Should the events wait for the flush, it gives up holding after a while: the test fails
-        // rather than hangs.
-        db::Copy::setFlushHook([&flushing, released] {
-            flushing = true;
-            released.wait_for(std::chrono::seconds(5));
-        });
+        HeldFlush flush;
         for (int i = 0; i < 60; ++i) w->TimeBak_Timer();
         ASSERT_TRUE(w->timedBackup->running());
-        for (int i = 0; i < 10000 && !flushing; ++i) QCoreApplication::processEvents();
-        ASSERT_TRUE(flushing);
+        for (int i = 0; i < 10000 && !flush.reached(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(flush.reached());
 
         QString shownMeanwhile;
         const QString caption = c.caption(w);
@@ -863,10 +853,9 @@ TEST_F(BackupTest, TheTimedCopysFlushIsWaitedForBesideTheEventsWhenAWindowOpensO
             if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
                 shownMeanwhile = p->windowTitle();
             EXPECT_TRUE(appdb::conn().isOpen());
-            release.set_value();
+            flush.release();
         });
         c.act(w);
-        db::Copy::setFlushHook({});
         EXPECT_EQ(shownMeanwhile, caption);
         EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
         c.after();
