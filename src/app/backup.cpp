@@ -62,6 +62,13 @@ void TimedBackup::cancel(const std::function<void()>& pump) {
     copy_.reset();
 }
 
+void TimedBackup::end(QWidget* parent, const QString& caption) {
+    if (!copy_) return;
+    // A copy reaching the disk cannot be stopped halfway.
+    Working waiting(parent, caption, QStringLiteral("正在结束定时备份……"));
+    cancel([&waiting] { waiting.pump(); });
+}
+
 void TimedBackup::step() {
     if (!copy_) return;
     // A statement of the connection that hands its turn to the events refuses the copy a step:
@@ -90,11 +97,7 @@ namespace {
 struct FileWork {
     FileWork(QWidget* parent, const QString& caption) {
         ++gFileWork;
-        if (!gTimed) return;
-        // A copy reaching the disk cannot be stopped halfway: it is waited for beside the events,
-        // and past a moment a progress window says so.
-        Working waiting(parent, caption, QStringLiteral("正在结束定时备份……"));
-        gTimed->cancel([&waiting] { waiting.pump(); });
+        if (gTimed) gTimed->end(parent, caption);
     }
     ~FileWork() { --gFileWork; }
     FileWork(const FileWork&) = delete;

@@ -49,6 +49,9 @@ public:
     // Drops an unfinished copy; nothing is left of it. A copy already reaching the disk is waited
     // for, with `pump` called meanwhile (db::Copy::cancel).
     void cancel(const std::function<void()>& pump = {});
+    // Drops an unfinished copy as cancel() does; a copy already reaching the disk is waited for
+    // beside the events, under a progress window over `parent` once the wait takes a moment.
+    void end(QWidget* parent, const QString& caption);
 
 signals:
     void finished(const db::Done& outcome);

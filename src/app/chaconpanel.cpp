@@ -192,7 +192,9 @@ void ChaConPanel::cmdDelCon_Click() {
     const std::optional<QString> given = deleteRecord(lvXF->text(row, kConid).toLongLong());
     if (!given) return;
     lvXF->removeRowSelectingNext(row);
-    if (!given->isEmpty()) w_.memberWritten(*given);
+    if (given->isEmpty()) return;
+    if (const db::Done shown = w_.memberWritten(*given); !shown)
+        ShowRefreshFailure(w_.window(), shown);
 }
 
 void ChaConPanel::mnuDelInfo_Click() {
@@ -203,7 +205,7 @@ void ChaConPanel::mnuDelInfo_Click() {
                      QStringLiteral("删除确认"), true))
         return;
     if (!deleteRecord(lvInfo->text(row, 0).toLongLong())) return;
-    w_.ReNowMber();
+    ShowChangedMember(w_.window());
 }
 
 void ChaConPanel::cmdEditCon_Click() {

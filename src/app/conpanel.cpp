@@ -163,7 +163,8 @@ void ConPanel::build() {
     connect(pick_, &PickPanel::chosen, this, &ConPanel::cmdSelOK_Click);
     connect(pick_, &PickPanel::cancelled, this, &ConPanel::cmdSelCC_Click);
     connect(lvInfo, &ReportList::selectedRowChanged, this, [this](int row) {
-        if (row >= 0) ShowXiangxi(lvInfo->text(row, 0));
+        // While the panel shows a member, it reads the goods lines itself.
+        if (row >= 0 && !filling_) ShowXiangxi(lvInfo->text(row, 0));
     });
     connect(cmdNewCon, &QPushButton::clicked, this, &ConPanel::cmdNewCon_Click);
     connect(cmdDhsp, &QPushButton::clicked, this, &ConPanel::cmdDhsp_Click);
@@ -175,20 +176,20 @@ void ConPanel::build() {
 // ---- showing a member ----
 
 void ConPanel::ShowMber(const QString& id) {
-    showMember(id, true);
+    if (const db::Done shown = showMember(id, true); !shown) ShowDbError(window(), shown);
 }
 
-void ConPanel::showMember(const QString& id, bool warnRefusal) {
+db::Done ConPanel::showMember(const QString& id, bool warnRefusal) {
     if (!HasPer(Right::Records)) {
         NoPer(window());
-        return;
+        return {};
     }
-    lvInfo->clear();
-    lvXiangxi->clear();
     db::Database& d = appdb::conn();
     const auto m = memberstore::load(d, id);
-    if (m.failed()) ShowDbError(window(), m);
-    if (!m) return;
+    if (m.failed()) return m.failure();  // what is on show stays
+    lvInfo->clear();
+    lvXiangxi->clear();
+    if (!m) return {};
 
     lblID->setText(QStringLiteral("会员卡号：") + m->id);
     lblName->setText(QStringLiteral("会员姓名：") + m->name);
@@ -239,20 +240,17 @@ void ConPanel::showMember(const QString& id, bool warnRefusal) {
                          ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
                          : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
     nowMber_ = id;
-    if (totals.failed()) {  // the records would fail the same way: one message is enough
-        ShowDbError(window(), totals);
-        return;
-    }
+    // The records would fail the same way: one message is enough.
+    if (totals.failed()) return totals.failure();
     // The checkout's points threshold reads this total; a failed write must not pass unseen. It
     // is written only when it changed: a sale already wrote its own.
-    if (sum.total != m->allcon)
-        if (const db::Done w = memberstore::setAllcon(d, id, sum.total); !w)
-            ShowDbError(window(), w);
-    // Filling the list selects its newest record, whose goods lines then show.
-    showRecords(id, m->tp);
+    db::Done total;
+    if (sum.total != m->allcon) total = memberstore::setAllcon(d, id, sum.total);
+    const db::Done records = showRecords(id, m->tp);
+    return total ? records : total;
 }
 
-void ConPanel::showRecords(const QString& id, CardKind tp) {
+db::Done ConPanel::showRecords(const QString& id, CardKind tp) {
     const QString unit = tp == CardKind::Jck ? QStringLiteral("次") : QStringLiteral("元");
     auto rows = std::make_unique<QueryRows>([unit](const PackedRow& row) {
         const salestore::Record r = salestore::recordAt(row);
@@ -279,11 +277,20 @@ void ConPanel::showRecords(const QString& id, CardKind tp) {
             QTimer::singleShot(0, self, [self, n] { ShowDbError(self->window(), n); });
         return n == kRecordPage;
     };
+    filling_ = true;
     lvInfo->refill(std::move(rows), [](QueryRows& r) { r.readMore(); });
-    if (reading->last.failed()) ShowDbError(window(), reading->last);
+    filling_ = false;
+    if (reading->last.failed()) return reading->last.failure();
+    // Filling the list selected its newest record, whose goods lines show.
+    const int newest = lvInfo->selectedRow();
+    return newest >= 0 ? showGoodsLines(lvInfo->text(newest, 0)) : db::Done();
 }
 
 void ConPanel::ShowXiangxi(const QString& conid) {
+    if (const db::Done shown = showGoodsLines(conid); !shown) ShowDbError(window(), shown);
+}
+
+db::Done ConPanel::showGoodsLines(const QString& conid) {
     const auto lines = salestore::goodsLines(appdb::conn(), conid.toLongLong());
     std::vector<QStringList> rows;
     if (!lines.failed())
@@ -291,13 +298,13 @@ void ConPanel::ShowXiangxi(const QString& conid) {
             rows.push_back({g.name, num::fmt(g.danjia) + QStringLiteral("元"), num::fmt(g.shuliang),
                             num::fmt(g.heji) + QStringLiteral("元")});
     lvXiangxi->setRows(std::move(rows));
-    if (lines.failed()) ShowDbError(window(), lines);
+    return lines.failed() ? db::Done(lines.failure()) : db::Done();
 }
 
-void ConPanel::ReNowMber() {
+db::Done ConPanel::ReNowMber() {
     // Showing the member again selects its newest record and lists that record's goods lines, or
     // leaves both lists empty.
-    ShowMber(nowMber_);
+    return showMember(nowMber_, true);
 }
 
 QString ConPanel::PanelCaption(PanelLabel label) const {
@@ -320,9 +327,9 @@ QString ConPanel::PanelCaption(PanelLabel label) const {
     return QString();
 }
 
-void ConPanel::memberWritten(const QString& id) {
-    if (nowMber_.isEmpty() || nowMber_.compare(id, Qt::CaseInsensitive) != 0) return;
-    showMember(nowMber_, false);
+db::Done ConPanel::memberWritten(const QString& id) {
+    if (nowMber_.isEmpty() || nowMber_.compare(id, Qt::CaseInsensitive) != 0) return {};
+    return showMember(nowMber_, false);
 }
 
 void ConPanel::memberGone(const QString& id) {

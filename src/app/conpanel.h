@@ -42,12 +42,14 @@ public:
 
     QString NowMber() const { return nowMber_; }
     CardKind NowMberTp() const { return nowMberTp_; }
-    void ReNowMber();
+    // A failed read leaves what is on show and is handed back (MainLink::ReNowMber).
+    db::Done ReNowMber();
     QString PanelCaption(PanelLabel label) const;
     void memberGone(const QString& id);
     // The member `id` was written: when it is the member shown, it shows again as stored now,
     // without the warning of a card that cannot be served (the actions still follow the card).
-    void memberWritten(const QString& id);
+    // A failed read is handed back, as by ReNowMber.
+    db::Done memberWritten(const QString& id);
 
     // Shows a member; a card number that is not in the member table changes nothing but the lists.
     void ShowMber(const QString& id);
@@ -70,9 +72,13 @@ public:
 
 private:
     void build();
-    void showMember(const QString& id, bool warnRefusal);
-    // Fills the records list, newest first, a page at a time as the operator scrolls.
-    void showRecords(const QString& id, CardKind tp);
+    // The first read or write that failed is handed back, untold; a failed read of the member
+    // leaves the panel as it was.
+    db::Done showMember(const QString& id, bool warnRefusal);
+    // Fills the records list, newest first, a page at a time as the operator scrolls, and shows
+    // the goods lines of the newest.
+    db::Done showRecords(const QString& id, CardKind tp);
+    db::Done showGoodsLines(const QString& conid);
     void setActions(bool usable);
     void clearMember();
     bool memberNamed();
@@ -86,5 +92,6 @@ private:
     QString nowMber_;
     CardKind nowMberTp_ = CardKind::Jfk;
     QString label1Style_;
-    int flashStep_ = -1;  // -1 while the prompt is not flashing
+    int flashStep_ = -1;    // -1 while the prompt is not flashing
+    bool filling_ = false;  // the records list is being filled
 };

@@ -18,7 +18,6 @@
 #include "core/password.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/shoplock.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/passwordbox.h"
@@ -83,8 +82,7 @@ bool frmLogin::Form_Load() {
     if (data.failed()) {
         // The program ends after the message: it leaves nothing behind, even if it is killed
         // while the message shows.
-        appdb::conn().close();
-        appdb::shopLock().release();
+        appdb::close();
         prompt::error(this, data.error());
         return false;
     }

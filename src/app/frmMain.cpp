@@ -293,15 +293,22 @@ void frmMain::mnuYephb_Click() {
     mberPanel->cmdUpTop_Click();
 }
 
-void frmMain::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
-    mberPanel->SetMberCells(id, cells);
+namespace {
+// Both panels are read again whatever the first came to; one failure is enough to tell.
+db::Done firstFailure(const db::Done& a, const db::Done& b) {
+    return a ? b : a;
+}
+}  // namespace
+
+db::Done frmMain::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
+    const db::Done row = mberPanel->SetMberCells(id, cells);
     // A cashier reading the panel must not ask for cash the card could pay.
-    con->memberWritten(id);
+    return firstFailure(row, con->memberWritten(id));
 }
 
-void frmMain::memberWritten(const QString& id) {
-    mberPanel->ReMberRow(id);
-    con->memberWritten(id);
+db::Done frmMain::memberWritten(const QString& id) {
+    const db::Done row = mberPanel->ReMberRow(id);
+    return firstFailure(row, con->memberWritten(id));
 }
 
 void frmMain::mnuAddCon_Click() {
@@ -325,9 +332,9 @@ CardKind frmMain::NowMberTp() const {
     return con->NowMberTp();
 }
 
-void frmMain::ReNowMber() {
-    con->ReNowMber();
-    mberPanel->ReMberRow(NowMber());
+db::Done frmMain::ReNowMber() {
+    const db::Done panel = con->ReNowMber();
+    return firstFailure(panel, mberPanel->ReMberRow(NowMber()));
 }
 
 QString frmMain::PanelCaption(PanelLabel label) const {
@@ -414,6 +421,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     TimeBak->stop();
     // An SMS request still waiting for its service ends with the window it belongs to.
     http::cancelAll();
+    // A timed copy reaching the disk is waited for beside the events: the connection it copies
+    // from closes next.
+    timedBackup->end(this, windowTitle());
     if (mainLink() == this) setMainLink(nullptr);
     // The connection goes with the main window; the login window of a shift handover opens it
     // again.

@@ -44,12 +44,12 @@ public:
 
     QString NowMber() const override;
     CardKind NowMberTp() const override;
-    void ReNowMber() override;
+    db::Done ReNowMber() override;
     QString PanelCaption(PanelLabel label) const override;
-    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;
+    db::Done SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;
     // The member `id` was written: its row of the member list and the consumption panel, where
-    // they show it, show it as it is stored now.
-    void memberWritten(const QString& id);
+    // they show it, show it as it is stored now; a failed read is handed back, as by ReNowMber.
+    db::Done memberWritten(const QString& id);
     // Forgets the member shown in the consumption panel when it is the one gone.
     void memberGone(const QString& id) override;
     // Forgets the member shown for a sale, which may not exist (or not be the same card) any more,

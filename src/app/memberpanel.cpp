@@ -127,24 +127,25 @@ void MemberPanel::mnuXfphb_Click() {
     openRanking(&w_);
 }
 
-void MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
+db::Done MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
     const int row = lvMber->findRow(id);
-    if (row < 0) return;
+    if (row < 0) return {};
     for (const auto& [col, text] : cells) lvMber->setText(row, col, text);
-    showStored(row);
+    return showStored(row);
 }
 
-void MemberPanel::ReMberRow(const QString& id) {
+db::Done MemberPanel::ReMberRow(const QString& id) {
     const int row = id.isEmpty() ? -1 : lvMber->findRow(id);
-    if (row >= 0) showStored(row);
+    return row >= 0 ? showStored(row) : db::Done();
 }
 
 // The whole row as the member is stored now, whoever wrote it last; a failed read leaves the row
 // as it was.
-void MemberPanel::showStored(int row) {
+db::Done MemberPanel::showStored(int row) {
     const auto m = memberstore::load(appdb::conn(), lvMber->text(row));
-    if (m.failed()) return ShowDbError(w_.window(), m);
+    if (m.failed()) return m.failure();
     if (m) lvMber->setRowCells(row, memberRow(*m, clk::today()));
+    return {};
 }
 
 // Recharge of the selected member, by the card kind its row shows: a points card is offered the

@@ -59,16 +59,16 @@ public:
 
     // The list rewritten in place by other windows (MainLink::SetMberCells): the cells written,
     // then the whole row as the member is stored now.
-    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells);
+    db::Done SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells);
     // The row of the member `id`, when it is listed, rewritten as the member is stored now.
-    void ReMberRow(const QString& id);
+    db::Done ReMberRow(const QString& id);
 
 private:
     void build(QWidget* body);
     // Deletes a member with its records and tells the main window; false after showing the error.
     bool deleteMember(const QString& id);
     void openRecNow(const QString& id);
-    void showStored(int row);
+    db::Done showStored(int row);
 
     frmMain& w_;
     bool filling_ = false;

@@ -40,7 +40,11 @@ void setUpChinese(QCoreApplication& app) {
         delete qt;
 }
 
-Started::~Started() = default;
+// The run ends here, before the program's globals: they would let go of the shop before its
+// connection closes.
+Started::~Started() {
+    appdb::close();
+}
 
 void startProgram(QApplication& app, Started& s) {
     QApplication::setApplicationName(QStringLiteral("quorix"));

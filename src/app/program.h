@@ -8,7 +8,7 @@ class frmLogin;
 
 // Start-up up to the login window on screen: the look, the one-copy rule, the shop opened and the
 // login window shown. When start-up must end the program, `login` stays empty and `exitCode` says
-// how.
+// how. Its end ends the run's hold on the shop (appdb::close).
 struct Started {
     std::unique_ptr<frmLogin> login;
     int exitCode = 0;

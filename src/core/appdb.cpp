@@ -43,6 +43,10 @@ db::Database& conn() {
 ShopLock& shopLock() {
     return gLock;
 }
+void close() {
+    gConn.close();
+    gLock.release();
+}
 QByteArray key() {
     return gKey;
 }

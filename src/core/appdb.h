@@ -20,6 +20,9 @@ db::Database& conn();
 // replacement cut short left beside the live file and in the backup folder; a replacement moves
 // the lock to the new file before that file takes the live name.
 ShopLock& shopLock();
+// The end of the run's hold: the connection closes first, then the shop is let go, so that a copy
+// that takes the shop next never meets this one's connection on the file.
+void close();
 
 // The installation key: $QUORIX_DB_KEY, else the key file of the program folder (a regular file
 // of at most a kilobyte). Only the first start of a new installation (no database and no

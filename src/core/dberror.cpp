@@ -6,3 +6,7 @@
 void ShowDbError(QWidget* parent, const db::Status& failed) {
     prompt::error(parent, failed.error(), QStringLiteral("错误提示"));
 }
+
+void ShowRefreshFailure(QWidget* parent, const db::Status& failed) {
+    prompt::warn(parent, QStringLiteral("数据已保存，但列表未能刷新：") + failed.error());
+}

@@ -1,5 +1,7 @@
 #include "core/mainlink.h"
 
+#include "core/dberror.h"
+
 namespace {
 MainLink* gLink = nullptr;
 }
@@ -9,4 +11,15 @@ MainLink* mainLink() {
 }
 void setMainLink(MainLink* link) {
     gLink = link;
+}
+
+void ShowChangedMember(QWidget* parent) {
+    if (!gLink) return;
+    if (const db::Done shown = gLink->ReNowMber(); !shown) ShowRefreshFailure(parent, shown);
+}
+
+void ShowChangedCells(QWidget* parent, const QString& id, const QList<QPair<int, QString>>& cells) {
+    if (!gLink) return;
+    if (const db::Done shown = gLink->SetMberCells(id, cells); !shown)
+        ShowRefreshFailure(parent, shown);
 }

@@ -402,8 +402,8 @@ void frmAEMber::cmdAddEdit_Click() {
         return;
     }
     // The referrer's row shows the points the reward was added to, as they are now.
-    if (added->referrerScr && mainLink())
-        mainLink()->SetMberCells(reward->id, {{ColScr, QString::number(*added->referrerScr)}});
+    if (added->referrerScr)
+        ShowChangedCells(this, reward->id, {{ColScr, QString::number(*added->referrerScr)}});
     accept();
 }
 
@@ -416,5 +416,5 @@ void frmAEMber::rewriteListRow(const Member& m) {
     QList<QPair<int, QString>> changed;
     for (int c = ColName; c < MberColumns; ++c)
         if (c != ColCreated) changed.append({c, cells[c]});
-    mainLink()->SetMberCells(m.id, changed);
+    ShowChangedCells(this, m.id, changed);
 }

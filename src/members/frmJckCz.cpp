@@ -86,5 +86,5 @@ void frmJckCz::cmdOK_Click() {
     showReferrer(res.value());
     printReceipt(r.print,
                  recharge::jckReceiptBody(txtJe->text(), lblCzCs->text(), lblCishu->text()));
-    accept();
+    end();
 }

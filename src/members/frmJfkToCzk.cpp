@@ -59,8 +59,8 @@ void frmJfkToCzk::cmdOK_Click() {
         return;
     }
     prompt::info(this, QStringLiteral("转换成功！"));
-    if (MainLink* link = mainLink())
-        link->SetMberCells(MberID, {{ColKind, kindName(CardKind::Czk)},
-                                    {ColScheme, schemeText(CardKind::Czk, fangshi)}});
+    ShowChangedCells(
+        this, MberID,
+        {{ColKind, kindName(CardKind::Czk)}, {ColScheme, schemeText(CardKind::Czk, fangshi)}});
     accept();
 }

@@ -73,5 +73,5 @@ void frmRecNow::cmdOK_Click() {
     printReceipt(r.print, recharge::czkReceiptBody(txtJe->text(), lblCzJe->text(), lblYe->text()));
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID + QStringLiteral("最新余额为") +
                            bal + QStringLiteral("元。"));
-    accept();
+    end();
 }

@@ -134,14 +134,24 @@ bool RechargeDialog::finished(const db::Result<rechargestore::Recharged>& res,
         prompt::warn(this, recharge::stopText(res->plan.stop));
         return false;
     }
-    if (MainLink* link = mainLink()) link->SetMberCells(MberID, cells);
+    if (MainLink* link = mainLink()) noteShown(link->SetMberCells(MberID, cells));
     return true;
 }
 
 void RechargeDialog::showReferrer(const rechargestore::Recharged& res) {
     MainLink* link = mainLink();
     if (link && res.referrerScr)
-        link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}});
+        noteShown(link->SetMberCells(res.referrer, {{ColScr, QString::number(*res.referrerScr)}}));
+}
+
+void RechargeDialog::noteShown(const db::Done& shown) {
+    if (listsShown_) listsShown_ = shown;
+}
+
+void RechargeDialog::end() {
+    if (!listsShown_) ShowRefreshFailure(this, listsShown_);
+    listsShown_ = db::Done();
+    accept();
 }
 
 void RechargeDialog::printReceipt(bool print, const QStringList& body) {

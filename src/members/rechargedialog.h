@@ -78,5 +78,14 @@ protected:
     // The receipt of the recharge, when the print box was checked.
     void printReceipt(bool print, const QStringList& body);
 
+    // The end of a recharge, after its success message: a list that could not be read again
+    // afterwards is told now, then the dialog closes.
+    void end();
+
     QString MberID;
+
+private:
+    // The first failed read of the lists after the recharge; told only after the success.
+    db::Done listsShown_;
+    void noteShown(const db::Done& shown);
 };

@@ -152,6 +152,6 @@ void frmAECon::cmdOK_Click() {
     }
 
     if (s.print) printReceipt(sold->plan.settled.P, sold->plan.settled.after);
-    if (MainLink* link = mainLink()) link->ReNowMber();
+    ShowChangedMember(this);
     accept();
 }

@@ -200,5 +200,5 @@ void frmDhwp::cmdOK_Click() {
     for (const exchange::StockAfter& s : done->plan.stock)
         settingsHolder().setGiftStock(s.id, s.kc);
     accept();
-    if (MainLink* link = mainLink()) link->ReNowMber();
+    ShowChangedMember(this);
 }

@@ -20,6 +20,7 @@
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "members/memberstore.h"
+#include "members/rechargedialog.h"
 #include "platform/clock.h"
 #include "platform/reportlist.h"
 #include "platform/reportrows.h"
@@ -28,6 +29,8 @@
 #include "sales/frmJckXf.h"
 #include "support/shopdata.h"
 #include "support/testenv.h"
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,50 @@ protected:
     void rechargeFromList(const QString& id) {
         list()->selectRow(list()->findRow(id));
         w->mberPanel->cmdCz->click();
+    }
+    // The sale window of the member shown in the panel, worked by `script`.
+    void newSale(std::function<void(QDialog*)> script) {
+        w->mnuAddCon->trigger();
+        onModal(std::move(script));
+        con()->cmdNewCon->click();
+    }
+    // Three of the goods A sold to the member shown in the panel.
+    void sellThreeOfA() {
+        newSale([](QDialog* d) {
+            auto* sale = static_cast<frmAECon*>(d);
+            sale->txtIDName->setText("A");
+            QTest::keyClick(sale->txtIDName, Qt::Key_Return);
+            sale->txtEditNum->setText("3");
+            sale->cmdEditNum->click();
+            sale->cmdOK->click();
+        });
+    }
+    // Two uses of the count card shown in the panel.
+    void useTwoVisits() {
+        newSale([](QDialog* d) {
+            auto* jck = static_cast<frmJckXf*>(d);
+            jck->txtCishu->setText("2");
+            jck->cmdOK->click();
+        });
+    }
+    // The member's row of the list edited: `change` fills the boxes, then the edit is saved.
+    void editFromList(const QString& id, std::function<void(frmAEMber*)> change) {
+        onModal([change = std::move(change)](QDialog* d) {
+            auto* e = static_cast<frmAEMber*>(d);
+            change(e);
+            e->cmdAddEdit->click();
+        });
+        list()->selectRow(list()->findRow(id));
+        w->mberPanel->cmdEditMber->click();
+    }
+    // Paying `amount` in the recharge window of the card's kind.
+    void rechargeFromList(const QString& id, const QString& amount) {
+        onModal([amount](QDialog* d) {
+            auto* r = static_cast<RechargeDialog*>(d);
+            r->txtJe->setText(amount);
+            r->cmdOK->click();
+        });
+        rechargeFromList(id);
     }
     static Member stored(const QString& id) {
         const auto m = memberstore::load(appdb::conn(), id);
@@ -162,11 +209,6 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
             rechargeFromList(id);
         };
     };
-    const auto newSale = [this](std::function<void(QDialog*)> script) {
-        w->mnuAddCon->trigger();
-        onModal(std::move(script));
-        con()->cmdNewCon->click();
-    };
     struct Case {
         const char* name;
         QString member;  // changed, and shown in the panel
@@ -184,36 +226,15 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
              });
              rechargeFromList("J1");
          }},
-        {"count-card use", "J1",
-         [&] {
-             newSale([](QDialog* d) {
-                 auto* jck = static_cast<frmJckXf*>(d);
-                 jck->txtCishu->setText("2");
-                 jck->cmdOK->click();
-             });
-         }},
+        {"count-card use", "J1", [&] { useTwoVisits(); }},
         {"member edited", "P1",
          [&] {
-             onModal([](QDialog* d) {
-                 auto* e = static_cast<frmAEMber*>(d);
+             editFromList("P1", [](frmAEMber* e) {
                  e->txtName->setText("张三丰");
                  e->txtJf->setText("1200");
-                 e->cmdAddEdit->click();
-             });
-             list()->selectRow(list()->findRow("P1"));
-             w->mberPanel->cmdEditMber->click();
-         }},
-        {"sale", "P1",
-         [&] {
-             newSale([](QDialog* d) {
-                 auto* sale = static_cast<frmAECon*>(d);
-                 sale->txtIDName->setText("A");
-                 QTest::keyClick(sale->txtIDName, Qt::Key_Return);
-                 sale->txtEditNum->setText("3");
-                 sale->cmdEditNum->click();
-                 sale->cmdOK->click();
              });
          }},
+        {"sale", "P1", [&] { sellThreeOfA(); }},
         {"gift exchange", "P1",
          [&] {
              w->mnuAddCon->trigger();
@@ -336,6 +357,142 @@ TEST_F(AsStoredTest, AMemberRowReadAheadButNotShownYetShowsTheChange) {
         EXPECT_GE(row, 200);  // in the page held
         EXPECT_EQ(list()->rowCells(row).join('|').toStdString(),
                   memberRow(stored("M300"), clk::today()).join('|').toStdString());
+    }
+}
+
+// Another program takes the shop's file for itself the moment a change has reached it, and holds
+// it past the busy time-out, until the operator is told that the lists could not be read again.
+class HeldAfterTheChange : public prompt::Handler {
+public:
+    explicit HeldAfterTheChange(ScriptedPrompt& prompts) : prompts_(prompts) {
+        prompt::setHandler(this);
+        sqlite3_trace_v2(appdb::conn().handle(), SQLITE_TRACE_PROFILE, &HeldAfterTheChange::ended,
+                         this);
+    }
+    ~HeldAfterTheChange() override {
+        sqlite3_trace_v2(appdb::conn().handle(), 0, nullptr, nullptr);
+        prompt::setHandler(&prompts_);
+    }
+    QString reason;  // what a read said while the file was held
+
+    void message(QWidget* parent, prompt::Icon icon, const QString& title,
+                 const QString& text) override {
+        prompts_.message(parent, icon, title, text);
+        if (!lock_ || !text.startsWith(kRefresh)) return;
+        reason = memberstore::load(appdb::conn(), "P1").error();
+        lock_.reset();
+    }
+    bool ask(QWidget* parent, const QString& title, const QString& text, bool yes) override {
+        return prompts_.ask(parent, title, text, yes);
+    }
+    QString input(QWidget* parent, const QString& title, const QString& text,
+                  const QString& initial) override {
+        return prompts_.input(parent, title, text, initial);
+    }
+
+    static inline const QString kRefresh = QStringLiteral("数据已保存，但列表未能刷新：");
+
+private:
+    // Each statement of the program's connection as it ends: the first one after which a change
+    // is in the file.
+    static int ended(unsigned, void* self, void* stmt, void*) {
+        auto* h = static_cast<HeldAfterTheChange*>(self);
+        sqlite3* d = sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt));
+        if (!h->taken_ && sqlite3_get_autocommit(d) && sqlite3_total_changes(d) > h->changes_) {
+            h->taken_ = true;
+            h->lock_ = std::make_unique<OutsideLock>();
+        }
+        return 0;
+    }
+
+    ScriptedPrompt& prompts_;
+    int changes_ = sqlite3_total_changes(appdb::conn().handle());
+    bool taken_ = false;
+    std::unique_ptr<OutsideLock> lock_;
+};
+
+// A change that went through while another program takes the file right after it: the change gets
+// its own success as ever, and reading the member back for the list and the panel fails. The
+// cells the change wrote stay, everything else on show stays as it was, and the operator is told
+// only that the lists could not be refreshed, with the database's reason: nothing reads as the
+// change failing, which would have a cashier make it again.
+TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatItWrote) {
+    addRecord("P1", 10, 5);
+    struct Case {
+        const char* name;
+        QString member;  // changed, and shown in the panel
+        std::function<void()> change;
+        QStringList before;  // what the change tells before the refresh failure
+        QList<int> written;  // the member list's cells the change itself wrote
+    } cases[] = {
+        {"stored-value recharge from the list",
+         "S1",
+         [&] { rechargeFromList("S1", "20"); },
+         {"充值成功！卡号S1最新余额为20元。"},
+         {ColScr, ColBal}},
+        {"count-card recharge from the list",
+         "J1",
+         [&] { rechargeFromList("J1", "100"); },
+         {"充值成功！卡号J1最新剩余消费次数为16次。"},
+         {ColScr, ColCishu}},
+        {"member edited",
+         "E1",
+         [&] { editFromList("E1", [](frmAEMber* e) { e->txtName->setText("张三丰"); }); },
+         {},
+         // the whole row but the card number and the creation time
+         {ColName, ColAddr, ColTel, ColSex, ColBday, ColScr, ColBal, ColCishu, ColKind, ColState,
+          ColScheme, ColEmail, ColDwzy, ColZjlx, ColZjhm, ColPs}},
+        {"sale", "P1", [&] { sellThreeOfA(); }, {}, {}},
+        {"count-card use", "J1", [&] { useTwoVisits(); }, {}, {}},
+        {"points card converted from the list",
+         "P1",
+         [&] {
+             prompts.answers = {true};
+             onModal([](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
+             onModal([](QDialog* d) { d->reject(); });  // the recharge, once the file is free
+             rechargeFromList("P1");
+         },
+         {"积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），是否转换？", "转换成功！"},
+         {ColKind, ColScheme}},
+    };
+    const auto records = [this] {
+        QStringList out;
+        for (int r = 0; r < con()->lvInfo->rowCount(); ++r) out << con()->lvInfo->text(r, 0);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showInPanel(c.member);
+        listAll();
+        const Member was = stored(c.member);
+        const int row = list()->findRow(c.member);
+        const QStringList rowBefore = list()->rowCells(row);
+        const QStringList panelBefore = panelShows();
+        const QStringList recordsBefore = records();
+        prompts.clear();
+        QString reason;
+        {
+            HeldAfterTheChange held(prompts);
+            c.change();
+            reason = held.reason;
+        }
+        ASSERT_EQ(pendingModals(), 0);
+        const QStringList now = memberRow(stored(c.member), clk::today());
+        ASSERT_NE(now, memberRow(was, clk::today()));  // the change was made
+
+        ASSERT_FALSE(reason.isEmpty());
+        QStringList told;
+        for (const Shown& m : prompts.shown) {
+            told << m.text;
+            EXPECT_NE(m.icon, prompt::Icon::Critical) << m.text.toStdString();
+        }
+        EXPECT_EQ(told, c.before + QStringList{HeldAfterTheChange::kRefresh + reason});
+
+        QStringList kept = rowBefore;
+        for (int col : c.written) kept[col] = now[col];
+        EXPECT_EQ(list()->rowCells(row), kept);
+        EXPECT_EQ(panelShows(), panelBefore);
+        EXPECT_EQ(records(), recordsBefore);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "core/shared.h"
 #include "core/session.h"
 #include "core/sysinfo.h"
+#include "mainfixture.h"
 #include "members/frmRecNow.h"
 #include "members/member.h"
 #include "platform/clock.h"
@@ -38,13 +40,11 @@
 #include "support/testenv.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -821,48 +821,61 @@ TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
 }
 
-// The backup window opened while the timed copy reaches the disk: the copy cannot be stopped
-// halfway, so it is waited for beside the events, under a progress window, and then dropped,
-// leaving nothing; the window opens once it is gone.
-TEST_F(BackupTest, OpeningTheBackupWindowDuringTheTimedCopysFlushWaitsBesideTheEvents) {
+// The backup window opened, or the main window closed, while the timed copy reaches the disk:
+// the copy cannot be stopped halfway, so it is waited for beside the events, under a progress
+// window, and then dropped, leaving nothing; the window opens, or the close ends, once it is gone.
+TEST_F(BackupTest, TheTimedCopysFlushIsWaitedForBesideTheEventsWhenAWindowOpensOrTheMainOneCloses) {
     db::Database& d = appdb::conn();
     ASSERT_TRUE(sysinfo::write(d, "autobakdb", "yes"));
     ASSERT_TRUE(sysinfo::write(d, "baktime", "1"));
     ASSERT_TRUE(sysinfo::write(d, "bakpath", home() + "/timed"));
-    session().AdminPer = "1111111111";
-    frmMain w;
-    w.Form_Load();
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> flushing = false;
-    // Should the events wait for the flush, it gives up holding after a while: the test fails
-    // rather than hangs.
-    db::Copy::setFlushHook([&flushing, released] {
-        flushing = true;
-        released.wait_for(std::chrono::seconds(5));
-    });
-    for (int i = 0; i < 60; ++i) w.TimeBak_Timer();
-    ASSERT_TRUE(w.timedBackup->running());
-    for (int i = 0; i < 10000 && !flushing; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(flushing);
-
-    QString shownMeanwhile;
-    QTimer::singleShot(0, [&] {
-        if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
-            shownMeanwhile = p->windowTitle();
-        release.set_value();
-    });
+    struct Case {
+        const char* name;
+        std::function<QString(frmMain*)> caption;  // of the progress window
+        std::function<void(frmMain*)> act;
+        std::function<void()> after;  // once the act has returned
+    };
     bool opened = false;
-    onModal([&](QDialog* backupWindow) {
-        opened = true;
-        EXPECT_EQ(shownMeanwhile, QString("备份数据库"));
-        EXPECT_FALSE(w.timedBackup->running());
+    const Case cases[] = {
+        {"the backup window opened", [](frmMain*) { return QString("备份数据库"); },
+         [&](frmMain* w) {
+             onModal([&](QDialog* backupWindow) {
+                 opened = true;
+                 EXPECT_FALSE(w->timedBackup->running());
+                 EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
+                 backupWindow->reject();
+             });
+             w->mnuBkdb->trigger();
+         },
+         [&] { EXPECT_TRUE(opened); }},
+        // Last: the shop's connection closes with the window.
+        {"the main window closed", [](frmMain* w) { return w->windowTitle(); },
+         [](frmMain* w) { w->close(); }, [] { EXPECT_FALSE(appdb::conn().isOpen()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmMain> w = openMain();
+        HeldFlush flush;
+        for (int i = 0; i < 60; ++i) w->TimeBak_Timer();
+        ASSERT_TRUE(w->timedBackup->running());
+        for (int i = 0; i < 10000 && !flush.reached(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(flush.reached());
+
+        QString shownMeanwhile;
+        const QString caption = c.caption(w);
+        const QObject meanwhile;  // a turn of the events that never came is dropped with it
+        QTimer::singleShot(0, &meanwhile, [&] {
+            if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+                shownMeanwhile = p->windowTitle();
+            EXPECT_TRUE(appdb::conn().isOpen());
+            flush.release();
+        });
+        c.act(w);
+        EXPECT_EQ(shownMeanwhile, caption);
         EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
-        backupWindow->reject();
-    });
-    w.mnuBkdb->trigger();
-    db::Copy::setFlushHook({});
-    EXPECT_TRUE(opened);
+        c.after();
+        delete w;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sqlcipher/sqlite3.h>
 
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "core/appdb.h"
 #include "core/paths.h"
 #include "core/shoplock.h"
+#include "platform/singleinstance.h"
 #include "support/testenv.h"
 
 namespace {
@@ -492,6 +495,39 @@ TEST_F(StartTest, AProgramFolderThatIsAFileStopsTheStart) {
     EXPECT_TRUE(prompts.last().contains("notafolder")) << prompts.last().toStdString();
     EXPECT_EQ(bytesOf(file), QByteArray("x"));
     qputenv("QUORIX_HOME", home().toUtf8());
+}
+
+// What the shop's connection found as it closed.
+struct AtClose {
+    int closes = 0;
+    bool shopHeld = false;
+};
+
+int noteClose(unsigned, void* at, void*, void*) {
+    auto* a = static_cast<AtClose*>(at);
+    ++a->closes;
+    FileLock other;  // what another copy of the program would meet
+    a->shopHeld =
+        appdb::shopLock().claimed() && other.lock(paths::dbFile()) == FileLock::Result::Taken;
+    return 0;
+}
+
+// The run's end closes the shop's connection before it lets go of the shop: a copy that takes the
+// shop next never meets this one's connection on the file.
+TEST_F(StartTest, TheRunsEndClosesTheConnectionBeforeItLetsGoOfTheShop) {
+    AtClose at;
+    {
+        Started s;
+        start(s);
+        ASSERT_NE(s.login, nullptr);
+        ASSERT_TRUE(appdb::conn().isOpen());
+        sqlite3_trace_v2(appdb::conn().handle(), SQLITE_TRACE_CLOSE, noteClose, &at);
+        s.login->cmdExit->click();  // leaving at the login, as a person does
+    }
+    if (appdb::conn().isOpen()) sqlite3_trace_v2(appdb::conn().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(at.closes, 1);
+    EXPECT_TRUE(at.shopHeld);
+    EXPECT_FALSE(appdb::shopLock().claimed());
 }
 
 }  // namespace

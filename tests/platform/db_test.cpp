@@ -6,15 +6,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <thread>
 
 #include "platform/background.h"
 #include "platform/db.h"
 #include "platform/dbcopy.h"
+#include "support/testenv.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -456,30 +455,22 @@ TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTak
     ASSERT_TRUE(copyTo(d, dest, "key-a"));
     const QByteArray older = digest(dest);
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('newer')"));
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> flushing = false;
-    // The flush holds until the caller's turns let it go (or gives up after a while, so that a
-    // caller that does not turn fails the test instead of hanging it).
-    db::Copy::setFlushHook([&flushing, released] {
-        flushing = true;
-        released.wait_for(std::chrono::seconds(5));
-    });
+    // The flush holds until the caller's turns let it go.
+    HeldFlush flush;
     int turns = 0;
     {
         db::Copy copy(d, dest, "key-a", 8);
         for (int i = 0; i < 10000 && !copy.flushing(); ++i)
             ASSERT_EQ(copy.step(), db::Copy::State::Running);
         // A step only looks at the flush: its thread comes to the hook in its own time.
-        for (int i = 0; i < 5000 && !flushing; ++i)
+        for (int i = 0; i < 5000 && !flush.reached(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(flushing);
+        ASSERT_TRUE(flush.reached());
         copy.cancel([&] {
-            if (++turns == 3) release.set_value();
+            if (++turns == 3) flush.release();
         });
         EXPECT_EQ(copy.state(), db::Copy::State::Failed);
     }
-    db::Copy::setFlushHook({});
     EXPECT_GE(turns, 3);
     EXPECT_EQ(digest(dest), older);
     EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList{"copy.zdb"});

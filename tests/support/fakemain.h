@@ -25,14 +25,18 @@ public:
 
     QString NowMber() const override { return now; }
     CardKind NowMberTp() const override { return tp; }
-    void ReNowMber() override { ++refreshed; }
+    db::Done ReNowMber() override {
+        ++refreshed;
+        return {};
+    }
     QString PanelCaption(PanelLabel label) const override {
         auto it = captions.find(label);
         return it == captions.end() ? QString() : it->second;
     }
-    void SetMberCells(const QString& id, const QList<QPair<int, QString>>& c) override {
+    db::Done SetMberCells(const QString& id, const QList<QPair<int, QString>>& c) override {
         for (const auto& [col, text] : c) cells[id][col] = text;
         if (onCells) onCells(id);
+        return {};
     }
     void memberGone(const QString& id) override { gone << id; }
     void dataReplaced() override { ++replaced; }

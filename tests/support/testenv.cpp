@@ -12,6 +12,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <chrono>
 #include <csignal>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +27,7 @@
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/dbcopy.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
@@ -125,6 +127,34 @@ void ShopTest::TearDown() {
     modal::setHook({});
     clk::unpin();
     dir_.reset();
+}
+
+struct HeldFlush::State {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> reached = false;
+    std::atomic<bool> let = false;  // release was called
+};
+
+HeldFlush::HeldFlush() : state_(std::make_shared<State>()) {
+    // The flush keeps what it waits on, however long it outlives the test's hold.
+    db::Copy::setFlushHook([state = state_] {
+        state->reached = true;
+        state->released.wait_for(std::chrono::seconds(5));
+    });
+}
+
+HeldFlush::~HeldFlush() {
+    db::Copy::setFlushHook({});
+    release();
+}
+
+bool HeldFlush::reached() const {
+    return state_->reached;
+}
+
+void HeldFlush::release() {
+    if (!state_->let.exchange(true)) state_->release.set_value();
 }
 
 OutsideLock::OutsideLock(Hold hold) {

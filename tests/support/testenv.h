@@ -134,6 +134,24 @@ private:
     std::thread watch_;
 };
 
+// Every copy's flush to the disk (db::Copy) held on its own thread until release(), as long as a
+// large shop's takes. Should nothing release it, it gives up after a few seconds, so that the test
+// fails instead of hanging.
+class HeldFlush {
+public:
+    HeldFlush();
+    ~HeldFlush();
+    HeldFlush(const HeldFlush&) = delete;
+    HeldFlush& operator=(const HeldFlush&) = delete;
+    // Whether a flush has come to the hold.
+    bool reached() const;
+    void release();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
 // Another process holding the kernel's lock (flock) on a file, as a running copy of the program
 // holds its lock file or its shop, until it is killed. The file is made when missing.
 class LockHolder {
