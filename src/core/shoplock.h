@@ -31,8 +31,8 @@ public:
     bool hold(const QString& live);
     // Renames `from` over `live`. A claimed shop locks `from` first, so the file that takes the
     // live name is never one another copy could open meanwhile; the lock of the file it replaces
-    // is then let go. On failure nothing changed. The caller flushes the folder (files::
-    // syncFolderOf) and tells a failure of that flush from one of the rename.
+    // is then let go. On failure nothing changed. The caller flushes the folder afterwards
+    // (`files::syncFolderOf`), and so tells a failed flush from a failed rename.
     db::Done renameIntoPlace(const QString& from, const QString& live);
     void release();
 
