@@ -1,6 +1,8 @@
 #include "app/backup.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "app/frmBkdb.h"
 #include "app/frmHfdb.h"
@@ -58,13 +60,14 @@ bool TimedBackup::running() const {
 void TimedBackup::cancel(const std::function<void()>& pump) {
     turn_.stop();
     if (gTimed == this) gTimed = nullptr;
-    if (copy_) copy_->cancel(pump);
-    copy_.reset();
+    // Out of the member before the wait: an event the pump lets through may cancel again, or
+    // end this object, and must find no copy to end a second time.
+    if (const std::unique_ptr<db::Copy> copy = std::move(copy_)) copy->cancel(pump);
 }
 
 void TimedBackup::end(QWidget* parent, const QString& caption) {
     if (!copy_) return;
-    // A copy reaching the disk cannot be stopped halfway.
+    // A copy reaching the disk is finished, not dropped: its flush is waited for.
     Working waiting(parent, caption, QStringLiteral("正在结束定时备份……"));
     cancel([&waiting] { waiting.pump(); });
 }
@@ -137,6 +140,7 @@ db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& 
         ProgressWindow w(parent, caption);
         w.stage(QStringLiteral("正在复制数据库……"), true);
         bool checking = false;
+        bool keeping = false;
         appdb::ReplaceProgress progress;
         progress.copying = [&](int done, int total) { w.set(done, total); };
         progress.checking = [&] {
@@ -144,12 +148,29 @@ db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& 
             checking = true;
             w.pump();
         };
+        progress.keeping = [&] {
+            if (!keeping) w.stage(QStringLiteral("正在保留原来的数据库……"), false);
+            keeping = true;
+            w.pump();
+        };
         progress.swapped = [&] { w.stage(QStringLiteral("正在打开新的数据库……"), false); };
         r = appdb::replaceLive(source, progress);
     }
+    // Without its shop the run cannot go on: nothing may read the closed connection.
+    if (r.failed() && !appdb::conn().isOpen())
+        return db::Error{r.error() + QStringLiteral("\n数据库已经关闭，程序将会退出，请重新启动。"),
+                         r.failure().code};
     const bool refused = !r.failed() && r->outcome == appdb::Replaced::Outcome::Refused;
     if (!refused) reloadAfterSwap(!r.failed());
     return r;
+}
+
+void endRunWithoutShop(QWidget* parent) {
+    if (appdb::conn().isOpen()) return;
+    if (parent)
+        parent->window()->close();  // the main window ends the run as it closes
+    else
+        QCoreApplication::quit();
 }
 
 }  // namespace backup
@@ -161,9 +182,12 @@ void openBackup(QWidget* parent) {
 }
 
 void openRestore(QWidget* parent) {
-    const backup::FileWork busy(parent, QStringLiteral("恢复还原数据库"));
-    frmHfdb w(parent);
-    modal::exec(&w);
+    {
+        const backup::FileWork busy(parent, QStringLiteral("恢复还原数据库"));
+        frmHfdb w(parent);
+        modal::exec(&w);
+    }
+    backup::endRunWithoutShop(parent);
 }
 
 void initDatabase(QWidget* parent) {
@@ -183,6 +207,7 @@ void initDatabase(QWidget* parent) {
     const auto r = backup::replaceLiveDatabase(parent, QStringLiteral("初始化数据库"), tpl);
     if (r.failed() || r->outcome != appdb::Replaced::Outcome::Done) {
         prompt::error(parent, r.failed() ? r.error() : r->refusal, QStringLiteral("错误提示"));
+        backup::endRunWithoutShop(parent);
         return;
     }
     prompt::info(parent, QStringLiteral("初始化数据库成功，重新登录生效！"));

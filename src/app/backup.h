@@ -46,11 +46,12 @@ public:
     // Starts a copy of the live database into `folder` (made ready as BackupDb does).
     void start(QString& folder);
     bool running() const;
-    // Drops an unfinished copy; nothing is left of it. A copy already reaching the disk is waited
-    // for, with `pump` called meanwhile (db::Copy::cancel).
+    // Drops a copy still copying pages; nothing is left of it. A copy already reaching the disk
+    // is finished: it is waited for, with `pump` called meanwhile, and takes its name
+    // (db::Copy::cancel).
     void cancel(const std::function<void()>& pump = {});
-    // Drops an unfinished copy as cancel() does; a copy already reaching the disk is waited for
-    // beside the events, under a progress window over `parent` once the wait takes a moment.
+    // Ends the copy as cancel() does; a copy already reaching the disk is waited for beside the
+    // events, under a progress window over `parent` once the wait takes a moment.
     void end(QWidget* parent, const QString& caption);
 
 signals:
@@ -77,9 +78,13 @@ int intervalMinutes(const QString& hoursText);
 shopfile::Check checkSource(const QString& file);
 
 // Puts a checked copy of `source` in place of the live database (appdb::replaceLive), showing its
-// progress over `parent`; the settings are reloaded from the data in place afterwards.
+// progress over `parent`; the settings are reloaded from the data in place afterwards. A failure
+// that leaves no shop open says that the program ends.
 db::Result<appdb::Replaced> replaceLiveDatabase(QWidget* parent, const QString& caption,
                                                 const QString& source);
+// Once a replacement has left no shop open, and the operator has read why: the run ends, through
+// the closing of the window `parent` belongs to (the main window).
+void endRunWithoutShop(QWidget* parent);
 
 }  // namespace backup
 

@@ -1,5 +1,6 @@
 #include "app/frmBkdb.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,17 +20,24 @@ frmBkdb::frmBkdb(QWidget* parent)
 void frmBkdb::cmdBk_Click() {
     // The chosen folder serves this window only: BakPath and the setting stay as they are.
     QString folder = lblBkPath->text();
-    db::Done copied;
+    db::Result<BackedUp> copied = db::Error{};
     {
         ProgressWindow progress(this, windowTitle());
         progress.stage(QStringLiteral("正在备份数据库……"), true);
         copied = BackupDb(folder, [&](int done, int total) { progress.set(done, total); });
     }
-    if (copied) {
-        prompt::info(this, QStringLiteral("数据库备份成功！"));
-        accept();
-    } else {
+    if (copied.failed()) {
         // What went wrong comes on the next line, in the words of the file system or database.
         prompt::error(this, QStringLiteral("数据库备份时出现错误！\n") + copied.error());
+    } else if (!copied->unflushed.isEmpty()) {
+        // The copy has its name: said as done, with what could not be confirmed. The window
+        // stays for another try.
+        prompt::warn(
+            this, QStringLiteral("数据库已经备份到 %1，但无法确认它已写入磁盘，断电后这"
+                                 "份备份可能丢失。\n%2")
+                      .arg(QDir(folder).filePath(QStringLiteral("quorix.zdb")), copied->unflushed));
+    } else {
+        prompt::info(this, QStringLiteral("数据库备份成功！"));
+        accept();
     }
 }

@@ -35,6 +35,8 @@ void frmHfdb::cmdHy_Click() {
     const auto r = backup::replaceLiveDatabase(this, windowTitle(), source);
     if (r.failed()) {
         prompt::error(this, r.error(), QStringLiteral("错误提示"));
+        // Without its shop the run ends as this window closes.
+        if (!appdb::conn().isOpen()) reject();
     } else if (r->outcome == appdb::Replaced::Outcome::Refused) {
         prompt::warn(this, r->refusal);
     } else {

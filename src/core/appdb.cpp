@@ -76,7 +76,8 @@ db::Result<QByteArray> loadKey(bool createIfMissing) {
     // Owner-only from its creation, and on the disk with its folder before any database is made
     // with it: a power cut must never leave a shop whose key is lost.
     if (const db::Done written = files::writeNew(file, k + '\n'); !written)
-        return db::Error{QStringLiteral("无法写入数据库密钥文件。%1").arg(written.error()), 0};
+        return db::Error{
+            QStringLiteral("无法写入数据库密钥文件 %1。\n%2").arg(file, written.error()), 0};
     return k;
 }
 
@@ -203,8 +204,14 @@ db::Done settleInterrupted(const QString& live) {
                         .arg(live, kept, now.message, before.message),
                     0};
             }
-            if (const db::Done back = gLock.renameIntoPlace(kept, live); !back) return back;
-            if (const db::Done synced = files::syncFolderOf(live); !synced) return synced;
+            const files::Placed back = gLock.renameIntoPlace(kept, live);
+            if (!back.renamed) return back.done;
+            if (back.done.failed())
+                return db::Error{
+                    QStringLiteral("上次还原或初始化数据库时保留的 %1 已经改名为 %2，但无法确认这"
+                                   "一步已写入磁盘，程序无法启动。\n%3")
+                        .arg(kept, live, back.done.error()),
+                    0};
         }
     }
     QFile::remove(freshOf(live));
@@ -282,6 +289,28 @@ db::Done keepAside(const QString& live, const QString& kept) {
     return {};
 }
 
+// The new live file did not serve (`wrong`): the kept one takes the live name again and the
+// connection reopens on it. Says where the old shop is: back in use, or, with the connection left
+// closed, the name it has.
+db::Error putBack(const QString& live, const QString& kept, const QString& wrong) {
+    const files::Placed back = gLock.renameIntoPlace(kept, live);
+    QStringList why{wrong};
+    if (back.done.failed()) why << back.done.error();
+    if (back.renamed)
+        if (const db::Done reopened = gConn.open(live, gKey); !reopened) why << reopened.error();
+    if (gConn.isOpen())
+        return {back.done.failed()
+                    ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复并继续使用，但无"
+                                     "法确认这一步已写入磁盘。\n%1")
+                          .arg(why.join(QLatin1Char('\n')))
+                    : QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
+                          .arg(why.join(QLatin1Char('\n'))),
+                0};
+    return {QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
+                .arg(back.renamed ? live : kept, why.join(QLatin1Char('\n'))),
+            0};
+}
+
 Replaced refused(const QString& why) {
     return {Replaced::Outcome::Refused, why};
 }
@@ -312,37 +341,34 @@ db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& p
         if (!copy.run(progress.copying)) return copyFailure(copy);
     }
     // The copy, as it is about to become the shop, passes SQLite's whole check and is still this
-    // program's shop alone (the source may have changed since it was looked at). It is on the disk
-    // before it takes the live file's name, so a power cut right after the swap leaves the old
-    // file or the whole new one, never a truncated one.
-    {
-        const shopfile::Check whole = shopfile::checkFile(fresh, false, progress.checking);
-        if (!whole.good()) {
-            QFile::remove(fresh);
-            return refused(whole.message);
-        }
-        if (const db::Done synced = files::syncFile(fresh); !synced) {
-            QFile::remove(fresh);
-            return synced.failure();
-        }
+    // program's shop alone (the source may have changed since it was looked at).
+    if (const shopfile::Check whole = shopfile::checkFile(fresh, false, progress.checking);
+        !whole.good()) {
+        QFile::remove(fresh);
+        return refused(whole.message);
     }
 
+    // The old file is kept aside (a copy of the whole shop where there are no hard links) beside
+    // the events. The new one is on the disk before it takes the live name, so a power cut right
+    // after the swap leaves the old file or the whole new one, never a truncated one.
     gConn.close();
-    db::Done swapped = keepAside(live, kept);
-    if (swapped) swapped = gLock.renameIntoPlace(fresh, live);
-    if (!swapped) {
+    db::Done keptAside;
+    background::run([&] { keptAside = keepAside(live, kept); }, progress.keeping);
+    const files::Placed swapped =
+        keptAside ? gLock.renameIntoPlace(fresh, live) : files::Placed{false, keptAside};
+    if (!swapped.renamed) {
         QFile::remove(fresh);
         QFile::remove(kept);
-        (void)gConn.open(live, gKey);  // still the old file; a failure shows at the next read
-        return swapped.failure();
+        (void)gConn.open(live, gKey);  // still the old file; the caller tells when it won't open
+        return swapped.done.failure();
     }
     // The new live file is on the disk under its name, whole (checked on a connection of its
     // own, so the program's connection stays closed until then), opens and is ours; otherwise
     // the kept one goes back.
     if (progress.swapped) progress.swapped();
     QString wrong;
-    if (const db::Done synced = files::syncFolderOf(live); !synced) {
-        wrong = synced.error();
+    if (swapped.done.failed()) {
+        wrong = swapped.done.error();
     } else if (const shopfile::Check after = shopfile::checkFile(live, true, progress.checking);
                !after.good()) {
         wrong = after.message;
@@ -351,15 +377,7 @@ db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& p
     }
     if (!wrong.isEmpty()) {
         gConn.close();
-        db::Done back = gLock.renameIntoPlace(kept, live);
-        const bool renamed = !back.failed();
-        if (back) back = files::syncFolderOf(live);
-        if (back) back = gConn.open(live, gKey);
-        return db::Error{
-            back ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1").arg(wrong)
-                 : QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2\n%3")
-                       .arg(renamed ? live : kept, wrong, back.error()),
-            0};
+        return putBack(live, kept, wrong);
     }
     // Hundreds of megabytes go back to the file system: beside the events too.
     background::run([&kept] { QFile::remove(kept); }, progress.checking);

@@ -48,10 +48,12 @@ db::Done createFromSchema(const QString& path, const QByteArray& key);
 const char* schemaSql();
 
 // How far a replacement has come: the copy in pages, then the checks (no measure), then the
-// swap, after which the new live file is opened and checked again.
+// live file kept aside (no measure), then the swap, after which the new live file is opened and
+// checked again.
 struct ReplaceProgress {
     std::function<void(int done, int total)> copying;
     db::Pump checking;
+    db::Pump keeping;
     std::function<void()> swapped;
 };
 // What a replacement that did not fail came to.
@@ -64,7 +66,8 @@ struct Replaced {
 // file, pass SQLite's whole integrity check and the same look at its schema before anything is
 // replaced (Refused otherwise). The replaced file is kept until the new one has opened and passed
 // the check again; on any failure it goes back and the connection reopens on it, and the failure
-// says what went wrong.
+// says what went wrong. Should the old file not open again, the connection is left closed and the
+// failure says where the old file is.
 db::Result<Replaced> replaceLive(const QString& source, const ReplaceProgress& progress);
 
 }  // namespace appdb

@@ -52,12 +52,12 @@ db::Result<QString> BackupTarget(QString& folder) {
     return dir + QStringLiteral("/quorix.zdb");
 }
 
-db::Done BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
+db::Result<BackedUp> BackupDb(QString& folder, const std::function<void(int, int)>& progress) {
     const db::Result<QString> target = BackupTarget(folder);
     if (target.failed()) return target.failure();
     db::Copy copy(appdb::conn(), *target, appdb::key());
     if (!copy.run(progress)) return db::Error{copy.error(), copy.code()};
-    return {};
+    return BackedUp{copy.unflushed()};
 }
 
 QString BrowseFolder(QWidget* owner, const QString& prompt, const QString& start) {

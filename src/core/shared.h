@@ -49,7 +49,13 @@ void OpenUrl(const QString& target);
 // live file, a few hundred pages at a time; `progress` hears of every step (pages done, pages in
 // all). A missing trailing separator is added to the caller's text; only the last folder level
 // is created. A failure says why, in the file system's or the database's words.
-db::Done BackupDb(QString& folder, const std::function<void(int done, int total)>& progress = {});
+struct BackedUp {
+    // The system's words when the copy took its name but its folder could not be flushed after
+    // it: the backup is there, yet a power cut could still lose it. Empty otherwise.
+    QString unflushed;
+};
+db::Result<BackedUp> BackupDb(QString& folder,
+                              const std::function<void(int done, int total)>& progress = {});
 // The file a backup into `folder` writes, the folder made ready as BackupDb does; or why the
 // folder cannot be made.
 db::Result<QString> BackupTarget(QString& folder);

@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
 
 #include "core/paths.h"
 #include "platform/files.h"
@@ -29,21 +27,22 @@ bool ShopLock::hold(const QString& live) {
     return file_.lock(live) != FileLock::Result::Taken;
 }
 
-db::Done ShopLock::renameIntoPlace(const QString& from, const QString& live) {
+files::Placed ShopLock::renameIntoPlace(const QString& from, const QString& live) {
+    const auto refused = [](QString why) {
+        return files::Placed{false, db::Error{std::move(why), 0}};
+    };
     // SQLite would play a journal left beside the name onto whatever file takes it.
     for (const char* beside : {"-journal", "-wal"})
         if (const QString j = live + QLatin1String(beside); files::present(j))
-            return db::Error{
+            return refused(
                 QStringLiteral("数据库文件 %1 旁边有未处理的日志文件 %2，不能把 %3 改名为它。")
-                    .arg(live, j, from),
-                0};
+                    .arg(live, j, from));
     FileLock incoming;
     if (claimed() && !file_.holds(from) && incoming.lock(from) == FileLock::Result::Taken)
-        return db::Error{kAlreadyRunning, 0};
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
-        return db::fileFailure(QStringLiteral("无法把 %1 改名为 %2").arg(from, live), errno);
-    if (incoming.held()) file_ = std::move(incoming);
-    return {};
+        return refused(kAlreadyRunning);
+    files::Placed placed = files::renameIntoPlace(from, live);
+    if (placed.renamed && incoming.held()) file_ = std::move(incoming);
+    return placed;
 }
 
 void ShopLock::release() {

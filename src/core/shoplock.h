@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/singleinstance.h"
 
 class ShopLock {
@@ -29,11 +30,11 @@ public:
     // Locks the file now at `live` unless it is the one held (the database the first start has
     // just created). False when another copy holds it.
     bool hold(const QString& live);
-    // Renames `from` over `live`. A claimed shop locks `from` first, so the file that takes the
-    // live name is never one another copy could open meanwhile; the lock of the file it replaces
-    // is then let go. On failure nothing changed. The caller flushes the folder afterwards
-    // (`files::syncFolderOf`), and so tells a failed flush from a failed rename.
-    db::Done renameIntoPlace(const QString& from, const QString& live);
+    // Renames `from` over `live` (files::renameIntoPlace: flushed, renamed, its folder flushed).
+    // A claimed shop locks `from` first, so the file that takes the live name is never one another
+    // copy could open meanwhile; once renamed, the lock of the file it replaces is let go. Refused,
+    // with nothing changed, while a journal lies beside `live`.
+    files::Placed renameIntoPlace(const QString& from, const QString& live);
     void release();
 
 private:

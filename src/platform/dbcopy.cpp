@@ -6,12 +6,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/background.h"
 #include "platform/db.h"
@@ -55,24 +49,18 @@ void Copy::removeLeftovers(const QString& destPath) {
     QFile::remove(unfinished(destPath));
 }
 
-void Copy::DropMark::set() {
-    const std::lock_guard lock(m);
-    yes = true;
-}
-
-bool Copy::DropMark::isSet() {
-    const std::lock_guard lock(m);
-    return yes;
-}
-
 void Copy::setFlushHook(std::function<void()> hook) {
     gFlushHook = std::move(hook);
 }
 
 void Copy::cancel(const std::function<void()>& pump) {
     if (state_ != State::Running) return;
-    dropped_->set();
-    if (flush_.valid()) flush_.wait(pump);
+    if (flush_.valid()) {
+        // Whole and on its way to the disk: only the rename is left, and the copy is kept.
+        flush_.wait(pump);
+        complete();
+        return;
+    }
     // A copy the size of the shop takes a while to give back to the file system.
     if (backup_) sqlite3_backup_finish(backup_);
     backup_ = nullptr;
@@ -82,8 +70,6 @@ void Copy::cancel(const std::function<void()>& pump) {
 }
 
 void Copy::fail(const QString& text, int code) {
-    dropped_->set();
-    if (flush_.valid()) flush_.wait();
     if (backup_) sqlite3_backup_finish(backup_);
     backup_ = nullptr;
     out_.reset();
@@ -94,7 +80,15 @@ void Copy::fail(const QString& text, int code) {
 }
 
 void Copy::abandon() {
-    if (state_ == State::Running) fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
+    if (state_ == State::Running) {
+        if (flush_.valid()) {
+            // The flush needs nothing of the source: the copy ends as it would have.
+            flush_.wait();
+            complete();
+        } else {
+            fail(QStringLiteral("数据库已关闭，复制没有完成"), SQLITE_ABORT);
+        }
+    }
     if (source_) {
         auto& list = source_->copies_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -146,36 +140,20 @@ void Copy::finish() {
     // is on the disk, encrypted, and opens with its key again: pages copied from a database
     // without a key leave no room for the cipher's checksums, and such a copy is written whole
     // yet never opens.
-    auto flush = [tmp = tmp_, dest = dest_, key = key_, dropped = dropped_, hook = gFlushHook] {
-        const auto failed = [&dest](int e) {
-            return Flushed{Flushed::Failed,
-                           fileFailure(QStringLiteral("无法写入备份文件：%1").arg(dest), e).text};
-        };
-        const auto failedWith = [](const Done& d) { return Flushed{Flushed::Failed, d.error()}; };
+    auto flush = [tmp = tmp_, dest = dest_, key = key_, hook = gFlushHook] {
+        const auto failed = [](const Done& d) { return Flushed{Flushed::Failed, d.error()}; };
         if (hook) hook();
-        const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR);
-        if (fd < 0) return failed(errno);
-        const int synced = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        if (synced != 0) return failed(synced);
+        if (const Done synced = files::syncFile(tmp); !synced) return failed(synced);
         if (inTheClear(tmp)) return Flushed{Flushed::InTheClear, {}};
-        if (dropped->isSet()) return Flushed{Flushed::Dropped, {}};
         if (Database check; !check.openReadOnly(tmp, key)) return Flushed{Flushed::WontOpen, {}};
-        {
-            // Named, or dropped: never both.
-            const std::lock_guard lock(dropped->m);
-            if (dropped->yes) return Flushed{Flushed::Dropped, {}};
-            // What SQLite left beside the file this copy replaces belongs to that file: played
-            // onto the copy, it would spoil it. Its removal reaches the disk before the rename
-            // does, or a power cut could keep the new name with the old log beside it.
-            if (const Done removed = removeBeside(dest); !removed) return failedWith(removed);
-            if (const Done folder = files::syncFolderOf(dest); !folder) return failedWith(folder);
-            if (std::rename(QFile::encodeName(tmp).constData(),
-                            QFile::encodeName(dest).constData()) != 0)
-                return failed(errno);
-        }
-        if (const Done folder = files::syncFolderOf(dest); !folder) return failedWith(folder);
-        return Flushed{Flushed::Renamed, {}};
+        // What SQLite left beside the file this copy replaces belongs to that file: played onto
+        // the copy, it would spoil it. Its removal reaches the disk before the rename does, or a
+        // power cut could keep the new name with the old log beside it.
+        if (const Done removed = removeBeside(dest); !removed) return failed(removed);
+        if (const Done folder = files::syncFolderOf(dest); !folder) return failed(folder);
+        const files::Placed placed = files::renameIntoPlace(tmp, dest);
+        if (!placed.renamed) return failed(placed.done);
+        return Flushed{Flushed::Renamed, placed.done.failed() ? placed.done.error() : QString()};
     };
     flush_ = background::start(std::move(flush));
 }
@@ -185,12 +163,10 @@ void Copy::complete() {
     switch (f.outcome) {
         case Flushed::Renamed:
             state_ = State::Done;
+            unflushed_ = f.failure;
             return;
         case Flushed::InTheClear:
             fail(QStringLiteral("备份文件没有加密：%1").arg(dest_), SQLITE_MISUSE);
-            return;
-        case Flushed::Dropped:
-            fail(QStringLiteral("复制已取消"), SQLITE_ABORT);
             return;
         case Flushed::WontOpen:
             fail(QStringLiteral("备份文件无法用密钥打开：%1").arg(dest_), SQLITE_MISUSE);

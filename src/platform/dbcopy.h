@@ -9,7 +9,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "platform/background.h"
 
@@ -56,10 +55,14 @@ public:
     // whether that has ended.
     bool flushing() const { return state_ == State::Running && flush_.valid(); }
 
-    // Drops an unfinished copy, leaving nothing of it. A flush to the disk under way cannot be cut
-    // short: it is waited for with `pump` called every few milliseconds meanwhile, and the copy
-    // does not take its name unless it already had; what was written is removed beside the pump
-    // too. The destructor does the same without a pump.
+    // When the copy is done but its folder could not be flushed after it took its name: the
+    // system's words (a power cut could still lose the copy). Empty otherwise.
+    QString unflushed() const { return unflushed_; }
+
+    // Drops a copy still copying pages, leaving nothing of it. A copy whose pages are all written
+    // is finished: its flush to the disk is waited for, with `pump` called every few milliseconds
+    // meanwhile, and it takes its name as it would have. What a dropped copy wrote is removed
+    // beside the pump too. The destructor does the same without a pump.
     void cancel(const std::function<void()>& pump);
 
     // Test hook: runs on the flush's thread before the flush (an empty one removes it).
@@ -82,18 +85,11 @@ private:
     sqlite3_backup* backup_ = nullptr;
     // The end of a finished copy, beside the caller: its flush to the disk and its new name.
     struct Flushed {
-        enum Outcome { Renamed, Failed, InTheClear, WontOpen, Dropped } outcome = Renamed;
-        QString failure;  // the system's words, when Failed
+        enum Outcome { Renamed, Failed, InTheClear, WontOpen } outcome = Renamed;
+        QString failure;  // the system's words: why it failed, or why a renamed copy's folder
+                          // could not be flushed
     };
     background::Job<Flushed> flush_;
-    // Whether the copy was dropped, shared with its flush: once it is, the copy takes no name.
-    struct DropMark {
-        std::mutex m;
-        bool yes = false;
-        void set();
-        bool isSet();
-    };
-    std::shared_ptr<DropMark> dropped_ = std::make_shared<DropMark>();
     State state_ = State::Running;
     int done_ = 0;
     int total_ = 0;
@@ -101,6 +97,7 @@ private:
     QElapsedTimer busySince_;
     QString error_;
     int code_ = 0;
+    QString unflushed_;
 };
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +46,14 @@ db::Error refusal(QString words) {
     return db::Error{std::move(words), 0};
 }
 
-std::function<void(const QString&)> gSyncHook;
+std::function<int(const QString&)> gSyncHook;
+
+// What fsync answers for `path`, open at `fd`: 0, or its errno.
+int flush(const QString& path, int fd) {
+    if (gSyncHook)
+        if (const int e = gSyncHook(path); e != 0) return e;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
 }  // namespace
 
 Kind kindOf(const QString& path) {
@@ -160,7 +168,7 @@ db::Done writeNew(const QString& path, const QByteArray& bytes) {
         }
         written += n;
     }
-    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    if (e == 0) e = flush(path, fd);
     ::close(fd);
     if (e != 0) {
         ::unlink(name.constData());
@@ -174,33 +182,41 @@ db::Done writeNew(const QString& path, const QByteArray& bytes) {
 }
 
 db::Done syncFile(const QString& path) {
-    if (gSyncHook) gSyncHook(path);
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int e = errno;
-        if (fd >= 0) ::close(fd);
-        return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), e);
-    }
-    ::close(fd);
+    const int e = fd < 0 ? errno : flush(path, fd);
+    if (fd >= 0) ::close(fd);
+    if (e != 0) return db::fileFailure(QStringLiteral("无法写入文件：%1").arg(path), e);
     return {};
 }
 
 db::Done syncFolderOf(const QString& file) {
     const QString folder = QFileInfo(file).absolutePath();
-    if (gSyncHook) gSyncHook(folder);
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int e = errno;
-        if (fd >= 0) ::close(fd);
+    const int e = fd < 0 ? errno : flush(folder, fd);
+    if (fd >= 0) ::close(fd);
+    // No folder flush on this file system: what was asked of the folder is all there is.
+    const bool noFolderFlush = fd >= 0 && (e == EINVAL || e == EBADF);
+    if (e != 0 && !noFolderFlush)
         return db::fileFailure(QStringLiteral("无法写入文件夹：%1").arg(folder), e);
-    }
-    ::close(fd);
     return {};
 }
 
-void setSyncHook(std::function<void(const QString& path)> hook) {
+Placed renameIntoPlace(const QString& from, const QString& to) {
+    Placed placed;
+    placed.done = syncFile(from);
+    if (placed.done.failed()) return placed;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        placed.done = db::fileFailure(QStringLiteral("无法把 %1 改名为 %2").arg(from, to), errno);
+        return placed;
+    }
+    placed.renamed = true;
+    placed.done = syncFolderOf(to);
+    return placed;
+}
+
+void setSyncHook(std::function<int(const QString& path)> hook) {
     gSyncHook = std::move(hook);
 }
 

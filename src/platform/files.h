@@ -42,10 +42,28 @@ db::Done writeNew(const QString& path, const QByteArray& bytes);
 // Flushes a file to the disk; or the system's words of why not.
 db::Done syncFile(const QString& path);
 // Flushes the folder holding `file`, so that a removal or a rename in it survives a power cut; or
-// the system's words of why not.
+// the system's words of why not. A file system that offers no folder flush at all (some shared
+// folders of virtual machines, some network mounts) answers EINVAL or EBADF: nothing more can be
+// done there, and the flush counts as done, as SQLite and PostgreSQL count it. Any other answer, an
+// I/O error above all, is a failed write.
 db::Done syncFolderOf(const QString& file);
-// Test hook: runs with the path of each file or folder about to be flushed by the two above (an
-// empty one removes it).
-void setSyncHook(std::function<void(const QString& path)> hook);
+
+// What a rename into place came to. `renamed` once the file has its new name, whatever failed
+// after that: a step that happened is never told as undone. `done` fails, with the system's words,
+// when the file could not be flushed or renamed (nothing changed), or when the folder could not be
+// flushed after the rename.
+struct [[nodiscard]] Placed {
+    bool renamed = false;
+    db::Done done;
+    explicit operator bool() const { return renamed && !done.failed(); }
+};
+// Renames `from` over `to` in one folder, in the order that survives a power cut: the file is
+// flushed, then renamed, then its folder is flushed.
+Placed renameIntoPlace(const QString& from, const QString& to);
+
+// Test hook: runs with the path of each file or folder about to be flushed by the functions
+// above, and answers 0 to flush it, or an errno that the flush then answers in place of the
+// system (an empty hook removes it).
+void setSyncHook(std::function<int(const QString& path)> hook);
 
 }  // namespace files

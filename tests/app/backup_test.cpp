@@ -233,9 +233,9 @@ TEST_F(BackupTest, ABackupIntoAReadOnlyFolderSaysSo) {
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     QString f = folder;
-    const db::Done copied = BackupDb(f);
+    const auto copied = BackupDb(f);
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_FALSE(copied);
+    EXPECT_TRUE(copied.failed());
     EXPECT_TRUE(copied.error().contains(QString::fromLocal8Bit(strerror(EACCES))))
         << copied.error().toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
@@ -243,7 +243,7 @@ TEST_F(BackupTest, ABackupIntoAReadOnlyFolderSaysSo) {
 
 TEST_F(BackupTest, RestoreBringsBackTheCopiedShop) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     addMember("A1");
     session().BakPath = home() + "/bak/";
     frmHfdb w;
@@ -284,7 +284,7 @@ protected:
     }
     QString copyOfShop(const char* name) {
         QString f = folder(name);
-        EXPECT_TRUE(BackupDb(f));
+        EXPECT_TRUE(succeeded(BackupDb(f)));
         return f + "quorix.zdb";
     }
     // A copy of the shop to which something was added afterwards.
@@ -406,7 +406,7 @@ TEST_F(RestoreRefusalTest, EveryUnfitSourceIsRefusedAndTheShopStaysByteForByte) 
 // tool that was killed while it wrote to it) is not played onto the new one.
 TEST_F(BackupTest, ABackupIsNotSpoiledByTheLogOfTheFileItReplaces) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     const QString backup = folder + "quorix.zdb";
     QByteArray log;
     {
@@ -427,8 +427,9 @@ TEST_F(BackupTest, ABackupIsNotSpoiledByTheLogOfTheFileItReplaces) {
         if (path == QFileInfo(backup).absolutePath())
             folderSynced.emplace_back(QFileInfo::exists(backup + "-wal"),
                                       QFileInfo::exists(backup + ".part"));
+        return 0;
     });
-    const db::Done backedUp = BackupDb(folder);
+    const auto backedUp = BackupDb(folder);
     files::setSyncHook({});
     ASSERT_TRUE(succeeded(backedUp));
     EXPECT_NE(std::find(folderSynced.begin(), folderSynced.end(), std::pair{false, true}),
@@ -445,7 +446,7 @@ TEST_F(BackupTest, ABackupIsNotSpoiledByTheLogOfTheFileItReplaces) {
 // becomes is one file again: nothing is left beside it, the source or the template.
 TEST_F(BackupTest, AWalSourceOrTemplateLeavesEveryFileWhole) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     const QString backup = folder + "quorix.zdb";
     for (const QString& f : {backup, paths::templateFile()}) {
         db::Database x;
@@ -485,7 +486,7 @@ TEST_F(BackupTest, AWalSourceOrTemplateLeavesEveryFileWhole) {
 
 TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     addMember("A1");
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
@@ -511,14 +512,14 @@ TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
 // looked at again as the copy it became.
 TEST_F(BackupTest, ATriggerAddedToTheSourceDuringTheCopyIsRefusedToo) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     // A few megabytes, so that the copy takes several steps.
     ASSERT_TRUE(appdb::conn().exec(
         "INSERT INTO mber (id, tp, createtime, ps) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
         "SELECT i + 1 FROM n WHERE i < 300) "
         "SELECT 'M' || i, 0, '2024-01-01 00:00:00', hex(randomblob(4000)) FROM n"));
     folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     appdb::conn().close();
     const QByteArray before = bytesOf(paths::dbFile());
     ASSERT_TRUE(succeeded(appdb::open()));
@@ -676,7 +677,7 @@ TEST_F(BackupTest, ARestoredShopShowsItsOwnBalancesAndLevels) {
     });
     addGoods("G1", "可乐", 10, 50);
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     session().AdminPer = "1111111111";
     frmMain w;
     w.Form_Load();
@@ -821,14 +822,17 @@ TEST_F(BackupTest, TheTimedCopyWaitsWhileAStatementPumpsAndThenCompletes) {
     EXPECT_TRUE(QFile::exists(home() + "/timed/quorix.zdb"));
 }
 
-// The backup window opened, or the main window closed, while the timed copy reaches the disk:
-// the copy cannot be stopped halfway, so it is waited for beside the events, under a progress
-// window, and then dropped, leaving nothing; the window opens, or the close ends, once it is gone.
-TEST_F(BackupTest, TheTimedCopysFlushIsWaitedForBesideTheEventsWhenAWindowOpensOrTheMainOneCloses) {
+// The backup window opened, or the main window closed, while the timed copy reaches the disk: a
+// copy whose pages are all written is finished. However long the disk holds its flush, or the
+// flush of its folder around the rename, the wait goes on beside the events under a progress
+// window; then the backup is there under its name, whole, and the window opens or the close ends.
+TEST_F(BackupTest,
+       TheTimedCopysFlushIsWaitedForBesideTheEventsAndKeptWhenAWindowOpensOrTheMainOneCloses) {
     db::Database& d = appdb::conn();
     ASSERT_TRUE(sysinfo::write(d, "autobakdb", "yes"));
     ASSERT_TRUE(sysinfo::write(d, "baktime", "1"));
     ASSERT_TRUE(sysinfo::write(d, "bakpath", home() + "/timed"));
+    const QString backup = home() + "/timed/quorix.zdb";
     struct Case {
         const char* name;
         std::function<QString(frmMain*)> caption;  // of the progress window
@@ -842,39 +846,59 @@ TEST_F(BackupTest, TheTimedCopysFlushIsWaitedForBesideTheEventsWhenAWindowOpensO
              onModal([&](QDialog* backupWindow) {
                  opened = true;
                  EXPECT_FALSE(w->timedBackup->running());
-                 EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
+                 EXPECT_TRUE(QFile::exists(backup));
                  backupWindow->reject();
              });
              w->mnuBkdb->trigger();
          },
          [&] { EXPECT_TRUE(opened); }},
-        // Last: the shop's connection closes with the window.
         {"the main window closed", [](frmMain* w) { return w->windowTitle(); },
          [](frmMain* w) { w->close(); }, [] { EXPECT_FALSE(appdb::conn().isOpen()); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QPointer<frmMain> w = openMain();
-        HeldFlush flush;
-        for (int i = 0; i < 60; ++i) w->TimeBak_Timer();
-        ASSERT_TRUE(w->timedBackup->running());
-        for (int i = 0; i < 10000 && !flush.reached(); ++i) QCoreApplication::processEvents();
-        ASSERT_TRUE(flush.reached());
+    const std::pair<const char*, std::function<std::unique_ptr<HeldFlush>()>> holds[] = {
+        {"the copy's flush", [] { return std::make_unique<HeldFlush>(); }},
+        {"its folder's flush", [this] { return std::make_unique<HeldFlush>(home() + "/timed"); }},
+    };
+    int run = 0;
+    for (const auto& [holdName, hold] : holds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", holding " + holdName);
+            if (!appdb::conn().isOpen()) {
+                ASSERT_TRUE(succeeded(appdb::open()));
+            }
+            QFile::remove(backup);
+            const QString member = QString("T%1").arg(++run);
+            addMember(member);
+            QPointer<frmMain> w = openMain();
+            const std::unique_ptr<HeldFlush> flush = hold();
+            for (int i = 0; i < 60; ++i) w->TimeBak_Timer();
+            ASSERT_TRUE(w->timedBackup->running());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return flush->reached(); }, 10000));
 
-        QString shownMeanwhile;
-        const QString caption = c.caption(w);
-        const QObject meanwhile;  // a turn of the events that never came is dropped with it
-        QTimer::singleShot(0, &meanwhile, [&] {
-            if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
-                shownMeanwhile = p->windowTitle();
-            EXPECT_TRUE(appdb::conn().isOpen());
-            flush.release();
-        });
-        c.act(w);
-        EXPECT_EQ(shownMeanwhile, caption);
-        EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList());
-        c.after();
-        delete w;
+            QString shownMeanwhile;
+            bool heldMeanwhile = false;
+            const QString caption = c.caption(w);
+            const QObject meanwhile;  // a turn of the events that never came is dropped with it
+            QTimer::singleShot(0, &meanwhile, [&] {
+                if (auto* p = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+                    shownMeanwhile = p->windowTitle();
+                heldMeanwhile = flush->holding();
+                EXPECT_TRUE(appdb::conn().isOpen());
+                flush->release();
+                // A second end during the wait finds nothing left to end.
+                w->timedBackup->cancel();
+            });
+            c.act(w);
+            EXPECT_EQ(shownMeanwhile, caption);
+            EXPECT_TRUE(heldMeanwhile);
+            EXPECT_EQ(QDir(home() + "/timed").entryList(QDir::Files), QStringList{"quorix.zdb"});
+            db::Database copy;
+            ASSERT_TRUE(succeeded(copy.open(backup, appdb::key())));
+            EXPECT_TRUE(succeeded(copy.integrityCheck(false)));
+            EXPECT_TRUE(copy.select("SELECT 1 FROM mber WHERE id = ?", member).next());
+            c.after();
+            delete w;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "core/appdb.h"
 #include "core/paths.h"
+#include "core/shared.h"
 #include "core/sysinfo.h"
 #include "core/shoplock.h"
 #include "platform/dbcopy.h"
@@ -92,6 +95,7 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     std::vector<std::pair<QString, bool>> synced;
     files::setSyncHook([&synced](const QString& path) {
         synced.emplace_back(QFileInfo(path).absoluteFilePath(), appdb::conn().isOpen());
+        return 0;
     });
     const db::Done opened = appdb::open();
     files::setSyncHook({});
@@ -123,6 +127,75 @@ TEST_F(AppDbTest, FirstStartCreatesKeyTemplateAndDatabase) {
     db::Database t;
     EXPECT_TRUE(t.open(paths::templateFile(), k));
     EXPECT_FALSE(t.open(paths::templateFile(), testKey));
+}
+
+// A file system with no folder flush at all (a shared folder of a virtual machine, an older SMB
+// mount) answers EINVAL or EBADF: a first start, a backup and a restore go on there as anywhere.
+// An I/O error fails each as a failed write, naming what it could not write, and changes nothing.
+TEST_F(AppDbTest, AFolderTheDiskCannotFlushCountsAsFlushedAndAnIOErrorFails) {
+    const QString backups = home() + "/bak";
+    QString folder = backups;
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
+    const QString source = home() + "/source/quorix.zdb";
+    ASSERT_TRUE(QDir().mkpath(home() + "/source"));
+    ASSERT_TRUE(QFile::rename(backups + "/quorix.zdb", source));
+    ASSERT_TRUE(sysinfo::write(appdb::conn(), "shopname", "before"));
+    const QByteArray testKey = qgetenv("QUORIX_DB_KEY");
+    const QByteArray testHome = qgetenv("QUORIX_HOME");
+    for (const int answer : {EINVAL, EBADF, EIO}) {
+        const QString reason = QString::fromLocal8Bit(strerror(answer));
+        SCOPED_TRACE(reason.toStdString());
+        const bool fails = answer == EIO;
+        const FlushAnswers folders(
+            [answer](const QString& path) { return QFileInfo(path).isDir() ? answer : 0; });
+
+        folder = backups;
+        const auto backedUp = BackupDb(folder);
+        EXPECT_EQ(backedUp.failed(), fails);
+        if (fails) {
+            EXPECT_EQ(backedUp.error(), QString("无法写入文件夹：%1（%2）").arg(backups, reason));
+            EXPECT_EQ(QDir(backups).entryList(QDir::Files), QStringList());
+        } else {
+            EXPECT_EQ(backedUp->unflushed, QString());
+            EXPECT_EQ(QDir(backups).entryList(QDir::Files), QStringList{"quorix.zdb"});
+            QFile::remove(backups + "/quorix.zdb");
+        }
+
+        const auto restored = appdb::replaceLive(source, {});
+        EXPECT_TRUE(appdb::conn().isOpen());
+        EXPECT_EQ(sysinfo::read(appdb::conn(), "shopname").value_or("?"),
+                  QString(fails ? "before" : "noname"));
+        if (fails) {
+            ASSERT_TRUE(restored.failed());
+            EXPECT_EQ(restored.error(), QString("无法写入文件夹：%1（%2）").arg(home(), reason));
+        } else {
+            EXPECT_TRUE(replacedWhole(restored));
+            ASSERT_TRUE(sysinfo::write(appdb::conn(), "shopname", "before"));
+        }
+        EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+
+        // A first start in a folder of its own, with a key file of its own.
+        {
+            QTemporaryDir fresh;
+            qputenv("QUORIX_HOME", fresh.path().toUtf8());
+            qunsetenv("QUORIX_DB_KEY");
+            const db::Done opened = appdb::open();
+            appdb::conn().close();
+            EXPECT_EQ(opened.failed(), fails);
+            if (fails) {
+                EXPECT_EQ(opened.error(),
+                          QString("无法写入数据库密钥文件 %1。\n无法写入文件夹：%2（%3）")
+                              .arg(paths::keyFile(), fresh.path(), reason));
+                EXPECT_EQ(QDir(fresh.path()).entryList(QDir::Files), QStringList());
+            } else {
+                EXPECT_EQ(QDir(fresh.path()).entryList(QDir::Files),
+                          (QStringList{"quorix.key", "quorix.zdb", "quorixbak.zdb"}));
+            }
+            qputenv("QUORIX_DB_KEY", testKey);
+            qputenv("QUORIX_HOME", testHome);
+        }
+        ASSERT_TRUE(succeeded(appdb::open()));
+    }
 }
 
 TEST_F(AppDbTest, MissingDatabaseWithATemplateIsAnErrorNotANewShop) {

@@ -70,14 +70,14 @@ TEST_F(SharedDbTest, NoPerShowsTheRefusal) {
 
 TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
     QString folder = home() + "/bak";
-    ASSERT_TRUE(BackupDb(folder));
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
     EXPECT_EQ(folder, home() + "/bak/");
     const QString copy = home() + "/bak/quorix.zdb";
     ASSERT_TRUE(QFile::exists(copy));
 
     ASSERT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'second' WHERE infokey = 'shopname'"));
-    ASSERT_TRUE(BackupDb(folder));  // the caller's text already ends with "/"
+    ASSERT_TRUE(succeeded(BackupDb(folder)));  // the caller's text already ends with "/"
     EXPECT_EQ(folder, home() + "/bak/");
     db::Database c;
     EXPECT_FALSE(c.open(copy, QByteArray()));
@@ -87,13 +87,13 @@ TEST_F(SharedDbTest, BackupDbAddsTheSeparatorCreatesOneLevelAndReplaces) {
     EXPECT_EQ(q.text("keyvalue"), QString("second"));
 
     QString deep = home() + "/missing/bak";
-    EXPECT_FALSE(BackupDb(deep));
+    EXPECT_TRUE(BackupDb(deep).failed());
     EXPECT_EQ(deep, home() + "/missing/bak/");
     EXPECT_FALSE(QDir(home() + "/missing").exists());
 
     // The program folder itself: the live file is never replaced, and the shop still writes.
     QString own = home() + "/./";
-    EXPECT_FALSE(BackupDb(own));
+    EXPECT_TRUE(BackupDb(own).failed());
     EXPECT_TRUE(
         appdb::conn().exec("UPDATE sysinfo SET keyvalue = 'third' WHERE infokey = 'shopname'"));
 }

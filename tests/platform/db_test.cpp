@@ -448,12 +448,11 @@ TEST_F(DbTest, NothingElseRunsWhileAStatementPumpsAndThePumpingOneFinishesWhole)
     EXPECT_TRUE(copyTo(d, dir.filePath("copy.zdb"), "key-a"));
 }
 
-// A copy dropped while it reaches the disk cannot cut the flush short: the caller waits for it
-// beside its own turns, and the copy takes no name; the older copy under it stays as it was.
-TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTakesNoName) {
+// A copy whose pages are all written is finished: dropped while it reaches the disk, it is waited
+// for beside the caller's turns and takes its name over the older copy, as it would have.
+TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTakesItsName) {
     const QString dest = dir.filePath("copy.zdb");
     ASSERT_TRUE(copyTo(d, dest, "key-a"));
-    const QByteArray older = digest(dest);
     ASSERT_TRUE(d.exec("INSERT INTO t (id) VALUES ('newer')"));
     // The flush holds until the caller's turns let it go.
     HeldFlush flush;
@@ -469,11 +468,14 @@ TEST_F(DbTest, ACopyDroppedWhileItReachesTheDiskIsWaitedForBesideTheCallerAndTak
         copy.cancel([&] {
             if (++turns == 3) flush.release();
         });
-        EXPECT_EQ(copy.state(), db::Copy::State::Failed);
+        EXPECT_EQ(copy.state(), db::Copy::State::Done) << copy.error().toStdString();
     }
     EXPECT_GE(turns, 3);
-    EXPECT_EQ(digest(dest), older);
     EXPECT_EQ(QDir(dir.path()).entryList({"copy*"}, QDir::Files), QStringList{"copy.zdb"});
+    db::Database c;
+    ASSERT_TRUE(c.open(dest, "key-a"));
+    EXPECT_TRUE(c.select("SELECT 1 FROM t WHERE id = 'newer'").next());
+    EXPECT_TRUE(c.integrityCheck(false));
 }
 
 }  // namespace

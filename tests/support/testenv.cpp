@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QDialog>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dbcopy.h"
+#include "platform/files.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/picker.h"
@@ -133,19 +135,36 @@ struct HeldFlush::State {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> reached = false;
+    std::atomic<int> inside = 0;    // flushes waiting in the hold now
     std::atomic<bool> let = false;  // release was called
+    void hold() {
+        reached = true;
+        ++inside;
+        const bool gaveUp =
+            released.wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+        --inside;
+        // Once given up, no later flush is held.
+        if (gaveUp && !let.exchange(true)) release.set_value();
+    }
 };
 
 HeldFlush::HeldFlush() : state_(std::make_shared<State>()) {
     // The flush keeps what it waits on, however long it outlives the test's hold.
-    db::Copy::setFlushHook([state = state_] {
-        state->reached = true;
-        state->released.wait_for(std::chrono::seconds(5));
+    db::Copy::setFlushHook([state = state_] { state->hold(); });
+}
+
+HeldFlush::HeldFlush(const QString& folder) : state_(std::make_shared<State>()), folder_(true) {
+    files::setSyncHook([state = state_, folder = QDir::cleanPath(folder)](const QString& path) {
+        if (QDir::cleanPath(path) == folder) state->hold();
+        return 0;
     });
 }
 
 HeldFlush::~HeldFlush() {
-    db::Copy::setFlushHook({});
+    if (folder_)
+        files::setSyncHook({});
+    else
+        db::Copy::setFlushHook({});
     release();
 }
 
@@ -153,8 +172,20 @@ bool HeldFlush::reached() const {
     return state_->reached;
 }
 
+bool HeldFlush::holding() const {
+    return state_->inside > 0;
+}
+
 void HeldFlush::release() {
     if (!state_->let.exchange(true)) state_->release.set_value();
+}
+
+FlushAnswers::FlushAnswers(std::function<int(const QString& path)> answer) {
+    files::setSyncHook(std::move(answer));
+}
+
+FlushAnswers::~FlushAnswers() {
+    files::setSyncHook({});
 }
 
 OutsideLock::OutsideLock(Hold hold) {

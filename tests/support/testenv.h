@@ -135,21 +135,36 @@ private:
 };
 
 // Every copy's flush to the disk (db::Copy) held on its own thread until release(), as long as a
-// large shop's takes. Should nothing release it, it gives up after a few seconds, so that the test
-// fails instead of hanging.
+// large shop's takes; or, given a folder, every flush of that folder (files::syncFolderOf), as a
+// slow network disk holds it. Should nothing release it, it gives up after a few seconds, so that
+// the test fails instead of hanging.
 class HeldFlush {
 public:
     HeldFlush();
+    explicit HeldFlush(const QString& folder);
     ~HeldFlush();
     HeldFlush(const HeldFlush&) = delete;
     HeldFlush& operator=(const HeldFlush&) = delete;
-    // Whether a flush has come to the hold.
+    // Whether a flush has come to the hold; whether one waits in it now.
     bool reached() const;
+    bool holding() const;
     void release();
 
 private:
     struct State;
     std::shared_ptr<State> state_;
+    bool folder_ = false;
+};
+
+// While it lives, every flush to the disk (files::syncFile, syncFolderOf, writeNew) is first
+// answered by `answer` with the path flushed: 0 flushes as usual, an errno fails it as the disk
+// would, with that errno.
+class FlushAnswers {
+public:
+    explicit FlushAnswers(std::function<int(const QString& path)> answer);
+    ~FlushAnswers();
+    FlushAnswers(const FlushAnswers&) = delete;
+    FlushAnswers& operator=(const FlushAnswers&) = delete;
 };
 
 // Another process holding the kernel's lock (flock) on a file, as a running copy of the program
