@@ -40,6 +40,8 @@
 #include "support/testenv.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -169,6 +171,14 @@ TEST_F(BackupTest, BackupIntoAFolderWithoutParentFailsAndStays) {
 TEST_F(BackupTest, AFailedBackupSaysWhy) {
     put(home() + "/file", "not a folder");
     const auto reason = [](int errnum) { return QString::fromLocal8Bit(strerror(errnum)); };
+    // An older backup beside which lies a log that cannot be removed (a folder with a file in it):
+    // played onto the new copy the log would spoil it, so the backup fails and the older one stays.
+    const QString logged = home() + "/logged";
+    QString f = logged;
+    ASSERT_TRUE(succeeded(BackupDb(f)));
+    ASSERT_TRUE(QDir().mkpath(logged + "/quorix.zdb-wal"));
+    put(logged + "/quorix.zdb-wal/x", "x");
+    const QByteArray older = bytesOf(logged + "/quorix.zdb");
     struct Case {
         const char* what;
         QString folder;
@@ -181,6 +191,8 @@ TEST_F(BackupTest, AFailedBackupSaysWhy) {
         // A disk that fills up as the copy is written: what SQLite meets then, as on a full disk,
         // is a failed write with the system's reason.
         {"a full disk", home() + "/full", reason(EFBIG), 16 * 1024},
+        {"a log beside the older backup that cannot be removed", logged,
+         QString("无法删除文件：%1/quorix.zdb-wal（%2）").arg(logged, reason(EISDIR))},
     };
     // Writes past the limit fail with EFBIG rather than end the process.
     const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -221,6 +233,8 @@ TEST_F(BackupTest, AFailedBackupSaysWhy) {
         ASSERT_EQ(outcomes.size(), 1);
         EXPECT_TRUE(outcomes[0].contains(c.says)) << outcomes[0].toStdString();
         EXPECT_EQ(QDir(home() + "/full").entryList(QDir::Files), QStringList());
+        EXPECT_EQ(QDir(logged).entryList(QDir::Files), QStringList{"quorix.zdb"});
+        EXPECT_EQ(bytesOf(logged + "/quorix.zdb"), older);
     }
     std::signal(SIGXFSZ, oldSignal);
 }
@@ -506,6 +520,142 @@ TEST_F(BackupTest, ANewFileThatFailsAfterTheSwapGivesTheOldOneBack) {
     appdb::conn().close();
     EXPECT_EQ(bytesOf(paths::dbFile()), before);
     EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), QStringList{"quorix.zdb"});
+}
+
+// Before the live name moves, the old shop's second name is on the disk: a flush of the folder
+// sees the kept file and the new one side by side. Keeping it aside may mean copying the whole
+// shop (no hard links on a USB stick): the events go on meanwhile.
+TEST_F(BackupTest, TheOldShopIsKeptAsideOnTheDiskBesideTheEventsBeforeTheLiveNameMoves) {
+    QString folder = home() + "/bak";
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
+    const QString live = paths::dbFile();
+    std::atomic<bool> bothOnDisk = false;
+    std::atomic<bool> eventsMeanwhile = false;
+    QObject receiver;
+    {
+        const FlushAnswers answers([&](const QString& path) {
+            if (path == home() && QFile::exists(live + ".old") && QFile::exists(live + ".new") &&
+                !bothOnDisk.exchange(true)) {
+                // An event posted now is handled while this flush still waits.
+                auto ran = std::make_shared<std::promise<void>>();
+                QMetaObject::invokeMethod(
+                    &receiver, [ran] { ran->set_value(); }, Qt::QueuedConnection);
+                eventsMeanwhile = ran->get_future().wait_for(5s) == std::future_status::ready;
+            }
+            return 0;
+        });
+        ASSERT_TRUE(replacedWhole(
+            backup::replaceLiveDatabase(nullptr, "恢复还原数据库", folder + "quorix.zdb")));
+    }
+    EXPECT_TRUE(bothOnDisk);
+    EXPECT_TRUE(eventsMeanwhile);
+    QCoreApplication::processEvents();
+}
+
+// A folder flush that fails once a file has its new name: the rename is told as done. A backup is
+// there under its name, and the window says what could not be confirmed. A restore whose new file
+// is not confirmed on the disk puts the old shop back and goes on with it, even unconfirmed; where
+// the old shop could not take its name again, the message says where it is and the run ends, so
+// that no window reads a closed connection.
+TEST_F(BackupTest, AFolderFlushThatFailsAfterARenameTellsTheRenameAsDone) {
+    const QString reason = QString::fromLocal8Bit(strerror(EIO));
+    const QString flushFailed = QString("无法写入文件夹：%1（%2）").arg(home(), reason);
+    const QString backups = home() + "/bak";
+    QString folder = backups;
+    ASSERT_TRUE(succeeded(BackupDb(folder)));
+    const QString backup = backups + "/quorix.zdb";
+    addMember("A1");
+    {
+        // Its folder's flush fails once the copy has taken the name.
+        const FlushAnswers answers([&](const QString& path) {
+            return path == backups && !QFile::exists(backup + ".part") ? EIO : 0;
+        });
+        frmBkdb w;
+        w.show();
+        w.lblBkPath->setText(backups);
+        w.cmdBk->click();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Warning);
+        EXPECT_EQ(prompts.last(), QString("数据库已经备份到 %1，但无法确认它已写入磁盘，断电后这份"
+                                          "备份可能丢失。\n无法写入文件夹：%2（%3）")
+                                      .arg(backup, backups, reason));
+        EXPECT_TRUE(w.isVisible());
+    }
+    {
+        db::Database copy;
+        ASSERT_TRUE(succeeded(copy.open(backup, appdb::key())));
+        EXPECT_TRUE(copy.select("SELECT 1 FROM mber WHERE id = 'A1'").next());
+    }
+    ASSERT_TRUE(appdb::conn().exec("DELETE FROM mber WHERE id = 'A1'"));
+    // The backup, with A1, is the restore's source; the shop is without A1.
+    const QString live = paths::dbFile();
+    const QString fresh = live + ".new";
+    const QString kept = live + ".old";
+    const auto swapped = [&] { return QFile::exists(kept) && !QFile::exists(fresh); };
+    const auto putBack = [&] {
+        return !QFile::exists(kept) && !QFile::exists(fresh) && !QFile::exists(fresh + ".part");
+    };
+    struct Case {
+        const char* name;
+        std::function<int(const QString& path)> answer;
+        QString says;
+        bool goesOn;
+        QStringList left;  // the shop's files afterwards
+    } cases[] = {
+        {"the flush after the swap",
+         [&](const QString& path) { return path == home() && swapped() ? EIO : 0; },
+         QString("新的数据库文件无法使用，原来的数据库已经恢复。\n%1").arg(flushFailed),
+         true,
+         {"quorix.zdb"}},
+        {"the flushes after the swap and after the put-back",
+         [&](const QString& path) { return path == home() && (swapped() || putBack()) ? EIO : 0; },
+         QString("新的数据库文件无法使用，原来的数据库已经恢复并继续使用，但无法确认这一步已写入磁"
+                 "盘。\n%1\n%1")
+             .arg(flushFailed),
+         true,
+         {"quorix.zdb"}},
+        {"the flush after the swap and the kept file's before the put-back",
+         [&](const QString& path) {
+             return (path == home() && swapped()) || path == kept ? EIO : 0;
+         },
+         QString("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2\n无法写入文件：%1（%3）\n数据"
+                 "库已经关闭，程序将会退出，请重新启动。")
+             .arg(kept, flushFailed, reason),
+         false,
+         {"quorix.zdb", "quorix.zdb.old"}},
+    };
+    const QByteArray before = bytesOf(live);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        QPointer<frmMain> w = openMain();
+        w->show();
+        onModal([&](QDialog* d) {
+            auto* restore = static_cast<frmHfdb*>(d);
+            restore->lblBkPath->setText(backups);
+            prompts.answers = {true};
+            const FlushAnswers answers(c.answer);
+            restore->cmdHy->click();
+            EXPECT_EQ(restore->result() == QDialog::Rejected && !restore->isVisible(), !c.goesOn);
+        });
+        w->mnuRdb->trigger();
+        // The question, then the one message.
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.last(), c.says);
+        EXPECT_EQ(QDir(home()).entryList({"quorix.zdb*"}, QDir::Files), c.left);
+        EXPECT_EQ(appdb::conn().isOpen(), c.goesOn);
+        EXPECT_EQ(w->isVisible(), c.goesOn);
+        if (c.goesOn) {
+            EXPECT_FALSE(hasMember("A1"));
+        } else {
+            EXPECT_EQ(bytesOf(kept), before);
+            QFile::remove(live);
+            ASSERT_TRUE(QFile::rename(kept, live));
+            ASSERT_TRUE(succeeded(appdb::open()));
+        }
+        delete w;
+    }
 }
 
 // What is looked at before the copy is not all that counts: a source changed while it is copied is

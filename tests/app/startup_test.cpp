@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
@@ -333,6 +335,21 @@ TEST_F(StartTest, EachStartEndsWithTheShopOrOneMessageNamingTheFile) {
          true,
          {},
          started},
+        {"live file missing, kept file serves, its folder's flush fails after the rename",
+         [&] {
+             QFile::remove(live);
+             put(kept, shop);
+             return Held(std::make_shared<FlushAnswers>([&](const QString& path) {
+                 return path == home && !QFile::exists(kept) ? EIO : 0;
+             }));
+         },
+         false,
+         {QString(
+              "上次还原或初始化数据库时保留的 %1 已经改名为 %2，但无法确认这一步已写入磁盘，程序"
+              "无法启动。\n无法写入文件夹：%3（%4）")
+              .arg(kept, live, home, QString::fromLocal8Bit(strerror(EIO)))},
+         {"quorix.zdb"},
+         [&] { EXPECT_EQ(bytesOf(live), shop); }},
         {"live file missing, kept file damaged in a middle page",
          [&] {
              QFile::remove(live);
