@@ -55,7 +55,6 @@ db::Done syncFolderOf(const QString& file);
 struct [[nodiscard]] Placed {
     bool renamed = false;
     db::Done done;
-    explicit operator bool() const { return renamed && !done.failed(); }
 };
 // Renames `from` over `to` in one folder, in the order that survives a power cut: the file is
 // flushed, then renamed, then its folder is flushed.
