@@ -333,8 +333,9 @@ CardKind frmMain::NowMberTp() const {
 }
 
 db::Done frmMain::ReNowMber() {
+    const QString id = NowMber();  // a panel that cannot read its member again forgets it
     const db::Done panel = con->ReNowMber();
-    return firstFailure(panel, mberPanel->ReMberRow(NowMber()));
+    return firstFailure(panel, mberPanel->ReMberRow(id));
 }
 
 QString frmMain::PanelCaption(PanelLabel label) const {

@@ -390,7 +390,8 @@ public:
         return prompts_.input(parent, title, text, initial);
     }
 
-    static inline const QString kRefresh = QStringLiteral("数据已保存，但列表未能刷新：");
+    static inline const QString kRefresh =
+        QStringLiteral("数据已保存，但列表未能刷新，请重新查询该会员：");
 
 private:
     // Each statement of the program's connection as it ends: the first one after which a change
@@ -413,9 +414,10 @@ private:
 
 // A change that went through while another program takes the file right after it: the change gets
 // its own success as ever, and reading the member back for the list and the panel fails. The
-// cells the change wrote stay, everything else on show stays as it was, and the operator is told
-// only that the lists could not be refreshed, with the database's reason: nothing reads as the
-// change failing, which would have a cashier make it again.
+// cells the change wrote stay, the rest of the row stays as it was, the panel shows no member
+// and starts nothing, and the operator is told only that the lists could not be refreshed and to
+// look the member up again, with the database's reason: nothing reads as the change failing,
+// which would have a cashier make it again, and no sale starts from figures that are not stored.
 TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatItWrote) {
     addRecord("P1", 10, 5);
     struct Case {
@@ -460,6 +462,9 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
         for (int r = 0; r < con()->lvInfo->rowCount(); ++r) out << con()->lvInfo->text(r, 0);
         return out;
     };
+    const QStringList noMember = {"会员卡号：",     "会员姓名：",     "会员卡类型：",
+                                  "会员积分：",     "会员等级：",     "卡内余额：",
+                                  "累计消费次数：", "累计消费金额：", "不可用"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         showInPanel(c.member);
@@ -467,8 +472,6 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
         const Member was = stored(c.member);
         const int row = list()->findRow(c.member);
         const QStringList rowBefore = list()->rowCells(row);
-        const QStringList panelBefore = panelShows();
-        const QStringList recordsBefore = records();
         prompts.clear();
         QString reason;
         {
@@ -491,8 +494,17 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
         QStringList kept = rowBefore;
         for (int col : c.written) kept[col] = now[col];
         EXPECT_EQ(list()->rowCells(row), kept);
-        EXPECT_EQ(panelShows(), panelBefore);
-        EXPECT_EQ(records(), recordsBefore);
+
+        EXPECT_EQ(w->NowMber(), QString());
+        EXPECT_EQ(panelShows(), noMember);
+        EXPECT_EQ(records(), QStringList());
+        EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+        const size_t modals = modalsSeen.size();
+        prompts.clear();
+        w->mnuAddMXF->trigger();
+        con()->cmdNewCon->click();
+        EXPECT_EQ(modalsSeen.size(), modals);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
     }
 }
 
