@@ -128,15 +128,10 @@ void MemberPanel::mnuXfphb_Click() {
 }
 
 db::Done MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
-    const int row = lvMber->findRow(id);
+    const int row = id.isEmpty() ? -1 : lvMber->findRow(id);
     if (row < 0) return {};
     for (const auto& [col, text] : cells) lvMber->setText(row, col, text);
     return showStored(row);
-}
-
-db::Done MemberPanel::ReMberRow(const QString& id) {
-    const int row = id.isEmpty() ? -1 : lvMber->findRow(id);
-    return row >= 0 ? showStored(row) : db::Done();
 }
 
 // The whole row as the member is stored now, whoever wrote it last; a failed read leaves the row

@@ -20,10 +20,11 @@ public:
     virtual QString NowMber() const = 0;
     virtual CardKind NowMberTp() const = 0;
     // Shows the member NowMber again, so that what was just written becomes visible: in the
-    // consumption panel and in its row of the member list. A read that fails leaves the panel
-    // showing no member, its actions off, and the row as it was; it is handed back untold: the
-    // caller tells it after its own success (ShowRefreshFailure).
-    virtual db::Done ReNowMber() = 0;
+    // consumption panel, and in its row of the member list, which first takes the cells the
+    // change wrote (as SetMberCells). A read that fails leaves the panel showing no member, its
+    // actions off, and the row with those cells; it is handed back untold: the caller tells it
+    // after its own success (ShowRefreshFailure).
+    virtual db::Done ReNowMber(const QList<QPair<int, QString>>& written) = 0;
     // The caption of a member label of the consumption panel: its prefix and the value shown.
     virtual QString PanelCaption(PanelLabel label) const = 0;
 
@@ -47,5 +48,5 @@ void setMainLink(MainLink* link);
 
 // The main window, when one is open, shows a change that went through (ReNowMber, SetMberCells);
 // a failed read is told over `parent` as lists that could not be refreshed.
-void ShowChangedMember(QWidget* parent);
+void ShowChangedMember(QWidget* parent, const QList<QPair<int, QString>>& written);
 void ShowChangedCells(QWidget* parent, const QString& id, const QList<QPair<int, QString>>& cells);

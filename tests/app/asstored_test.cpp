@@ -113,6 +113,36 @@ protected:
             jck->cmdOK->click();
         });
     }
+    // One G1 for points, for the member shown in the panel.
+    void exchangeOneGift() {
+        w->mnuAddCon->trigger();
+        onModal([](QDialog* d) {
+            auto* x = static_cast<frmDhwp*>(d);
+            x->txtIDName->setText("G1");
+            QTest::keyClick(x->txtIDName, Qt::Key_Return);
+            x->txtNum->setText("1");
+            QTest::keyClick(x->txtNum, Qt::Key_Return);
+            x->cmdOK->click();
+        });
+        con()->cmdDhsp->click();
+    }
+    // The newest record of the member shown, which showing the member selected.
+    void deleteNewestRecord() {
+        prompts.answers = {true};
+        w->mnuDelInfo->trigger();
+    }
+    // The member's first record of today found in the record query, and deleted there.
+    void deleteFromRecordQuery(const QString& id) {
+        w->mnuSCon->trigger();
+        ChaConPanel* cha = w->chaPanel;
+        cha->dtStart->setDate(clk::today());
+        cha->dtEnd->setDate(clk::today());
+        cha->txtChaConID->setText(id);
+        cha->cmdSearchCon->click();
+        cha->lvXF->selectRow(0);
+        prompts.answers = {true};
+        cha->cmdDelCon->click();
+    }
     // The member's row of the list edited: `change` fills the boxes, then the edit is saved.
     void editFromList(const QString& id, std::function<void(frmAEMber*)> change) {
         onModal([change = std::move(change)](QDialog* d) {
@@ -235,36 +265,9 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
              });
          }},
         {"sale", "P1", [&] { sellThreeOfA(); }},
-        {"gift exchange", "P1",
-         [&] {
-             w->mnuAddCon->trigger();
-             onModal([](QDialog* d) {
-                 auto* x = static_cast<frmDhwp*>(d);
-                 x->txtIDName->setText("G1");
-                 QTest::keyClick(x->txtIDName, Qt::Key_Return);
-                 x->txtNum->setText("1");
-                 QTest::keyClick(x->txtNum, Qt::Key_Return);
-                 x->cmdOK->click();
-             });
-             con()->cmdDhsp->click();
-         }},
-        {"record deleted from the consumption panel", "P1",
-         [&] {
-             prompts.answers = {true};
-             w->mnuDelInfo->trigger();  // the newest record, which showing the member selected
-         }},
-        {"record deleted from the record query", "P1",
-         [&] {
-             w->mnuSCon->trigger();
-             ChaConPanel* cha = w->chaPanel;
-             cha->dtStart->setDate(clk::today());
-             cha->dtEnd->setDate(clk::today());
-             cha->txtChaConID->setText("P1");
-             cha->cmdSearchCon->click();
-             cha->lvXF->selectRow(0);
-             prompts.answers = {true};
-             cha->cmdDelCon->click();
-         }},
+        {"gift exchange", "P1", [&] { exchangeOneGift(); }},
+        {"record deleted from the consumption panel", "P1", [&] { deleteNewestRecord(); }},
+        {"record deleted from the record query", "P1", [&] { deleteFromRecordQuery("P1"); }},
         {"points card converted to a stored-value card", "P1",
          [&] {
              prompts.answers = {true};
@@ -338,11 +341,7 @@ TEST_F(AsStoredTest, AMemberRowReadAheadButNotShownYetShowsTheChange) {
              });
              w->mnuEditMber->trigger();
          }},
-        {"a record deleted from the consumption panel",
-         [&] {
-             prompts.answers = {true};
-             w->mnuDelInfo->trigger();
-         }},
+        {"a record deleted from the consumption panel", [&] { deleteNewestRecord(); }},
     };
     showInPanel("M300");
     for (const Case& c : cases) {
@@ -420,6 +419,10 @@ private:
 // which would have a cashier make it again, and no sale starts from figures that are not stored.
 TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatItWrote) {
     addRecord("P1", 10, 5);
+    addMember("C1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 100;
+    });
     struct Case {
         const char* name;
         QString member;  // changed, and shown in the panel
@@ -444,8 +447,20 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
          // the whole row but the card number and the creation time
          {ColName, ColAddr, ColTel, ColSex, ColBday, ColScr, ColBal, ColCishu, ColKind, ColState,
           ColScheme, ColEmail, ColDwzy, ColZjlx, ColZjhm, ColPs}},
-        {"sale", "P1", [&] { sellThreeOfA(); }, {}, {}},
-        {"count-card use", "J1", [&] { useTwoVisits(); }, {}, {}},
+        {"sale", "P1", [&] { sellThreeOfA(); }, {}, {ColScr}},
+        {"sale paid from the balance", "C1", [&] { sellThreeOfA(); }, {}, {ColScr, ColBal}},
+        {"count-card use", "J1", [&] { useTwoVisits(); }, {}, {ColCishu}},
+        {"gift exchange", "P1", [&] { exchangeOneGift(); }, {}, {ColScr}},
+        {"record deleted from the consumption panel",
+         "P1",
+         [&] { deleteNewestRecord(); },
+         {"您确实要删除选中的消费记录吗？"},
+         {ColScr}},
+        {"record deleted from the record query",
+         "P1",
+         [&] { deleteFromRecordQuery("P1"); },
+         {"确实要删除选中的消费记录吗？"},
+         {ColScr}},
         {"points card converted from the list",
          "P1",
          [&] {

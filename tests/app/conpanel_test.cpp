@@ -164,7 +164,7 @@ TEST_F(ConPanelTest, ALongHistoryListsPageByPageAndTheTotalIsWrittenOnlyWhenItCh
     EXPECT_EQ(column(con()->lvInfo, 0), expected);
     EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'P1'"), QString("275.0"));
     EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
-    EXPECT_TRUE(succeeded(w->ReNowMber()));
+    EXPECT_TRUE(succeeded(w->ReNowMber({})));
     EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
     EXPECT_TRUE(prompts.shown.empty());
 }
