@@ -171,7 +171,15 @@ void MemberPanel::cmdCz_Click() {
         conv.SetID(id);
         modal::exec(&conv);
         const auto m = memberstore::load(appdb::conn(), id);
-        if (m.failed()) return ShowDbError(&w_, m);
+        if (m.failed()) {
+            // A conversion that went through stands; only the recharge has to wait, and one
+            // message says both.
+            if (conv.result() == QDialog::Accepted)
+                return prompt::warn(
+                    &w_, QStringLiteral("转换已保存，但现在无法打开充值窗口：") + m.error());
+            return ShowDbError(&w_, m);
+        }
+        if (!conv.listsShown) ShowRefreshFailure(&w_, conv.listsShown);
         if (m && m->tp == CardKind::Czk) openRecNow(id);
     } else if (kind == kindName(CardKind::Jck)) {
         frmJckCz dlg(&w_);

@@ -377,7 +377,7 @@ public:
     void message(QWidget* parent, prompt::Icon icon, const QString& title,
                  const QString& text) override {
         prompts_.message(parent, icon, title, text);
-        if (!lock_ || !text.startsWith(kRefresh)) return;
+        if (!lock_ || !(text.startsWith(kRefresh) || text.startsWith(kNoRecharge))) return;
         reason = memberstore::load(appdb::conn(), "P1").error();
         lock_.reset();
     }
@@ -389,8 +389,11 @@ public:
         return prompts_.input(parent, title, text, initial);
     }
 
+    // What the operator is told of the failed read, after the change's own messages.
     static inline const QString kRefresh =
         QStringLiteral("数据已保存，但列表未能刷新，请重新查询该会员：");
+    static inline const QString kNoRecharge =
+        QStringLiteral("转换已保存，但现在无法打开充值窗口：");
 
 private:
     // Each statement of the program's connection as it ends: the first one after which a change
@@ -427,8 +430,9 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
         const char* name;
         QString member;  // changed, and shown in the panel
         std::function<void()> change;
-        QStringList before;  // what the change tells before the refresh failure
+        QStringList before;  // what the change tells before the failed read
         QList<int> written;  // the member list's cells the change itself wrote
+        QString told = HeldAfterTheChange::kRefresh;  // how the failed read is told
     } cases[] = {
         {"stored-value recharge from the list",
          "S1",
@@ -466,11 +470,11 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
          [&] {
              prompts.answers = {true};
              onModal([](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
-             onModal([](QDialog* d) { d->reject(); });  // the recharge, once the file is free
-             rechargeFromList("P1");
+             rechargeFromList("P1");  // the recharge window cannot open while the file is held
          },
          {"积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），是否转换？", "转换成功！"},
-         {ColKind, ColScheme}},
+         {ColKind, ColScheme, ColBal},
+         HeldAfterTheChange::kNoRecharge},
     };
     const auto records = [this] {
         QStringList out;
@@ -504,7 +508,7 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
             told << m.text;
             EXPECT_NE(m.icon, prompt::Icon::Critical) << m.text.toStdString();
         }
-        EXPECT_EQ(told, c.before + QStringList{HeldAfterTheChange::kRefresh + reason});
+        EXPECT_EQ(told, c.before + QStringList{c.told + reason});
 
         QStringList kept = rowBefore;
         for (int col : c.written) kept[col] = now[col];
