@@ -162,7 +162,7 @@ void ChaConPanel::list(const recordstore::Filter& f) {
     }
 }
 
-std::optional<QString> ChaConPanel::deleteRecord(qint64 conid) {
+std::optional<ChaConPanel::GivenTo> ChaConPanel::deleteRecord(qint64 conid) {
     const auto d = recordstore::remove(appdb::conn(), conid);
     if (d.failed()) {
         ShowDbError(w_.window(), d);
@@ -170,8 +170,12 @@ std::optional<QString> ChaConPanel::deleteRecord(qint64 conid) {
     }
     switch (d->outcome) {
         case recordstore::Deleted::Done:
-        case recordstore::Deleted::NoRecord:
-            return d->member;
+        case recordstore::Deleted::NoRecord: {
+            GivenTo given{d->member, {}};
+            const sale::GivenBack& a = d->after;
+            if (!given.member.isEmpty()) given.cells = figureCells({a.scr, a.bal, a.cishu});
+            return given;
+        }
         case recordstore::Deleted::Refused:
             prompt::warn(w_.window(), d->refusal);
             return std::nullopt;
@@ -189,12 +193,11 @@ void ChaConPanel::cmdDelCon_Click() {
     if (!prompt::ask(w_.window(), QStringLiteral("确实要删除选中的消费记录吗？"),
                      QStringLiteral("删除确认"), true))
         return;
-    const std::optional<QString> given = deleteRecord(lvXF->text(row, kConid).toLongLong());
+    const std::optional<GivenTo> given = deleteRecord(lvXF->text(row, kConid).toLongLong());
     if (!given) return;
     lvXF->removeRowSelectingNext(row);
-    if (given->isEmpty()) return;
-    if (const db::Done shown = w_.memberWritten(*given); !shown)
-        ShowRefreshFailure(w_.window(), shown);
+    if (given->member.isEmpty()) return;
+    ShowChangedCells(w_.window(), given->member, given->cells);
 }
 
 void ChaConPanel::mnuDelInfo_Click() {
@@ -204,8 +207,9 @@ void ChaConPanel::mnuDelInfo_Click() {
     if (!prompt::ask(w_.window(), QStringLiteral("您确实要删除选中的消费记录吗？"),
                      QStringLiteral("删除确认"), true))
         return;
-    if (!deleteRecord(lvInfo->text(row, 0).toLongLong())) return;
-    ShowChangedMember(w_.window());
+    const std::optional<GivenTo> given = deleteRecord(lvInfo->text(row, 0).toLongLong());
+    if (!given) return;
+    ShowChangedMember(w_.window(), given->cells);
 }
 
 void ChaConPanel::cmdEditCon_Click() {

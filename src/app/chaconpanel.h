@@ -4,7 +4,9 @@
 // also deletes records from the consumption panel's record list, through that list's context
 // menu.
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -50,8 +52,13 @@ public:
 private:
     void build(QWidget* body);
     // Deletes a record and gives back what it took: the card number given back to ("" when none
-    // was, the record already gone too), or nothing after telling the operator why not.
-    std::optional<QString> deleteRecord(qint64 conid);
+    // was, the record already gone too) and the member list's cells of what the member holds
+    // now, or nothing after telling the operator why not.
+    struct GivenTo {
+        QString member;
+        QList<QPair<int, QString>> cells;
+    };
+    std::optional<GivenTo> deleteRecord(qint64 conid);
     void list(const recordstore::Filter& f);
 
     frmMain& w_;

@@ -186,7 +186,11 @@ db::Done ConPanel::showMember(const QString& id, bool warnRefusal) {
     }
     db::Database& d = appdb::conn();
     const auto m = memberstore::load(d, id);
-    if (m.failed()) return m.failure();  // what is on show stays
+    if (m.failed()) {
+        // Whichever member was on show, its figures may no longer be what is stored.
+        clearMember(false);
+        return m.failure();
+    }
     lvInfo->clear();
     lvXiangxi->clear();
     if (!m) return {};
@@ -334,10 +338,10 @@ db::Done ConPanel::memberWritten(const QString& id) {
 
 void ConPanel::memberGone(const QString& id) {
     if (nowMber_.isEmpty() || nowMber_.compare(id, Qt::CaseInsensitive) != 0) return;
-    clearMember();
+    clearMember(true);
 }
 
-void ConPanel::clearMember() {
+void ConPanel::clearMember(bool usable) {
     nowMber_.clear();
     nowMberTp_ = CardKind::Jfk;
     const std::pair<QLabel*, const char*> prefixes[] = {
@@ -356,7 +360,7 @@ void ConPanel::clearMember() {
     cmdZp->hide();
     lvInfo->clear();
     lvXiangxi->clear();
-    setActions(true);
+    setActions(usable);
 }
 
 // ---- the member search ----
@@ -365,6 +369,8 @@ void ConPanel::cmdCha_Click() {
     const auto read = memberstore::findMembers(appdb::conn(), txtChaID->text(), kSearchLimit);
     if (read.failed()) {
         picSel->hide();
+        // The member on show goes too: the next sale must not go to it by mistake.
+        clearMember(false);
         ShowDbError(window(), read);
         return;
     }

@@ -42,7 +42,7 @@ public:
 
     QString NowMber() const { return nowMber_; }
     CardKind NowMberTp() const { return nowMberTp_; }
-    // A failed read leaves what is on show and is handed back (MainLink::ReNowMber).
+    // A failed read leaves the panel showing no member and is handed back (MainLink::ReNowMber).
     db::Done ReNowMber();
     QString PanelCaption(PanelLabel label) const;
     void memberGone(const QString& id);
@@ -73,14 +73,16 @@ public:
 private:
     void build();
     // The first read or write that failed is handed back, untold; a failed read of the member
-    // leaves the panel as it was.
+    // leaves the panel showing no member.
     db::Done showMember(const QString& id, bool warnRefusal);
     // Fills the records list, newest first, a page at a time as the operator scrolls, and shows
     // the goods lines of the newest.
     db::Done showRecords(const QString& id, CardKind tp);
     db::Done showGoodsLines(const QString& conid);
     void setActions(bool usable);
-    void clearMember();
+    // Shows no member. The actions stay on when `usable` (they then say that no member is
+    // named); off after a failed read, so that nothing starts from figures that may be stale.
+    void clearMember(bool usable);
     bool memberNamed();
     // The member shown, read now, when its card can be served; otherwise says why.
     std::optional<Member> usableMember();

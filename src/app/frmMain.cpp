@@ -306,11 +306,6 @@ db::Done frmMain::SetMberCells(const QString& id, const QList<QPair<int, QString
     return firstFailure(row, con->memberWritten(id));
 }
 
-db::Done frmMain::memberWritten(const QString& id) {
-    const db::Done row = mberPanel->ReMberRow(id);
-    return firstFailure(row, con->memberWritten(id));
-}
-
 void frmMain::mnuAddCon_Click() {
     showPanel(picCon);
     EnableMemberActions(true);
@@ -332,9 +327,10 @@ CardKind frmMain::NowMberTp() const {
     return con->NowMberTp();
 }
 
-db::Done frmMain::ReNowMber() {
+db::Done frmMain::ReNowMber(const QList<QPair<int, QString>>& written) {
+    const QString id = NowMber();  // a panel that cannot read its member again forgets it
     const db::Done panel = con->ReNowMber();
-    return firstFailure(panel, mberPanel->ReMberRow(NowMber()));
+    return firstFailure(panel, mberPanel->SetMberCells(id, written));
 }
 
 QString frmMain::PanelCaption(PanelLabel label) const {

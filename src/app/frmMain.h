@@ -44,12 +44,9 @@ public:
 
     QString NowMber() const override;
     CardKind NowMberTp() const override;
-    db::Done ReNowMber() override;
+    db::Done ReNowMber(const QList<QPair<int, QString>>& written) override;
     QString PanelCaption(PanelLabel label) const override;
     db::Done SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) override;
-    // The member `id` was written: its row of the member list and the consumption panel, where
-    // they show it, show it as it is stored now; a failed read is handed back, as by ReNowMber.
-    db::Done memberWritten(const QString& id);
     // Forgets the member shown in the consumption panel when it is the one gone.
     void memberGone(const QString& id) override;
     // Forgets the member shown for a sale, which may not exist (or not be the same card) any more,

@@ -128,15 +128,10 @@ void MemberPanel::mnuXfphb_Click() {
 }
 
 db::Done MemberPanel::SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells) {
-    const int row = lvMber->findRow(id);
+    const int row = id.isEmpty() ? -1 : lvMber->findRow(id);
     if (row < 0) return {};
     for (const auto& [col, text] : cells) lvMber->setText(row, col, text);
     return showStored(row);
-}
-
-db::Done MemberPanel::ReMberRow(const QString& id) {
-    const int row = id.isEmpty() ? -1 : lvMber->findRow(id);
-    return row >= 0 ? showStored(row) : db::Done();
 }
 
 // The whole row as the member is stored now, whoever wrote it last; a failed read leaves the row
@@ -176,7 +171,15 @@ void MemberPanel::cmdCz_Click() {
         conv.SetID(id);
         modal::exec(&conv);
         const auto m = memberstore::load(appdb::conn(), id);
-        if (m.failed()) return ShowDbError(&w_, m);
+        if (m.failed()) {
+            // A conversion that went through stands; only the recharge has to wait, and one
+            // message says both.
+            if (conv.result() == QDialog::Accepted)
+                return prompt::warn(
+                    &w_, QStringLiteral("转换已保存，但现在无法打开充值窗口：") + m.error());
+            return ShowDbError(&w_, m);
+        }
+        if (!conv.listsShown) ShowRefreshFailure(&w_, conv.listsShown);
         if (m && m->tp == CardKind::Czk) openRecNow(id);
     } else if (kind == kindName(CardKind::Jck)) {
         frmJckCz dlg(&w_);

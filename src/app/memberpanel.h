@@ -60,8 +60,6 @@ public:
     // The list rewritten in place by other windows (MainLink::SetMberCells): the cells written,
     // then the whole row as the member is stored now.
     db::Done SetMberCells(const QString& id, const QList<QPair<int, QString>>& cells);
-    // The row of the member `id`, when it is listed, rewritten as the member is stored now.
-    db::Done ReMberRow(const QString& id);
 
 private:
     void build(QWidget* body);

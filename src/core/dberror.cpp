@@ -8,5 +8,6 @@ void ShowDbError(QWidget* parent, const db::Status& failed) {
 }
 
 void ShowRefreshFailure(QWidget* parent, const db::Status& failed) {
-    prompt::warn(parent, QStringLiteral("数据已保存，但列表未能刷新：") + failed.error());
+    prompt::warn(parent,
+                 QStringLiteral("数据已保存，但列表未能刷新，请重新查询该会员：") + failed.error());
 }

@@ -10,7 +10,8 @@ class Status;
 
 void ShowDbError(QWidget* parent, const db::Status& failed);
 
-// A change went through, but reading it back for the lists on show failed: they keep what they
-// showed, and the operator is told no more than that, with the database's reason. Never words
-// that read as the change failing: a cashier would make it again.
+// A change went through, but reading it back for the lists on show failed: the member list keeps
+// what the change wrote, the consumption panel no longer shows the member, and the operator is
+// told no more than that and to look the member up again, with the database's reason. Never
+// words that read as the change failing: a cashier would make it again.
 void ShowRefreshFailure(QWidget* parent, const db::Status& failed);

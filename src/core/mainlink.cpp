@@ -13,9 +13,9 @@ void setMainLink(MainLink* link) {
     gLink = link;
 }
 
-void ShowChangedMember(QWidget* parent) {
+void ShowChangedMember(QWidget* parent, const QList<QPair<int, QString>>& written) {
     if (!gLink) return;
-    if (const db::Done shown = gLink->ReNowMber(); !shown) ShowRefreshFailure(parent, shown);
+    if (const db::Done shown = gLink->ReNowMber(written); !shown) ShowRefreshFailure(parent, shown);
 }
 
 void ShowChangedCells(QWidget* parent, const QString& id, const QList<QPair<int, QString>>& cells) {

@@ -177,7 +177,8 @@ db::Read<QString> schemaProblems(db::Database& d) {
 }
 
 Check busy() {
-    return {Verdict::Busy, QStringLiteral("该数据库文件正在被其他程序使用，请关闭该程序后再试。")};
+    return {Verdict::Busy,
+            QStringLiteral("该%1，请关闭该程序后再试。").arg(QString::fromUtf8(db::kHeldText))};
 }
 
 Check damaged(const QString& words) {

@@ -76,9 +76,7 @@ void frmJckCz::cmdOK_Click() {
 
     const rechargestore::JckRecharge r{started(recharge::jckPointRules(settings())), paid, *CzCs};
     const auto res = rechargestore::commitJck(appdb::conn(), r);
-    if (!finished(res, {{ColScr, QString::number(res->plan.scr)},
-                        {ColCishu, QString::number(res->plan.cishu)}}))
-        return;
+    if (!finished(res, figureCells({.scr = res->plan.scr, .cishu = res->plan.cishu}))) return;
     lblCishu->setText(QStringLiteral("剩余次数：") + usesText(res->plan.cishu));
     prompt::info(this, QStringLiteral("充值成功！卡号") + MberID +
                            QStringLiteral("最新剩余消费次数为") + usesText(res->plan.cishu) +

@@ -59,8 +59,9 @@ void frmJfkToCzk::cmdOK_Click() {
         return;
     }
     prompt::info(this, QStringLiteral("转换成功！"));
-    ShowChangedCells(
-        this, MberID,
-        {{ColKind, kindName(CardKind::Czk)}, {ColScheme, schemeText(CardKind::Czk, fangshi)}});
+    QList<QPair<int, QString>> cells = figureCells({.bal = res->plan.bal});
+    cells.append({ColKind, kindName(CardKind::Czk)});
+    cells.append({ColScheme, schemeText(CardKind::Czk, fangshi)});
+    if (MainLink* link = mainLink()) listsShown = link->SetMberCells(MberID, cells);
     accept();
 }

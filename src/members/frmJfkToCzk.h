@@ -1,8 +1,11 @@
 #pragma once
 // Turns a points card into a stored-value card with a stored-value scheme, keeping its points.
-// The opener calls SetID, shows the dialog modally and then reads the card kind from the database.
+// The opener calls SetID, shows the dialog modally and then reads the card kind from the database;
+// the dialog is accepted only once the card was converted.
 
 #include <QDialog>
+
+#include "platform/db.h"
 
 class QComboBox;
 class QLabel;
@@ -21,6 +24,10 @@ public:
     QPushButton* cmdCC;
 
     void cmdOK_Click();
+
+    // After a conversion: the main window's read of the member afterwards. A failed read is left
+    // for the opener to tell along with what it does next.
+    db::Done listsShown;
 
 private:
     QString MberID;

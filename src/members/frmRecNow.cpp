@@ -64,9 +64,7 @@ void frmRecNow::cmdOK_Click() {
     const rechargestore::CzkRecharge r{started(recharge::czkPointRules(settings())), paid, CzJe};
     const auto res = rechargestore::commitCzk(appdb::conn(), r);
     const QString bal = num::fmt(res->plan.bal);
-    if (!finished(res,
-                  {{ColScr, QString::number(res->plan.scr)}, {ColBal, bal + QStringLiteral("元")}}))
-        return;
+    if (!finished(res, figureCells({.scr = res->plan.scr, .bal = res->plan.bal}))) return;
     showReferrer(res.value());
     lblYe->setText(QStringLiteral("卡内余额：") + bal + QStringLiteral("元"));
     // The receipt comes out first, then the message; a count-card recharge tells first.

@@ -61,6 +61,12 @@ QString shortDateTime(QStringView stamp) {
     return text;
 }
 
+namespace {
+QString balanceCell(double bal) {
+    return num::fmt(bal) + QStringLiteral("元");
+}
+}  // namespace
+
 QStringList memberHeaders() {
     return {
         QStringLiteral("卡号"),           QStringLiteral("姓名"),     QStringLiteral("地址"),
@@ -77,10 +83,18 @@ QStringList memberRow(const Member& m, const QDate& today) {
     r << m.id << m.name << m.addr << m.tel;
     r << (m.sex == 1 ? QStringLiteral("男") : m.sex == 2 ? QStringLiteral("女") : QString());
     r << shortDate(m.bday) << shortDateTime(m.createtime) << QString::number(m.scr);
-    r << (m.tp == CardKind::Czk && m.bal ? num::fmt(*m.bal) + QStringLiteral("元") : QString());
+    r << (m.tp == CardKind::Czk && m.bal ? balanceCell(*m.bal) : QString());
     r << (isCountCard(m.tp) && m.cishu ? QString::number(*m.cishu) : QString());
     r << kindName(m.tp) << cardState(m.state, m.chguoqi, m.guoqi, today)
       << schemeText(m.tp, m.fangshi);
     r << m.email << m.dwzy << m.zjlx << m.zjhm << m.ps;
     return r;
+}
+
+QList<QPair<int, QString>> figureCells(const Figures& f) {
+    QList<QPair<int, QString>> cells;
+    if (f.scr) cells.append({ColScr, QString::number(*f.scr)});
+    if (f.bal) cells.append({ColBal, balanceCell(*f.bal)});
+    if (f.cishu) cells.append({ColCishu, QString::number(*f.cishu)});
+    return cells;
 }

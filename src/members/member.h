@@ -3,6 +3,8 @@
 // member list that every writer of that list builds through memberRow().
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -81,3 +83,12 @@ enum MberColumn {
 };
 QStringList memberHeaders();
 QStringList memberRow(const Member& m, const QDate& today);
+
+// What a change wrote to a member's running figures; a figure it did not write is left empty.
+struct Figures {
+    std::optional<qint64> scr = std::nullopt;
+    std::optional<double> bal = std::nullopt;    // stored value
+    std::optional<qint64> cishu = std::nullopt;  // uses left on a count card
+};
+// Their cells of the member list, as memberRow shows them (MainLink::SetMberCells).
+QList<QPair<int, QString>> figureCells(const Figures& f);

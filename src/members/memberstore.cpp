@@ -371,12 +371,10 @@ db::Done writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateT
                   db::toText(lastcon), id);
 }
 
-db::Result<bool> convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
-    const db::Done w = d.exec(QStringLiteral("UPDATE mber SET tp = 1, fangshi = ?, "
-                                             "bal = COALESCE(bal, 0) WHERE id = ?"),
-                              fangshi, id);
-    if (!w) return w.failure();
-    return d.changes() > 0;
+db::Done convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
+    return d.exec(QStringLiteral("UPDATE mber SET tp = 1, fangshi = ?, bal = COALESCE(bal, 0) "
+                                 "WHERE id = ?"),
+                  fangshi, id);
 }
 
 db::Done giveBack(db::Database& d, const QString& id, qint64 scr, std::optional<double> bal,

@@ -139,8 +139,8 @@ db::Done writeUses(db::Database& d, const QString& id, qint64 cishu, qint64 scr)
 db::Done writeUse(db::Database& d, const QString& id, qint64 cishu, const QDateTime& lastcon);
 
 // A points card becomes a stored-value card with the scheme; its points stay and a missing balance
-// becomes 0. Whether the card exists.
-db::Result<bool> convertToCzk(db::Database& d, const QString& id, const QString& fangshi);
+// becomes 0. Meant inside the conversion's transaction, which has read the card.
+db::Done convertToCzk(db::Database& d, const QString& id, const QString& fangshi);
 
 // What a deleted consumption record gives back: the points, and the balance or the remaining uses
 // when set (a column without a value keeps what it holds). Meant inside the deletion's

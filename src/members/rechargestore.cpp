@@ -73,14 +73,16 @@ db::Result<Recharged> commitJck(db::Database& d, const JckRecharge& r) {
 }
 
 db::Result<Recharged> convertToCzk(db::Database& d, const QString& id, const QString& fangshi) {
-    const auto found = memberstore::convertToCzk(d, id, fangshi);
-    if (found.failed()) return found.failure();
-    Recharged res;
-    if (!found.value()) {
-        res.outcome = Outcome::Refused;
-        res.plan.stop = Stop::NoMember;
-    }
-    return res;
+    return commit(
+        d, id,
+        [](const recharge::MemberAsRead& m) {
+            // The card keeps its points and its balance, a missing one as 0.
+            recharge::Plan kept;
+            kept.bal = m.bal;
+            kept.scr = m.scr;
+            return kept;
+        },
+        [&](const recharge::Plan&) { return memberstore::convertToCzk(d, id, fangshi); });
 }
 
 }  // namespace rechargestore

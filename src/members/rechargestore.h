@@ -44,7 +44,8 @@ struct Recharged {
 db::Result<Recharged> commitCzk(db::Database& d, const CzkRecharge& r);
 db::Result<Recharged> commitJck(db::Database& d, const JckRecharge& r);
 
-// Turns a points card into a stored-value card with the scheme (refused with NoMember when the
+// Turns a points card into a stored-value card with the scheme, reading the card inside the
+// transaction; the plan holds the balance and the points it keeps (refused with NoMember when the
 // card is gone).
 db::Result<Recharged> convertToCzk(db::Database& d, const QString& id, const QString& fangshi);
 

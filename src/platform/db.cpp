@@ -251,12 +251,22 @@ Database::~Database() {
     close();
 }
 
+namespace {
+bool heldCode(int code) {
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+}  // namespace
+
 Error Database::setError() {
     if (!handle_) return fail(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
-    // SQLite's own words, bare, as every call hands them back.
-    last_.code = sqlite3_extended_errcode(handle_) & 0xff;
-    last_.text = QString::fromUtf8(sqlite3_errmsg(handle_));
-    return last_;
+    const int code = sqlite3_extended_errcode(handle_) & 0xff;
+    return engineFailure(code, QString::fromUtf8(sqlite3_errmsg(handle_)));
+}
+
+Error Database::engineFailure(int code, const QString& words) {
+    // SQLite's own words, bare, as every call hands them back; but a lock of another program is
+    // named as the start names it.
+    return fail(heldCode(code) ? QString::fromUtf8(kHeldText) : words, code);
 }
 
 Error Database::fail(QString text, int code) {
@@ -280,7 +290,7 @@ void Database::finalizeParked() {
 }
 
 bool Status::busy() const {
-    return failed_ && (why_.code == SQLITE_BUSY || why_.code == SQLITE_LOCKED);
+    return failed_ && heldCode(why_.code);
 }
 
 static bool applyKey(sqlite3* h, const QByteArray& key) {
@@ -344,7 +354,8 @@ Done Database::openWith(const QString& path, const QByteArray& key, int flags) {
     const auto busy = [&] {
         return fail(
             OpenFailure::Busy,
-            QStringLiteral("数据库文件正在被其他程序使用，请关闭该程序后再试：%1").arg(path), h);
+            QStringLiteral("%1，请关闭该程序后再试：%2").arg(QString::fromUtf8(kHeldText), path),
+            h);
     };
     // The first read decrypts page 1: a wrong key or a file that is not ours fails here.
     const int rc =
@@ -458,7 +469,7 @@ Done Database::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        return fail(text, rc & 0xff);
+        return engineFailure(rc & 0xff, text);
     }
     return {};
 }

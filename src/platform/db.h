@@ -32,6 +32,11 @@ QString toText(const QDate& d);  // midnight of that day
 // The pattern of a "contains" search for `LIKE ? ESCAPE '\'`: the typed % and _ match themselves.
 QString containsPattern(QString text);
 
+// What a database file another program holds is called wherever it is told: the start names a
+// busy shop so, and every read, write or copy that meets such a lock (SQLite's busy or locked)
+// says it in place of SQLite's English words.
+inline constexpr const char* kHeldText = "数据库文件正在被其他程序使用";
+
 // A failure of the database, in its own words; `code` is SQLite's result code.
 struct Error {
     QString text;
@@ -288,6 +293,8 @@ private:
     // Every failure is handed back to the caller in its result; this keeps the last one for the
     // query that meets it.
     Error setError();
+    // A failure SQLite reported with `code` and `words`.
+    Error engineFailure(int code, const QString& words);
     Error fail(QString text, int code);
     Error refuse();
     // A statement dropped while another one pumps is finalized once the pumping ends.

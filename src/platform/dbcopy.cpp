@@ -238,7 +238,7 @@ Copy::State Copy::step() {
             if (!waiting_) busySince_.start();
             waiting_ = true;
             if (busySince_.elapsed() > kBusyLimitMs)
-                fail(QStringLiteral("数据库文件正在被其他程序使用，复制没有完成"), rc);
+                fail(QString::fromUtf8(kHeldText) + QStringLiteral("，复制没有完成"), rc);
             break;
         default: {
             // A damaged source page, a full disk: where, and SQLite's words for it, with the

@@ -152,6 +152,9 @@ void frmAECon::cmdOK_Click() {
     }
 
     if (s.print) printReceipt(sold->plan.settled.P, sold->plan.settled.after);
-    ShowChangedMember(this);
+    // The member list shows what the sale wrote, whether or not the member can be read again.
+    Figures written{.scr = sold->plan.settled.after.scr};
+    if (s.order.storedValue) written.bal = sold->plan.settled.after.bal;
+    ShowChangedMember(this, figureCells(written));
     accept();
 }

@@ -14,6 +14,7 @@
 #include "core/mainlink.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "members/member.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/keyfilter.h"
@@ -200,5 +201,5 @@ void frmDhwp::cmdOK_Click() {
     for (const exchange::StockAfter& s : done->plan.stock)
         settingsHolder().setGiftStock(s.id, s.kc);
     accept();
-    ShowChangedMember(this);
+    ShowChangedMember(this, figureCells({.scr = done->plan.scr}));
 }

@@ -112,6 +112,6 @@ void frmJckXf::cmdOK_Click() {
         case countusestore::Outcome::Refused:
             return refuse(countuse::refusalText(res->refusal));
     }
-    ShowChangedMember(this);
+    ShowChangedMember(this, figureCells({.cishu = res->remaining}));
     accept();
 }

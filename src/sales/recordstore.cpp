@@ -74,18 +74,26 @@ db::Read<Stored> readRecord(db::Database& d, qint64 conid) {
 db::Result<Deletion> write(db::Database& d, qint64 conid) {
     const db::Read<Stored> rec = readRecord(d, conid);
     if (rec.failed()) return rec.failure();
-    if (!rec) return Deletion{Deleted::NoRecord, {}, {}};
+    Deletion done;
+    if (!rec) {
+        done.outcome = Deleted::NoRecord;
+        return done;
+    }
     const db::Read<Member> m = memberstore::load(d, rec->userid);
     if (m.failed()) return m.failure();
     db::Done w;
-    Deletion done{Deleted::Done, {}, {}};
     if (m) {
         const sale::RefundPlan plan =
             sale::planRefund(rec->taken, sale::Holding{m->scr, m->bal, m->cishu});
-        if (!plan.refusal.isEmpty()) return Deletion{Deleted::Refused, plan.refusal, {}};
+        if (!plan.refusal.isEmpty()) {
+            done.outcome = Deleted::Refused;
+            done.refusal = plan.refusal;
+            return done;
+        }
         const sale::GivenBack& a = plan.after;
         w = memberstore::giveBack(d, m->id, a.scr, a.bal, a.cishu);
         done.member = m->id;
+        done.after = a;
     }
     if (w) w = d.exec(QStringLiteral("DELETE FROM con WHERE conid = ?"), conid);
     if (w) w = d.exec(QStringLiteral("DELETE FROM xiangxi WHERE conid = ?"), conid);

@@ -8,6 +8,7 @@
 
 #include "core/cardkind.h"
 #include "platform/db.h"
+#include "sales/refund.h"
 
 class QueryRows;
 
@@ -61,8 +62,9 @@ enum class Deleted {
 };
 struct Deletion {
     Deleted outcome = Deleted::Done;
-    QString refusal;  // why, when Refused
-    QString member;   // the card number given back to, as stored; "" when none was
+    QString refusal;        // why, when Refused
+    QString member;         // the card number given back to, as stored; "" when none was
+    sale::GivenBack after;  // what that member holds now
 };
 // One transaction: reads the record and its member, gives back to the member what the record took
 // (a member who is gone gets nothing), then deletes the record and its goods lines.

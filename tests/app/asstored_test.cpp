@@ -113,6 +113,36 @@ protected:
             jck->cmdOK->click();
         });
     }
+    // One G1 for points, for the member shown in the panel.
+    void exchangeOneGift() {
+        w->mnuAddCon->trigger();
+        onModal([](QDialog* d) {
+            auto* x = static_cast<frmDhwp*>(d);
+            x->txtIDName->setText("G1");
+            QTest::keyClick(x->txtIDName, Qt::Key_Return);
+            x->txtNum->setText("1");
+            QTest::keyClick(x->txtNum, Qt::Key_Return);
+            x->cmdOK->click();
+        });
+        con()->cmdDhsp->click();
+    }
+    // The newest record of the member shown, which showing the member selected.
+    void deleteNewestRecord() {
+        prompts.answers = {true};
+        w->mnuDelInfo->trigger();
+    }
+    // The member's first record of today found in the record query, and deleted there.
+    void deleteFromRecordQuery(const QString& id) {
+        w->mnuSCon->trigger();
+        ChaConPanel* cha = w->chaPanel;
+        cha->dtStart->setDate(clk::today());
+        cha->dtEnd->setDate(clk::today());
+        cha->txtChaConID->setText(id);
+        cha->cmdSearchCon->click();
+        cha->lvXF->selectRow(0);
+        prompts.answers = {true};
+        cha->cmdDelCon->click();
+    }
     // The member's row of the list edited: `change` fills the boxes, then the edit is saved.
     void editFromList(const QString& id, std::function<void(frmAEMber*)> change) {
         onModal([change = std::move(change)](QDialog* d) {
@@ -235,36 +265,9 @@ TEST_F(AsStoredTest, EveryChangeToAMemberShowsInTheListAndThePanel) {
              });
          }},
         {"sale", "P1", [&] { sellThreeOfA(); }},
-        {"gift exchange", "P1",
-         [&] {
-             w->mnuAddCon->trigger();
-             onModal([](QDialog* d) {
-                 auto* x = static_cast<frmDhwp*>(d);
-                 x->txtIDName->setText("G1");
-                 QTest::keyClick(x->txtIDName, Qt::Key_Return);
-                 x->txtNum->setText("1");
-                 QTest::keyClick(x->txtNum, Qt::Key_Return);
-                 x->cmdOK->click();
-             });
-             con()->cmdDhsp->click();
-         }},
-        {"record deleted from the consumption panel", "P1",
-         [&] {
-             prompts.answers = {true};
-             w->mnuDelInfo->trigger();  // the newest record, which showing the member selected
-         }},
-        {"record deleted from the record query", "P1",
-         [&] {
-             w->mnuSCon->trigger();
-             ChaConPanel* cha = w->chaPanel;
-             cha->dtStart->setDate(clk::today());
-             cha->dtEnd->setDate(clk::today());
-             cha->txtChaConID->setText("P1");
-             cha->cmdSearchCon->click();
-             cha->lvXF->selectRow(0);
-             prompts.answers = {true};
-             cha->cmdDelCon->click();
-         }},
+        {"gift exchange", "P1", [&] { exchangeOneGift(); }},
+        {"record deleted from the consumption panel", "P1", [&] { deleteNewestRecord(); }},
+        {"record deleted from the record query", "P1", [&] { deleteFromRecordQuery("P1"); }},
         {"points card converted to a stored-value card", "P1",
          [&] {
              prompts.answers = {true};
@@ -338,11 +341,7 @@ TEST_F(AsStoredTest, AMemberRowReadAheadButNotShownYetShowsTheChange) {
              });
              w->mnuEditMber->trigger();
          }},
-        {"a record deleted from the consumption panel",
-         [&] {
-             prompts.answers = {true};
-             w->mnuDelInfo->trigger();
-         }},
+        {"a record deleted from the consumption panel", [&] { deleteNewestRecord(); }},
     };
     showInPanel("M300");
     for (const Case& c : cases) {
@@ -378,7 +377,7 @@ public:
     void message(QWidget* parent, prompt::Icon icon, const QString& title,
                  const QString& text) override {
         prompts_.message(parent, icon, title, text);
-        if (!lock_ || !text.startsWith(kRefresh)) return;
+        if (!lock_ || !(text.startsWith(kRefresh) || text.startsWith(kNoRecharge))) return;
         reason = memberstore::load(appdb::conn(), "P1").error();
         lock_.reset();
     }
@@ -390,7 +389,11 @@ public:
         return prompts_.input(parent, title, text, initial);
     }
 
-    static inline const QString kRefresh = QStringLiteral("数据已保存，但列表未能刷新：");
+    // What the operator is told of the failed read, after the change's own messages.
+    static inline const QString kRefresh =
+        QStringLiteral("数据已保存，但列表未能刷新，请重新查询该会员：");
+    static inline const QString kNoRecharge =
+        QStringLiteral("转换已保存，但现在无法打开充值窗口：");
 
 private:
     // Each statement of the program's connection as it ends: the first one after which a change
@@ -413,17 +416,23 @@ private:
 
 // A change that went through while another program takes the file right after it: the change gets
 // its own success as ever, and reading the member back for the list and the panel fails. The
-// cells the change wrote stay, everything else on show stays as it was, and the operator is told
-// only that the lists could not be refreshed, with the database's reason: nothing reads as the
-// change failing, which would have a cashier make it again.
+// cells the change wrote stay, the rest of the row stays as it was, the panel shows no member
+// and starts nothing, and the operator is told only that the lists could not be refreshed and to
+// look the member up again, with the database's reason: nothing reads as the change failing,
+// which would have a cashier make it again, and no sale starts from figures that are not stored.
 TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatItWrote) {
     addRecord("P1", 10, 5);
+    addMember("C1", [](MemberRow& m) {
+        m.tp = 1;
+        m.bal = 100;
+    });
     struct Case {
         const char* name;
         QString member;  // changed, and shown in the panel
         std::function<void()> change;
-        QStringList before;  // what the change tells before the refresh failure
+        QStringList before;  // what the change tells before the failed read
         QList<int> written;  // the member list's cells the change itself wrote
+        QString told = HeldAfterTheChange::kRefresh;  // how the failed read is told
     } cases[] = {
         {"stored-value recharge from the list",
          "S1",
@@ -442,24 +451,39 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
          // the whole row but the card number and the creation time
          {ColName, ColAddr, ColTel, ColSex, ColBday, ColScr, ColBal, ColCishu, ColKind, ColState,
           ColScheme, ColEmail, ColDwzy, ColZjlx, ColZjhm, ColPs}},
-        {"sale", "P1", [&] { sellThreeOfA(); }, {}, {}},
-        {"count-card use", "J1", [&] { useTwoVisits(); }, {}, {}},
+        {"sale", "P1", [&] { sellThreeOfA(); }, {}, {ColScr}},
+        {"sale paid from the balance", "C1", [&] { sellThreeOfA(); }, {}, {ColScr, ColBal}},
+        {"count-card use", "J1", [&] { useTwoVisits(); }, {}, {ColCishu}},
+        {"gift exchange", "P1", [&] { exchangeOneGift(); }, {}, {ColScr}},
+        {"record deleted from the consumption panel",
+         "P1",
+         [&] { deleteNewestRecord(); },
+         {"您确实要删除选中的消费记录吗？"},
+         {ColScr}},
+        {"record deleted from the record query",
+         "P1",
+         [&] { deleteFromRecordQuery("P1"); },
+         {"确实要删除选中的消费记录吗？"},
+         {ColScr}},
         {"points card converted from the list",
          "P1",
          [&] {
              prompts.answers = {true};
              onModal([](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
-             onModal([](QDialog* d) { d->reject(); });  // the recharge, once the file is free
-             rechargeFromList("P1");
+             rechargeFromList("P1");  // the recharge window cannot open while the file is held
          },
          {"积分卡需要转换成储值卡后才能充值（转换后会保留原来的积分），是否转换？", "转换成功！"},
-         {ColKind, ColScheme}},
+         {ColKind, ColScheme, ColBal},
+         HeldAfterTheChange::kNoRecharge},
     };
     const auto records = [this] {
         QStringList out;
         for (int r = 0; r < con()->lvInfo->rowCount(); ++r) out << con()->lvInfo->text(r, 0);
         return out;
     };
+    const QStringList noMember = {"会员卡号：",     "会员姓名：",     "会员卡类型：",
+                                  "会员积分：",     "会员等级：",     "卡内余额：",
+                                  "累计消费次数：", "累计消费金额：", "不可用"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         showInPanel(c.member);
@@ -467,8 +491,6 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
         const Member was = stored(c.member);
         const int row = list()->findRow(c.member);
         const QStringList rowBefore = list()->rowCells(row);
-        const QStringList panelBefore = panelShows();
-        const QStringList recordsBefore = records();
         prompts.clear();
         QString reason;
         {
@@ -486,13 +508,22 @@ TEST_F(AsStoredTest, AChangeWhoseListsCannotBeReadBackIsToldAsSavedAndKeepsWhatI
             told << m.text;
             EXPECT_NE(m.icon, prompt::Icon::Critical) << m.text.toStdString();
         }
-        EXPECT_EQ(told, c.before + QStringList{HeldAfterTheChange::kRefresh + reason});
+        EXPECT_EQ(told, c.before + QStringList{c.told + reason});
 
         QStringList kept = rowBefore;
         for (int col : c.written) kept[col] = now[col];
         EXPECT_EQ(list()->rowCells(row), kept);
-        EXPECT_EQ(panelShows(), panelBefore);
-        EXPECT_EQ(records(), recordsBefore);
+
+        EXPECT_EQ(w->NowMber(), QString());
+        EXPECT_EQ(panelShows(), noMember);
+        EXPECT_EQ(records(), QStringList());
+        EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+        const size_t modals = modalsSeen.size();
+        prompts.clear();
+        w->mnuAddMXF->trigger();
+        con()->cmdNewCon->click();
+        EXPECT_EQ(modalsSeen.size(), modals);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.last().toStdString();
     }
 }
 

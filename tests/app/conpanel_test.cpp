@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <sqlcipher/sqlite3.h>
 
 #include "app/conpanel.h"
@@ -163,7 +164,7 @@ TEST_F(ConPanelTest, ALongHistoryListsPageByPageAndTheTotalIsWrittenOnlyWhenItCh
     EXPECT_EQ(column(con()->lvInfo, 0), expected);
     EXPECT_EQ(dbValue("SELECT allcon FROM mber WHERE id = 'P1'"), QString("275.0"));
     EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
-    EXPECT_TRUE(succeeded(w->ReNowMber()));
+    EXPECT_TRUE(succeeded(w->ReNowMber({})));
     EXPECT_EQ(dbValue("SELECT count(*) FROM writes"), QString("1"));
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -237,6 +238,7 @@ TEST_F(ConPanelTest, InvalidAndExpiredCardsCannotBeSoldToByAnyPath) {
 
 TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
     addMember("P1");
+    addMember("P2");
     open();
     con()->cmdNewCon->click();
     EXPECT_EQ(prompts.last(), QString("没有指定会员！"));
@@ -254,6 +256,38 @@ TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
     w->mnuAddMXF->trigger();
     EXPECT_EQ(prompts.last(), QString("没有指定会员！"));
     EXPECT_TRUE(modalsSeen.empty());
+
+    // Another member looked up while another program holds the file, by its number or from the
+    // members offered: the error once, and the member shown before is forgotten as well, so that
+    // the next sale cannot go to it by mistake.
+    const struct {
+        const char* how;
+        std::function<void()> lookUp;
+    } lookUps[] = {
+        {"typed", [&] { find("P2"); }},
+        {"picked",
+         [&] {
+             con()->lvSel->selectRow(1);
+             con()->cmdSelOK->click();
+         }},
+    };
+    for (const auto& l : lookUps) {
+        SCOPED_TRACE(l.how);
+        find("P1");
+        find("P");  // offers both
+        ASSERT_EQ(w->NowMber(), QString("P1"));
+        prompts.clear();
+        {
+            OutsideLock lock;
+            l.lookUp();
+        }
+        expectOneDbError(prompts, l.how);
+        EXPECT_EQ(w->NowMber(), QString());
+        EXPECT_EQ(con()->lblID->text(), QString("会员卡号："));
+        EXPECT_EQ(con()->lblJf->text(), QString("会员积分："));
+        EXPECT_FALSE(con()->cmdNewCon->isEnabled());
+        EXPECT_FALSE(w->mnuAddMXF->isEnabled());
+    }
 
     find("P1");
     session().AdminPer = "1111011111";

@@ -373,7 +373,8 @@ TEST_F(SettingsStoreTest, AReadThatFailsShowsTheDatabaseErrorOnceAndKeepsTheSett
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
     EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
-    EXPECT_TRUE(prompts.shown[0].text.contains("locked")) << prompts.last().toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains("正在被其他程序使用"))
+        << prompts.last().toStdString();
     EXPECT_EQ(settings().txtYuan, s.txtYuan);  // never the defaults of a read that failed
     EXPECT_EQ(settings().lvMberlv, s.lvMberlv);
     EXPECT_EQ(session().ShopName, s.txtShopName);

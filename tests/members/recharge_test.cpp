@@ -533,8 +533,9 @@ TEST_F(RechargeTest, PointsCardConversionKeepsPoints) {
     EXPECT_EQ(row("SELECT tp || '|' || fangshi || '|' || bal || '|' || scr FROM mber "
                   "WHERE id = 'A01'"),
               QString("1|充值送一成|0.0|350"));
-    EXPECT_EQ(link.cells["A01"],
-              (std::map<int, QString>{{ColKind, "储值卡"}, {ColScheme, "充值送一成"}}));
+    EXPECT_EQ(
+        link.cells["A01"],
+        (std::map<int, QString>{{ColKind, "储值卡"}, {ColScheme, "充值送一成"}, {ColBal, "0元"}}));
 
     // No scheme to offer: converted without one. Cancel changes nothing.
     key("qujianfx", "no");

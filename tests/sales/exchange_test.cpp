@@ -179,7 +179,7 @@ TEST_F(ExchangeTest, AFailedWriteOrCommitUndoesTheWholeExchange) {
         const char* what;
         bool outsideReader;  // another program reading the file keeps the commit from its lock
         const char* words;
-    } cases[] = {{"write", false, "disk is full"}, {"commit", true, "locked"}};
+    } cases[] = {{"write", false, "disk is full"}, {"commit", true, "正在被其他程序使用"}};
     ASSERT_TRUE(appdb::conn().execScript(
         "CREATE TEMP TRIGGER no_umbrella BEFORE INSERT ON extb WHEN NEW.exgd = '雨伞' "
         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"));

@@ -127,8 +127,8 @@ TEST_F(OutsideLockTest, EachActionShowsTheDatabaseErrorOnceAndWritesNothing) {
             ASSERT_EQ(prompts.shown.size(), 1u);
             EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical);
             EXPECT_EQ(prompts.shown[0].title, QString("错误提示"));
-            // The database's own words, in one form whichever step met the lock.
-            EXPECT_EQ(prompts.last(), QString("database is locked"));
+            // In one form whichever step met the lock, named as the start names a busy shop.
+            EXPECT_EQ(prompts.last(), QString("数据库文件正在被其他程序使用"));
             EXPECT_NE(dlg->result(), QDialog::Accepted);
             EXPECT_EQ(shop(), before);
             prompts.clear();

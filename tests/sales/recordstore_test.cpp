@@ -199,7 +199,8 @@ TEST_F(RecordStoreTest, DeletionGivesBackAndRemovesRecordAndLinesAsOneUnit) {
         OutsideLock reader(OutsideLock::Reading);
         const auto uncommitted = recordstore::remove(d, other);
         EXPECT_TRUE(uncommitted.failed());
-        EXPECT_TRUE(uncommitted.error().contains("locked")) << uncommitted.error().toStdString();
+        EXPECT_TRUE(uncommitted.error().contains("正在被其他程序使用"))
+            << uncommitted.error().toStdString();
     }
     EXPECT_EQ(snapshot(), once);
     EXPECT_FALSE(d.inTransaction());

@@ -67,7 +67,7 @@ TEST_F(SaleStoreTest, ACommitThatFailsIsAFailureAndLeavesNothing) {
         // Another program reading the file keeps the commit from taking its lock.
         OutsideLock reader(OutsideLock::Reading);
         EXPECT_EQ(commit(sale("P1")), std::nullopt);
-        EXPECT_TRUE(error.contains("locked")) << error.toStdString();
+        EXPECT_TRUE(error.contains("正在被其他程序使用")) << error.toStdString();
     }
     EXPECT_EQ(state(), before);
     EXPECT_EQ(db::Database::openTransactions(), 0);

@@ -288,7 +288,7 @@ TEST_F(GoodsDialogTest, AFailedReadBeforeTheWriteShowsItsErrorOnceAndWritesNothi
         const char* mends;
         const char* words;  // in the error shown
     } cases[] = {
-        {"another program holds the file", "", "", "locked"},
+        {"another program holds the file", "", "", "正在被其他程序使用"},
         {"only the categories cannot be read", "ALTER TABLE splb RENAME TO away",
          "ALTER TABLE away RENAME TO splb", "splb"},
     };
@@ -331,7 +331,7 @@ TEST_F(GoodsDialogTest, GoodsAreReadByCodeWithTheirPurchasePrice) {
     const auto failed = goodsstore::goods(appdb::conn(), "S1");
     EXPECT_TRUE(failed.failed());
     EXPECT_FALSE(failed.has_value());
-    EXPECT_TRUE(failed.error().contains("locked")) << failed.error().toStdString();
+    EXPECT_TRUE(failed.error().contains("正在被其他程序使用")) << failed.error().toStdString();
 }
 
 // The sale dialog adds goods in the middle of a sale; no catalogue is open.

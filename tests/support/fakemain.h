@@ -25,9 +25,9 @@ public:
 
     QString NowMber() const override { return now; }
     CardKind NowMberTp() const override { return tp; }
-    db::Done ReNowMber() override {
+    db::Done ReNowMber(const QList<QPair<int, QString>>& written) override {
         ++refreshed;
-        return {};
+        return SetMberCells(now, written);
     }
     QString PanelCaption(PanelLabel label) const override {
         auto it = captions.find(label);

@@ -244,7 +244,7 @@ void expectOneDbError(ScriptedPrompt& prompts, const std::string& step) {
     ASSERT_EQ(prompts.shown.size(), 1u) << step;
     EXPECT_EQ(prompts.shown[0].icon, prompt::Icon::Critical) << step;
     EXPECT_EQ(prompts.shown[0].title, QString("错误提示")) << step;
-    EXPECT_EQ(prompts.shown[0].text, QString("database is locked")) << step;
+    EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(db::kHeldText)) << step;
     prompts.clear();
 }
 

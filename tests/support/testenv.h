@@ -104,7 +104,7 @@ private:
 // wrote nothing.
 QString shopDump();
 
-// Exactly one message was shown, and it is the database's own error about a file another program
+// Exactly one message was shown, and it is the database's error about a file another program
 // holds, as a system error. Forgets what was shown, ready for the next step.
 void expectOneDbError(ScriptedPrompt& prompts, const std::string& step);
 
