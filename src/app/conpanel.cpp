@@ -238,14 +238,19 @@ db::Done ConPanel::showMember(const QString& id, bool warnRefusal) {
     if (!refusal.isEmpty() && warnRefusal) prompt::warn(window(), refusal);
 
     const auto totals = salestore::recordTotals(d, id);
+    const bool jck = m->tp == CardKind::Jck;
+    nowMber_ = id;
+    if (totals.failed()) {
+        // Totals that could not be read are not shown as nothing bought.
+        lblXfcs->setText(QStringLiteral("累计消费次数："));
+        lblXfje->setText(jck ? QStringLiteral("累计计次消费：") : QStringLiteral("累计消费金额："));
+        // The records would fail the same way: one message is enough.
+        return totals.failure();
+    }
     const salestore::RecordTotals sum = totals.value_or({});
     lblXfcs->setText(QStringLiteral("累计消费次数：%1").arg(sum.count));
-    lblXfje->setText(m->tp == CardKind::Jck
-                         ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
+    lblXfje->setText(jck ? QStringLiteral("累计计次消费：%1次").arg(num::fmt(sum.total))
                          : QStringLiteral("累计消费金额：%1元").arg(num::fmt(sum.total)));
-    nowMber_ = id;
-    // The records would fail the same way: one message is enough.
-    if (totals.failed()) return totals.failure();
     // The checkout's points threshold reads this total; a failed write must not pass unseen. It
     // is written only when it changed: a sale already wrote its own.
     db::Done total;

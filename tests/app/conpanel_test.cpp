@@ -289,7 +289,20 @@ TEST_F(ConPanelTest, NoMemberRightFiveAndAForgottenMember) {
         EXPECT_FALSE(w->mnuAddMXF->isEnabled());
     }
 
+    // A member who reads, with records that do not: the totals are taken off, never shown as
+    // nothing bought.
+    ASSERT_TRUE(appdb::conn().execScript("ALTER TABLE con RENAME TO con_away"));
+    prompts.clear();
     find("P1");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.last().contains("con")) << prompts.last().toStdString();
+    EXPECT_EQ(con()->lblID->text(), QString("会员卡号：P1"));
+    EXPECT_EQ(con()->lblXfcs->text(), QString("累计消费次数："));
+    EXPECT_EQ(con()->lblXfje->text(), QString("累计消费金额："));
+    ASSERT_TRUE(appdb::conn().execScript("ALTER TABLE con_away RENAME TO con"));
+
+    find("P1");
+    EXPECT_EQ(con()->lblXfcs->text(), QString("累计消费次数：0"));
     session().AdminPer = "1111011111";
     prompts.clear();
     w->memberGone("other");
