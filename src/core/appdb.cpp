@@ -298,16 +298,12 @@ db::Error putBack(const QString& live, const QString& kept, const QString& wrong
     if (back.done.failed()) why << back.done.error();
     if (back.renamed)
         if (const db::Done reopened = gConn.open(live, gKey); !reopened) why << reopened.error();
-    if (gConn.isOpen())
-        return {back.done.failed()
-                    ? QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复并继续使用，但无"
-                                     "法确认这一步已写入磁盘。\n%1")
-                          .arg(why.join(QLatin1Char('\n')))
-                    : QStringLiteral("新的数据库文件无法使用，原来的数据库已经恢复。\n%1")
-                          .arg(why.join(QLatin1Char('\n'))),
-                0};
-    return {QStringLiteral("新的数据库文件无法使用，原来的数据库保存在 %1。\n%2")
-                .arg(back.renamed ? live : kept, why.join(QLatin1Char('\n'))),
+    const QString what =
+        !gConn.isOpen() ? QStringLiteral("原来的数据库保存在 %1。").arg(back.renamed ? live : kept)
+        : back.done.failed()
+            ? QStringLiteral("原来的数据库已经恢复并继续使用，但无法确认这一步已写入磁盘。")
+            : QStringLiteral("原来的数据库已经恢复。");
+    return {QStringLiteral("新的数据库文件无法使用，%1\n%2").arg(what, why.join(QLatin1Char('\n'))),
             0};
 }
 
